@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build, run and test Tavrel.
+# Idempotent: only missing packages are installed. Works as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libqt6webenginewidgets6
+  qt6-translations-l10n libqscintilla2-qt6-l10n
+  libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev
+  # runtime look
+  fonts-liberation
+  # tests, screenshots and benchmarks
+  xvfb xauth xdotool imagemagick python3-pyftpdlib libbenchmark-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "Installation des paquets manquants : ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${missing[@]}"
