@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-translations-l10n libqscintilla2-qt6-l10n
   libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev
   # runtime look
-  fonts-liberation
+  fonts-liberation libqt6svg6
   # tests, screenshots and benchmarks
   xvfb xauth xdotool imagemagick python3-pyftpdlib libbenchmark-dev
 )

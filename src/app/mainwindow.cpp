@@ -1,0 +1,650 @@
+#include "app/mainwindow.h"
+
+#include "app/aboutdialog.h"
+#include "app/drawingtoy.h"
+#include "app/settingsstore.h"
+#include "app/statuspanels.h"
+#include "documents/editor.h"
+#include "documents/highlighters.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+const int kDesignWidth = 792;
+const int kDesignHeight = 546;
+const int kDesignMenuWidth = 225;
+
+std::optional<int> decimal(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || text.isEmpty() || !text.at(0).isDigit())
+        return std::nullopt;
+    return v;
+}
+} // namespace
+
+MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tavrel"));
+    setWindowIcon(QIcon(QStringLiteral(":/data/icons/tavrel.svg")));
+    setAcceptDrops(true);
+    resize(kDesignWidth, kDesignHeight);
+
+    m_highlighters = new Highlighters(this);
+    buildLayout();
+    buildMenus();
+    buildToolbars();
+
+    // First document: the command-line file, or the untitled HTML page.
+    const QString arg = firstArgument;
+    if (!arg.isEmpty() && QFileInfo(arg).isFile()) {
+        if (QFileInfo(arg).suffix().toLower() == QLatin1String("ptv")) {
+            // Projects arrive with the project panel; until then the page is untitled.
+            nouveauDocumentHtml();
+        } else {
+            AjouterFichierRecent(arg);
+            OuvrirDocument(arg);
+        }
+    } else {
+        nouveauDocumentHtml();
+    }
+
+    restoreLayout();
+    runInitialisers();
+}
+
+MainWindow::~MainWindow() = default;
+
+QMenu *MainWindow::menuNamed(const QString &name) const { return m_menus.value(name); }
+
+QAction *MainWindow::makeAction(const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    m_actions.insert(name, a);
+    return a;
+}
+
+QToolButton *MainWindow::makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName)
+{
+    auto *b = new QToolButton(band);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(iconName)));
+    b->setIconSize(QSize(18, 18));
+    b->setFixedSize(24, 24);
+    band->layout()->addWidget(b);
+    return b;
+}
+
+void MainWindow::buildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_b = new QFrame(central);
+    m_b->setObjectName(QStringLiteral("b"));
+    m_b->setFrameShape(QFrame::HLine);
+    m_b->setFrameShadow(QFrame::Sunken);
+    m_b->setFixedHeight(3);
+    column->addWidget(m_b);
+
+    // Control bar: the standard and edit bands on the left, the tag band filling the rest.
+    m_control = new QWidget(central);
+    m_control->setObjectName(QStringLiteral("control"));
+    m_control->setFixedHeight(62);
+    m_control->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *bar = new QHBoxLayout(m_control);
+    bar->setContentsMargins(11, 2, 1, 2);
+    bar->setSpacing(7);
+    m_leftBands = new QWidget(m_control);
+    auto *left = new QVBoxLayout(m_leftBands);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(4);
+    for (auto [member, name] : {std::pair{&m_haut, "haut"}, std::pair{&m_bas, "bas"}}) {
+        auto *band = new QWidget(m_leftBands);
+        band->setObjectName(QString::fromLatin1(name));
+        band->setFixedSize(214, 26);
+        band->setContextMenuPolicy(Qt::CustomContextMenu);
+        auto *row = new QHBoxLayout(band);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        left->addWidget(band);
+        *member = band;
+    }
+    left->addStretch(1);
+    bar->addWidget(m_leftBands);
+    m_gene = new QWidget(m_control);
+    m_gene->setObjectName(QStringLiteral("gene"));
+    m_gene->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *geneLayout = new QVBoxLayout(m_gene);
+    geneLayout->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(m_gene, 1);
+    column->addWidget(m_control);
+
+    m_bquit = new QWidget(central);
+    m_bquit->setObjectName(QStringLiteral("Bquit"));
+    m_bquit->setFixedHeight(12);
+    m_bquit->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *quitRow = new QHBoxLayout(m_bquit);
+    quitRow->setContentsMargins(0, 0, 4, 0);
+    quitRow->addStretch(1);
+    m_fermerencours = new QToolButton(m_bquit);
+    m_fermerencours->setObjectName(QStringLiteral("fermerencours"));
+    m_fermerencours->setText(QStringLiteral("X"));
+    m_fermerencours->setToolTip(QStringLiteral("Fermer"));
+    m_fermerencours->setAutoRaise(true);
+    m_fermerencours->setFixedSize(16, 12);
+    QFont small = m_fermerencours->font();
+    small.setPointSize(7);
+    small.setBold(true);
+    m_fermerencours->setFont(small);
+    quitRow->addWidget(m_fermerencours);
+    column->addWidget(m_bquit);
+    connect(m_fermerencours, &QToolButton::clicked, this, &MainWindow::Fermer1Click);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setHandleWidth(6);
+    m_splitter->setChildrenCollapsible(false);
+    m_menu = new QTabWidget(m_splitter);
+    m_menu->setObjectName(QStringLiteral("menu"));
+    m_menu->setMinimumWidth(100);
+    for (const char *caption : {"Explorateur", "Objets", "Projet"}) {
+        auto *page = new QWidget(m_menu);
+        m_menu->addTab(page, QString::fromUtf8(caption));
+    }
+    m_p = new QTabWidget(m_splitter);
+    m_p->setObjectName(QStringLiteral("p"));
+    m_p->setMovable(false);
+    m_p->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_p->tabBar()->setAttribute(Qt::WA_Hover, true);
+    m_splitter->addWidget(m_menu);
+    m_splitter->addWidget(m_p);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({kDesignMenuWidth, kDesignWidth - kDesignMenuWidth});
+    column->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+
+    m_sb = new StatusPanels(this);
+    setStatusBar(m_sb);
+
+    connect(m_p, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget *tab = m_p->widget(index))
+            ActiverDocument(tab);
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto addMenu = [&](const QString &name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m_menus.insert(name, m);
+        return m;
+    };
+
+    // &Fichier
+    QMenu *fichier = addMenu(QStringLiteral("Fichier1"), QStringLiteral("&Fichier"));
+    m_nouveaufichier = new QMenu(this);
+    m_nouveaufichier->setObjectName(QStringLiteral("nouveaufichier"));
+    fichier->addAction(makeAction(QStringLiteral("Ouvrir1"), QStringLiteral("Ouvrir..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
+    QMenu *recents = fichier->addMenu(QStringLiteral("Fichiers récents"));
+    recents->setObjectName(QStringLiteral("Fichiersrcent1"));
+    m_menus.insert(recents->objectName(), recents);
+    m_rec = new QMenu(this);
+    m_rec->setObjectName(QStringLiteral("rec"));
+    for (int n = 1; n <= 10; ++n) {
+        QAction *a = makeAction(QStringLiteral("f%1").arg(n), QString());
+        QAction *twin = makeAction(QStringLiteral("f%1").arg(n * 10 + 1), QString());
+        recents->addAction(a);
+        m_rec->addAction(twin);
+        connect(a, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
+        connect(twin, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
+    }
+    recents->addSeparator();
+    m_rec->addSeparator();
+    recents->addAction(makeAction(QStringLiteral("Effacer1"), QStringLiteral("Vider la liste")));
+    m_rec->addAction(makeAction(QStringLiteral("Viderlaliste1"), QStringLiteral("Vider la liste")));
+    fichier->addSeparator();
+    fichier->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    fichier->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
+    fichier->addAction(makeAction(QStringLiteral("Toutenregistrer1"), QStringLiteral("Tout enregistrer")));
+    fichier->addSeparator();
+    fichier->addAction(makeAction(QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    fichier->addAction(makeAction(QStringLiteral("Toutfermer2"), QStringLiteral("Tout fermer"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)));
+    fichier->addSeparator();
+    fichier->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
+
+    addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
+    addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
+    addMenu(QStringLiteral("Outils1"), QStringLiteral("&Outils"));
+    addMenu(QStringLiteral("Projet1"), QStringLiteral("&Projet"));
+    addMenu(QStringLiteral("Html1"), QStringLiteral("&Html"));
+    addMenu(QStringLiteral("Formulaire1"), QStringLiteral("For&mulaire"));
+    addMenu(QStringLiteral("Extensions1"), QStringLiteral("Extensions"));
+
+    // &Affichage
+    QMenu *affichage = addMenu(QStringLiteral("Affichage1"), QStringLiteral("&Affichage"));
+    QAction *cc = affichage->addAction(makeAction(QStringLiteral("Codecouleur1"), QStringLiteral("Code couleur")));
+    cc->setCheckable(true);
+    cc->setChecked(true);
+    QAction *explorer = affichage->addAction(makeAction(QStringLiteral("Explorateurdefichier1"), QStringLiteral("Explorateur de fichiers")));
+    explorer->setCheckable(true);
+    QAction *lignes = affichage->addAction(makeAction(QStringLiteral("Lignenumrotes1"), QStringLiteral("Ligne numérotées")));
+    lignes->setCheckable(true);
+    QAction *plein = affichage->addAction(makeAction(QStringLiteral("Pleincran1"), QStringLiteral("Plein écran")));
+    plein->setCheckable(true);
+    QMenu *typeOnglet = affichage->addMenu(QStringLiteral("Type d'onglet"));
+    typeOnglet->setObjectName(QStringLiteral("Typedonglet1"));
+    auto *tabGroup = new QActionGroup(this);
+    for (auto [name, caption, value] : {std::tuple{"Classique2", "Classique", "1"}, std::tuple{"Bouton1", "Bouton", "2"},
+                                        std::tuple{"BoutonPlat1", "Bouton Plat", "3"}}) {
+        QAction *a = typeOnglet->addAction(makeAction(QString::fromLatin1(name), QString::fromUtf8(caption)));
+        a->setCheckable(true);
+        tabGroup->addAction(a);
+        const QString v = QString::fromLatin1(value);
+        connect(a, &QAction::triggered, this, [this, v, a] {
+            SettingsStore::set(QStringLiteral("typeonglet"), v);
+            a->setChecked(true);
+            AppliquerAffichage();
+        });
+    }
+    action(QStringLiteral("Classique2"))->setChecked(true);
+    QMenu *typeMenu = affichage->addMenu(QStringLiteral("Type de menu"));
+    typeMenu->setObjectName(QStringLiteral("Typedemenu1"));
+    auto *menuGroup = new QActionGroup(this);
+    for (auto [name, caption, value] : {std::tuple{"mStandard1", "Standard", "std"}, std::tuple{"XP1", "XP", "xp"}}) {
+        QAction *a = typeMenu->addAction(makeAction(QString::fromLatin1(name), QString::fromUtf8(caption)));
+        a->setCheckable(true);
+        menuGroup->addAction(a);
+        const QString v = QString::fromLatin1(value);
+        connect(a, &QAction::triggered, this, [this, v, a] {
+            SettingsStore::set(QStringLiteral("Tmenu"), v);
+            a->setChecked(true);
+            AppliquerAffichage();
+        });
+    }
+    action(QStringLiteral("XP1"))->setChecked(true);
+    QMenu *barres = affichage->addMenu(QStringLiteral("Barre d'outils"));
+    barres->setObjectName(QStringLiteral("Barredoutils1"));
+    m_maffiche = new QMenu(this);
+    m_maffiche->setObjectName(QStringLiteral("maffiche"));
+    for (auto [menuName, popupName, caption, band] :
+         {std::tuple{"Standra1", "standarmenu", "Standard", &m_haut}, std::tuple{"Edition3", "Edition2", "Edition", &m_bas},
+          std::tuple{"Code2", "Code1", "Code", &m_gene}}) {
+        QAction *a = barres->addAction(makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption)));
+        QAction *twin = m_maffiche->addAction(makeAction(QString::fromLatin1(popupName), QString::fromUtf8(caption)));
+        a->setCheckable(true);
+        twin->setCheckable(true);
+        QWidget **target = band;
+        connect(a, &QAction::triggered, this, [this, target] { toggleBand(*target); });
+        connect(twin, &QAction::triggered, this, [this, target] { toggleBand(*target); });
+    }
+    auto tickBands = [this] {
+        for (auto [a, b, band] : {std::tuple{"Standra1", "standarmenu", m_haut}, std::tuple{"Edition3", "Edition2", m_bas},
+                                  std::tuple{"Code2", "Code1", m_gene}}) {
+            action(QString::fromLatin1(a))->setChecked(!band->isHidden());
+            action(QString::fromLatin1(b))->setChecked(!band->isHidden());
+        }
+    };
+    connect(barres, &QMenu::aboutToShow, this, tickBands);
+    connect(m_maffiche, &QMenu::aboutToShow, this, tickBands);
+    connect(affichage, &QMenu::aboutToShow, this, [this, explorer] {
+        explorer->setChecked(!m_menu->isHidden());
+        CocherAffichage();
+    });
+    for (QWidget *w : {m_control, m_haut, m_bas, m_gene, m_bquit})
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint &pos) { m_maffiche->popup(w->mapToGlobal(pos)); });
+
+    connect(cc, &QAction::triggered, this, [this](bool on) {
+        SettingsStore::set(QStringLiteral("cc"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        AppliquerReglages();
+        if (Editor *e = editeurCourant())
+            e->recolor();
+    });
+    connect(lignes, &QAction::triggered, this, [this](bool on) {
+        SettingsStore::set(QStringLiteral("ligne"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        AppliquerReglages();
+        AppliquerAffichage();
+    });
+    connect(plein, &QAction::triggered, this, [this](bool on) {
+        SettingsStore::set(QStringLiteral("pe"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        AppliquerAffichage();
+    });
+    connect(explorer, &QAction::triggered, this, [this] {
+        m_menu->setVisible(m_menu->isHidden());
+    });
+
+    // &?
+    QMenu *aide = addMenu(QStringLiteral("N1"), QStringLiteral("&?"));
+    aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
+    connect(action(QStringLiteral("APropos1")), &QAction::triggered, this, &MainWindow::showAbout);
+
+    // Hidden menu: items that exist for their shortcuts only.
+    auto *invisible = new QMenu(QStringLiteral("invisible"), this);
+    invisible->setObjectName(QStringLiteral("invisible"));
+    m_menus.insert(invisible->objectName(), invisible);
+    invisible->addAction(makeAction(QStringLiteral("Fermer3"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_W)));
+    invisible->addAction(makeAction(QStringLiteral("Fun1"), QStringLiteral("Fun"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace)));
+    addActions(invisible->actions());
+    connect(action(QStringLiteral("Fun1")), &QAction::triggered, this, &MainWindow::showDrawingToy);
+
+    // Document tabs' pop-up menu.
+    m_mdipop = new QMenu(this);
+    m_mdipop->setObjectName(QStringLiteral("mdipop"));
+    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrer sous...")));
+    m_mdipop->addSeparator();
+    m_mdipop->addAction(makeAction(QStringLiteral("Fermer1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    // The same shortcut on twins: only the main menu's item carries it.
+    for (const char *twin : {"Enregistrer2", "Fermer1"})
+        action(QString::fromLatin1(twin))->setShortcutContext(Qt::WidgetShortcut);
+    connect(m_p->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int index = m_p->tabBar()->tabAt(pos);
+        if (index >= 0)
+            m_p->setCurrentIndex(index);
+        m_mdipop->popup(m_p->tabBar()->mapToGlobal(pos));
+    });
+
+    // Editor context menu (its entries come from the editing tools).
+    m_editorMenu = new QMenu(this);
+    m_editorMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_editorMenu->addAction(makeAction(QStringLiteral("Fermer2"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    action(QStringLiteral("Fermer2"))->setShortcutContext(Qt::WidgetShortcut);
+
+    // Commands.
+    auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
+    on("Ouvrir1", [this] { Ouvrir1Click(); });
+    on("Enregistrer1", [this] { Enregistrer1Click(); });
+    on("Enregistrer2", [this] { Enregistrer1Click(); });
+    on("Enregistrersous1", [this] { Enregistrersous1Click(); });
+    on("Enregistrersous2", [this] { Enregistrersous1Click(); });
+    on("Toutenregistrer1", [this] { Toutenregistrer1Click(); });
+    on("Fermerlefichierencours1", [this] { Fermer1Click(); });
+    on("Fermer1", [this] { Fermer1Click(); });
+    on("Fermer2", [this] { Fermer1Click(); });
+    on("Fermer3", [this] { Fermer1Click(); });
+    on("Toutfermer2", [this] { Toutfermer2Click(); });
+    on("Quitter1", [this] { close(); });
+    on("Effacer1", [this] { Effacer1Click(); });
+    on("Viderlaliste1", [this] { Effacer1Click(); });
+}
+
+void MainWindow::buildToolbars()
+{
+    struct Button { QWidget **band; const char *name; const char *hint; const char *icon; };
+    const Button buttons[] = {
+        {&m_haut, "SpeedButton1", "Nouveau fichier html", "new-html"},
+        {&m_haut, "SpeedButton142", "Nouveau fichier", "new"},
+        {&m_haut, "SpeedButton2", "Ouvrir", "open"},
+        {&m_haut, "SpeedButton131", "Fichiers récents", "recent"},
+        {&m_haut, "SpeedButton86", "Ouvrir un projet", "project"},
+        {&m_haut, "SpeedButton3", "Enregistrer", "save"},
+        {&m_haut, "SpeedButton83", "Tout enregistrer", "save-all"},
+        {&m_haut, "SpeedButton4", "Annuler", "undo"},
+        {&m_haut, "SpeedButton5", "Refaire", "redo"},
+        {&m_bas, "SpeedButton6", "Couper", "cut"},
+        {&m_bas, "SpeedButton7", "Copier", "copy"},
+        {&m_bas, "SpeedButton8", "Coller", "paste"},
+        {&m_bas, "SpeedButton133", "Historique du presse papier", "history"},
+        {&m_bas, "SpeedButton19", "Voir le fichier en cours dans le navigateur par défaut (F4)", "browser"},
+        {&m_bas, "SpeedButton50", "Voir le fichier en cours dans le navigateur de votre choix", "browsers"},
+        {&m_bas, "SpeedButton126", "Cacher l'explorateur", "explorer"},
+        {&m_bas, "SpeedButton84", "Chercher", "find"},
+        {&m_bas, "SpeedButton85", "Remplacer", "replace"},
+    };
+    for (const Button &b : buttons) {
+        QToolButton *button = makeButton(*b.band, QString::fromLatin1(b.name), QString::fromUtf8(b.hint), QString::fromLatin1(b.icon));
+        // Commands that later features bring stay disabled until then.
+        button->setEnabled(false);
+    }
+    for (QWidget *band : {m_haut, m_bas})
+        static_cast<QHBoxLayout *>(band->layout())->addStretch(1);
+
+    auto wire = [this](const char *name, auto slot) {
+        auto *b = findChild<QToolButton *>(QString::fromLatin1(name));
+        b->setEnabled(true);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    wire("SpeedButton1", [this] { nouveauDocumentHtml(); });
+    wire("SpeedButton2", [this] { Ouvrir1Click(); });
+    wire("SpeedButton3", [this] { Enregistrer1Click(); });
+    wire("SpeedButton83", [this] { Toutenregistrer1Click(); });
+    QToolButton *recent = wire("SpeedButton131", [this] {
+        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton131")), m_rec);
+    });
+    Q_UNUSED(recent);
+    QToolButton *newFile = wire("SpeedButton142", [this] {
+        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton142")), m_nouveaufichier);
+        AppliquerAffichage();
+    });
+    Q_UNUSED(newFile);
+    QToolButton *explorer = wire("SpeedButton126", [this] { m_menu->setVisible(m_menu->isHidden()); });
+    explorer->installEventFilter(this);
+}
+
+// Pop-up menus of the tool bar open just under their button, which stays
+// pressed while the menu is open.
+void MainWindow::popupBelow(QToolButton *button, QMenu *menu)
+{
+    button->setDown(true);
+    menu->exec(button->mapToGlobal(QPoint(-10, button->height() + 2)));
+    button->setDown(false);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::ToolTip) {
+        if (watched->objectName() == QLatin1String("SpeedButton126"))
+            static_cast<QWidget *>(watched)->setToolTip(m_menu->isHidden() ? QStringLiteral("Afficher l'explorateur")
+                                                                             : QStringLiteral("Cacher l'explorateur"));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::toggleBand(QWidget *band)
+{
+    band->setVisible(band->isHidden());
+    updateControlBar();
+    applyResizeRules();
+}
+
+// `control` is shown exactly when one of its bands is; the tag band slides to
+// the left edge when it is alone.
+void MainWindow::updateControlBar()
+{
+    const bool leftShown = !m_haut->isHidden() || !m_bas->isHidden();
+    m_leftBands->setVisible(leftShown);
+    m_control->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
+    m_control->setVisible(leftShown || !m_gene->isHidden());
+}
+
+void MainWindow::applyResizeRules()
+{
+    m_sb->setPanelWidth(1, width() - 300);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyResizeRules();
+}
+
+void MainWindow::restoreLayout()
+{
+    const QString key = SettingsStore::kKey;
+    const QString max = SettingsStore::get(QStringLiteral("max"));
+    const auto largeur = decimal(SettingsStore::get(QStringLiteral("largeur")));
+    const auto hauteur = decimal(SettingsStore::get(QStringLiteral("hauteur")));
+    QSize size(kDesignWidth, kDesignHeight);
+    if (max == QLatin1String("0") && largeur)
+        size.setWidth(*largeur);
+    if (hauteur)
+        size.setHeight(*hauteur);
+    resize(size);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (max == QLatin1String("1"))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur")))
+        m_splitter->setSizes({qMax(100, *w), qMax(100, width() - qMax(100, *w))});
+
+    m_menu->setVisible(SettingsStore::get(QStringLiteral("menu")) != QLatin1String("0"));
+    m_control->setVisible(SettingsStore::get(QStringLiteral("BarreOutils")) != QLatin1String("0"));
+    m_bas->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsE")) != QLatin1String("0"));
+    m_gene->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsC")) != QLatin1String("0"));
+    m_haut->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsS")) != QLatin1String("0"));
+    const bool leftShown = !m_haut->isHidden() || !m_bas->isHidden();
+    m_leftBands->setVisible(leftShown);
+    m_control->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
+}
+
+void MainWindow::runInitialisers()
+{
+    AppliquerAffichage();
+    DeterminerType();
+    AppliquerColoration();
+    ChargerFichiersRecents();
+    CocherAffichage();
+}
+
+void MainWindow::AppliquerAffichage()
+{
+    AppliquerReglages();
+
+    const QString pe = SettingsStore::get(QStringLiteral("pe"));
+    if (pe == QLatin1String("1")) {
+        if (!(windowFlags() & Qt::FramelessWindowHint)) {
+            setWindowFlag(Qt::FramelessWindowHint, true);
+            if (isVisible())
+                show();
+        }
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else if (pe.isEmpty() || pe == QLatin1String("0")) {
+        if (windowFlags() & Qt::FramelessWindowHint) {
+            setWindowFlag(Qt::FramelessWindowHint, false);
+            setWindowState(windowState() & ~Qt::WindowMaximized);
+            if (isVisible())
+                show();
+        }
+    }
+
+    // Two menu looks: the Fusion style for "xp", the platform's own for "std".
+    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
+    const QString look = tmenu == QLatin1String("std") ? QString() : QStringLiteral("fusion");
+    if (tmenu.isEmpty() || tmenu == QLatin1String("xp") || tmenu == QLatin1String("std")) {
+        static QHash<QString, QStyle *> styles;
+        QStyle *style = look.isEmpty() ? nullptr : styles.value(look);
+        if (!look.isEmpty() && !style) {
+            style = QStyleFactory::create(look);
+            styles.insert(look, style);
+        }
+        menuBar()->setStyle(style ? style : QApplication::style());
+        for (QMenu *m : findChildren<QMenu *>())
+            m->setStyle(style ? style : QApplication::style());
+        menuBar()->setProperty("menuLook", tmenu == QLatin1String("std") ? QStringLiteral("std") : QStringLiteral("xp"));
+    }
+
+    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    if (onglet == QLatin1String("2")) {
+        m_p->setDocumentMode(false);
+        m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
+                                          " padding: 3px 10px; margin: 2px; background: palette(button); }"
+                                          "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }"));
+        m_p->setProperty("tabLook", 2);
+    } else if (onglet == QLatin1String("3")) {
+        m_p->setDocumentMode(true);
+        m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 10px; margin: 2px; background: transparent; }"
+                                          "QTabBar::tab:selected { background: palette(midlight); border-radius: 3px; }"
+                                          "QTabBar::tab:hover { background: palette(light); }"));
+        m_p->setProperty("tabLook", 3);
+    } else {
+        m_p->setDocumentMode(false);
+        m_p->setStyleSheet(QString());
+        m_p->setProperty("tabLook", 1);
+    }
+    applyResizeRules();
+}
+
+void MainWindow::CocherAffichage()
+{
+    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    if (onglet == QLatin1String("1"))
+        action(QStringLiteral("Classique2"))->setChecked(true);
+    else if (onglet == QLatin1String("2"))
+        action(QStringLiteral("Bouton1"))->setChecked(true);
+    else if (onglet == QLatin1String("3"))
+        action(QStringLiteral("BoutonPlat1"))->setChecked(true);
+    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
+    if (tmenu == QLatin1String("std"))
+        action(QStringLiteral("mStandard1"))->setChecked(true);
+    else if (tmenu == QLatin1String("xp"))
+        action(QStringLiteral("XP1"))->setChecked(true);
+    for (auto [value, item] : {std::pair{"pe", "Pleincran1"}, std::pair{"cc", "Codecouleur1"}, std::pair{"ligne", "Lignenumrotes1"}}) {
+        const QString v = SettingsStore::get(QString::fromLatin1(value));
+        if (v == QLatin1String("1"))
+            action(QString::fromLatin1(item))->setChecked(true);
+        else if (v == QLatin1String("0"))
+            action(QString::fromLatin1(item))->setChecked(false);
+    }
+}
+
+void MainWindow::EnregistrerEtatInterface()
+{
+    const bool maximised = isMaximized();
+    const QRect normal = maximised ? normalGeometry() : geometry();
+    SettingsStore::writeStrings(SettingsStore::kKey, {
+        {QStringLiteral("hauteur"), QString::number(maximised ? normal.height() : height())},
+        {QStringLiteral("largeur"), QString::number(maximised ? normal.width() : width())},
+        {QStringLiteral("max"), maximised ? QStringLiteral("1") : QStringLiteral("0")},
+        {QStringLiteral("menu"), m_menu->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutils"), m_control->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsE"), m_bas->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsC"), m_gene->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsS"), m_haut->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+    });
+    SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"), m_menu->width());
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainWindow::showDrawingToy()
+{
+    DrawingToy toy(this);
+    toy.exec();
+}
+
+} // namespace tavrel

@@ -1,0 +1,168 @@
+#pragma once
+// The main window `Form1`: control bar, side panel, document tabs, status bar
+// and the document table. The commands live in several files:
+// mainwindow.cpp (layout, menus, view commands, interface state),
+// mainwindow_documents.cpp (document table), mainwindow_files.cpp (open,
+// save, close, recent files, drops).
+
+#include "documents/documenttable.h"
+#include "documents/documentfile.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QFrame;
+
+namespace tavrel {
+
+class Editor;
+class Highlighters;
+class StatusPanels;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // firstArgument: the file given on the command line (may be empty).
+    explicit MainWindow(const QString &firstArgument = QString(), QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // --- document table -------------------------------------------------
+    DocumentTable &documents() { return m_docs; }
+    int nombreDocuments() const { return m_docs.nombreDocuments(); }
+    int documentCourant() const { return m_current; }
+    Editor *editeurCourant();
+    Editor *editeur(int number);
+    QString cheminCourant() const; // status panel 1
+    StatusPanels *statusPanels() const { return m_sb; }
+    QTabWidget *documentTabs() const { return m_p; }
+    int visibleDocumentCount() const;
+
+    bool NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName);
+    // A file that exists but cannot be read gives no document: the reason goes
+    // to *error, or to a message box when error is null.
+    bool OuvrirDocument(const QString &path, QString *error = nullptr);
+    void ActiverDocument(QWidget *outerTab);
+    void AppliquerReglages();
+    void MettreAJourTitre();
+    void MettreAJourCommandes();
+    void DeterminerType();
+    void AppliquerColoration();
+    void bringToFront(int number);
+    void hideDocument(int number);
+    // The untitled HTML page (start-up, last tab closed).
+    void nouveauDocumentHtml();
+
+    // --- files -----------------------------------------------------------
+    void Ouvrir1Click();
+    void openFiles(const QStringList &paths);
+    bool Enregistrer1Click();
+    bool Enregistrersous1Click();
+    bool Toutenregistrer1Click();
+    void Fermer1Click();
+    void Toutfermer2Click();
+    void AjouterFichierRecent(const QString &path);
+    void ChargerFichiersRecents();
+    int ChercherDocumentOuvert(const QString &path) const { return m_docs.findOpen(path); }
+    void OuvrirFichierRecent(int n);
+    void Effacer1Click();
+    void dropFiles(const QStringList &paths);
+    // A file handed over by a second instance (empty: only raise the window).
+    void ReprendreFichierInstance(const QString &path);
+
+    QFileDialog *openDialog();
+    QFileDialog *saveDialog();
+
+    // --- interface state and view commands ------------------------------
+    void AppliquerAffichage();
+    void CocherAffichage();
+    void EnregistrerEtatInterface();
+    void applyResizeRules();
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QMenu *menuNamed(const QString &name) const;
+    Highlighters *highlighters() const { return m_highlighters; }
+
+signals:
+    void currentDocumentChanged(int number);
+    // An inner tab of a document was shown (0 "Edition", 1 "Aperçu").
+    void innerTabShown(int number, int index);
+    // Quitting goes ahead: preview files and the local server are cleaned up.
+    void quitting();
+    // A project file was dropped on the window.
+    void projectDropped(const QString &path);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // layout and menus (mainwindow.cpp)
+    void buildLayout();
+    void buildMenus();
+    void buildToolbars();
+    QAction *makeAction(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
+    QToolButton *makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName);
+    void restoreLayout();
+    void runInitialisers();
+    void toggleBand(QWidget *band);
+    void updateControlBar();
+    void showAbout();
+    void showDrawingToy();
+    void popupBelow(QToolButton *button, QMenu *menu);
+
+    // documents (mainwindow_documents.cpp)
+    void CreerDocument(const QString &pathOrName);
+    void connectEditor(Editor *editor);
+    void refreshCaretPanels();
+    void refreshCurrentCaption();
+    QString captionFor(int number) const;
+
+    // files (mainwindow_files.cpp)
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome writeDocument(int number, const QString &path);
+    SaveOutcome saveAsDialog(int number);
+    SaveOutcome saveCurrent();
+    int askSaveQuestion(const QString &name);
+    void afterClose();
+
+    DocumentTable m_docs;
+    int m_current = 0;
+    bool m_closingQuery = false;
+
+    Highlighters *m_highlighters = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+
+    QFrame *m_b = nullptr;
+    QWidget *m_control = nullptr;
+    QWidget *m_haut = nullptr;
+    QWidget *m_bas = nullptr;
+    QWidget *m_gene = nullptr;
+    QWidget *m_leftBands = nullptr;
+    QWidget *m_bquit = nullptr;
+    QToolButton *m_fermerencours = nullptr;
+    QTabWidget *m_menu = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QTabWidget *m_p = nullptr;
+    StatusPanels *m_sb = nullptr;
+    QMenu *m_mdipop = nullptr;
+    QMenu *m_maffiche = nullptr;
+    QMenu *m_rec = nullptr;
+    QMenu *m_nouveaufichier = nullptr;
+    QMenu *m_editorMenu = nullptr; // PopupMenu1
+    QFileDialog *m_op = nullptr;
+    QFileDialog *m_sd = nullptr;
+    bool m_opUsed = false;
+};
+
+} // namespace tavrel

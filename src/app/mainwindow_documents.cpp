@@ -1,0 +1,338 @@
+// The document table: creating, opening, activating documents, the window
+// title and the status panels.
+
+#include "app/mainwindow.h"
+
+#include "app/settingsstore.h"
+#include "app/statuspanels.h"
+#include "documents/editor.h"
+#include "documents/filekinds.h"
+#include "documents/highlighters.h"
+#include "platform/recentdocuments.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tavrel {
+
+namespace {
+
+QString fileNamePart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+int numberOf(const QObject *o) { return o ? o->property("document").toInt() : 0; }
+
+} // namespace
+
+Editor *MainWindow::editeur(int number)
+{
+    DocumentSlot *slot = m_docs.find(number);
+    return slot ? slot->editor : nullptr;
+}
+
+Editor *MainWindow::editeurCourant() { return editeur(m_current); }
+
+QString MainWindow::cheminCourant() const { return m_sb->text(1); }
+
+int MainWindow::visibleDocumentCount() const { return int(m_docs.slots().size()); }
+
+void MainWindow::CreerDocument(const QString &pathOrName)
+{
+    const int n = m_docs.nombreDocuments();
+    DocumentSlot &slot = m_docs.add(n);
+    slot.path = pathOrName;
+
+    slot.outerTab = new QWidget;
+    auto *outerLayout = new QVBoxLayout(slot.outerTab);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    slot.inner = new QTabWidget(slot.outerTab);
+    slot.inner->setTabPosition(QTabWidget::South);
+    slot.inner->setObjectName(QStringLiteral("pagesDocuments%1").arg(n));
+    outerLayout->addWidget(slot.inner);
+    slot.editTab = new QWidget;
+    slot.editTab->setObjectName(QStringLiteral("ongletsEdition%1").arg(n));
+    auto *editLayout = new QVBoxLayout(slot.editTab);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    slot.editor = new Editor(slot.editTab);
+    slot.editor->setObjectName(QStringLiteral("editeur%1").arg(n));
+    editLayout->addWidget(slot.editor);
+    slot.previewTab = new QWidget;
+    slot.previewTab->setObjectName(QStringLiteral("ongletsApercu%1").arg(n));
+    slot.inner->addTab(slot.editTab, QStringLiteral("Edition"));
+    slot.inner->addTab(slot.previewTab, QStringLiteral("Aperçu"));
+    slot.editor->setContextMenu(m_editorMenu);
+    for (QObject *o : {static_cast<QObject *>(slot.outerTab), static_cast<QObject *>(slot.inner),
+                       static_cast<QObject *>(slot.editTab), static_cast<QObject *>(slot.editor),
+                       static_cast<QObject *>(slot.previewTab)})
+        o->setProperty("document", n);
+    connect(slot.inner, &QTabWidget::currentChanged, this, [this, n](int index) {
+        emit innerTabShown(n, index);
+    });
+
+    // The tab's first showing does the activation work itself (below).
+    {
+        const QSignalBlocker block(m_p);
+        const int index = m_p->addTab(slot.outerTab, fileNamePart(pathOrName));
+        m_p->setCurrentIndex(index);
+    }
+    connectEditor(slot.editor);
+
+    m_sb->setText(1, pathOrName);
+    m_current = n;
+    AppliquerReglages();
+    MettreAJourCommandes();
+    slot.editor->setModified(false);
+    emit currentDocumentChanged(n);
+}
+
+void MainWindow::connectEditor(Editor *editor)
+{
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] {
+        if (editor == editeurCourant())
+            refreshCaretPanels();
+    });
+    connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
+        if (editor == editeurCourant()) {
+            refreshCurrentCaption();
+            MettreAJourCommandes();
+        }
+    });
+    connect(editor, &QsciScintilla::textChanged, this, [this, editor] {
+        if (editor == editeurCourant())
+            MettreAJourCommandes();
+    });
+}
+
+void MainWindow::refreshCaretPanels()
+{
+    Editor *e = editeurCourant();
+    if (!e)
+        return;
+    int line = 0, index = 0;
+    e->getCursorPosition(&line, &index);
+    m_sb->setText(4, QString::number(line + 1));
+    m_sb->setText(5, QString::number(index + 1));
+}
+
+QString MainWindow::captionFor(int number) const
+{
+    const auto it = m_docs.slots().find(number);
+    if (it == m_docs.slots().end())
+        return QString();
+    return fileNamePart(it->second.path) + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
+}
+
+void MainWindow::refreshCurrentCaption()
+{
+    DocumentSlot *slot = m_docs.find(m_current);
+    if (!slot)
+        return;
+    const int index = m_p->indexOf(slot->outerTab);
+    m_p->setTabText(index, fileNamePart(m_sb->text(1)) + (slot->editor->isModified() ? QStringLiteral("*") : QString()));
+}
+
+bool MainWindow::NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName)
+{
+    if (!m_docs.takeNumber()) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
+                        QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
+                                       "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("limite"));
+        box.exec();
+        return false;
+    }
+    CreerDocument(untitledName);
+    Editor *editor = editeurCourant();
+    bool fromModel = false;
+    if (!modelName.isEmpty()) {
+        const QString model = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                              + QStringLiteral("/Tavrel/modele/") + modelName.toLower() + QStringLiteral(".mtv");
+        if (QFileInfo(model).isFile()) {
+            const LoadResult r = loadTextFile(model);
+            if (r.status == LoadResult::Ok) {
+                TextFormat format = r.format;
+                format.bom = false;
+                editor->loadText(r.utf8, format);
+                fromModel = true;
+            }
+        }
+    }
+    if (!fromModel)
+        editor->loadText(initialText.toUtf8(), TextFormat());
+    AppliquerReglages();
+    MettreAJourTitre();
+    DeterminerType();
+    editor->setModified(false);
+    refreshCaretPanels();
+    return true;
+}
+
+void MainWindow::nouveauDocumentHtml()
+{
+    const NewDocumentKind &html = newDocumentKinds().front();
+    NouveauDocument(html.untitledName, html.initialText, html.modelName);
+}
+
+bool MainWindow::OuvrirDocument(const QString &path, QString *error)
+{
+    if (!m_docs.takeNumber()) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
+                        QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
+                                       "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("limite"));
+        box.exec();
+        return false;
+    }
+    CreerDocument(path);
+    Editor *editor = editeurCourant();
+    const LoadResult r = loadTextFile(path);
+    if (r.status == LoadResult::Ok) {
+        editor->loadText(r.utf8, r.format);
+        addToRecentlyUsed(path);
+    } else if (r.status == LoadResult::Unreadable) {
+        // An unreadable file is never passed off as an empty document: the
+        // tab is dropped again and the user told why.
+        hideDocument(m_current);
+        if (error)
+            *error = r.error;
+        else
+            QMessageBox::warning(this, QStringLiteral("Tavrel"), r.error);
+        return false;
+    }
+    AppliquerReglages();
+    MettreAJourTitre();
+    editor->setModified(false);
+    refreshCaretPanels();
+    return true;
+}
+
+void MainWindow::ActiverDocument(QWidget *outerTab)
+{
+    const int n = numberOf(outerTab);
+    if (!m_docs.find(n))
+        return;
+    m_current = n;
+    m_sb->setText(1, m_docs.find(n)->path);
+    AppliquerReglages();
+    MettreAJourTitre();
+    DeterminerType();
+    MettreAJourCommandes();
+    if (action(QStringLiteral("Codecouleur1"))->isChecked())
+        AppliquerColoration();
+    else
+        editeurCourant()->setLexer(nullptr);
+    refreshCaretPanels();
+    refreshCurrentCaption();
+    editeurCourant()->setFocus();
+    emit currentDocumentChanged(n);
+}
+
+void MainWindow::AppliquerReglages()
+{
+    Editor *e = editeurCourant();
+    if (!e)
+        return;
+    if (SettingsStore::get(QStringLiteral("cc")) == QLatin1String("0"))
+        e->setLexer(nullptr);
+    else
+        AppliquerColoration();
+    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    m_highlighters->setFontSize(size > 0 ? size : 10);
+    QFont font(QStringLiteral("Courier New"), size > 0 ? size : 10);
+    if (!e->lexer())
+        e->setFont(font);
+    e->setMarginsFont(font);
+    const QString ligne = SettingsStore::get(QStringLiteral("ligne"));
+    if (ligne.isEmpty() || ligne == QLatin1String("1"))
+        e->setLineNumbersVisible(true);
+    else if (ligne == QLatin1String("0"))
+        e->setLineNumbersVisible(false);
+    const QString tab = SettingsStore::get(QStringLiteral("tabulation"));
+    if (!tab.isEmpty())
+        e->setTabWidth(tab.toInt());
+}
+
+void MainWindow::MettreAJourTitre()
+{
+    const QString path = m_sb->text(1);
+    if (path.isEmpty() || path == QLatin1String("Sans Titre"))
+        setWindowTitle(QStringLiteral("Tavrel"));
+    else
+        setWindowTitle(QStringLiteral("Tavrel - ") + fileNamePart(path));
+}
+
+void MainWindow::MettreAJourCommandes()
+{
+    Editor *e = editeurCourant();
+    const bool canUndo = e && e->isUndoAvailable();
+    const bool canRedo = e && e->isRedoAvailable();
+    const bool modified = e && e->isModified();
+    for (const char *name : {"Dfaire1", "Annuler1"})
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setEnabled(canUndo);
+    for (const char *name : {"Refaire1", "Refaire2"})
+        if (QAction *a = action(QString::fromLatin1(name)))
+            a->setEnabled(canRedo);
+    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton4")))
+        b->setEnabled(canUndo);
+    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton5")))
+        b->setEnabled(canRedo);
+    m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
+    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton3")))
+        b->setEnabled(modified);
+    action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
+}
+
+void MainWindow::DeterminerType()
+{
+    m_sb->setText(3, kindForPath(m_sb->text(1)));
+    AppliquerColoration();
+}
+
+void MainWindow::AppliquerColoration()
+{
+    Editor *e = editeurCourant();
+    if (!e)
+        return;
+    QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_sb->text(3)));
+    if (e->lexer() != lexer)
+        e->setLexer(lexer);
+    if (!lexer)
+        e->setFont(QFont(QStringLiteral("Courier New"), qMax(1, SettingsStore::get(QStringLiteral("ptaille")).toInt())));
+}
+
+void MainWindow::bringToFront(int number)
+{
+    if (DocumentSlot *slot = m_docs.find(number))
+        m_p->setCurrentWidget(slot->outerTab);
+}
+
+// Closed documents are freed; their numbers stay spent.
+void MainWindow::hideDocument(int number)
+{
+    DocumentSlot *slot = m_docs.find(number);
+    if (!slot)
+        return;
+    QWidget *tab = slot->outerTab;
+    const bool wasCurrent = number == m_current;
+    m_docs.remove(number);
+    if (wasCurrent)
+        m_current = 0;
+    m_p->removeTab(m_p->indexOf(tab));
+    tab->deleteLater();
+    // Removing the front tab normally shows another one, which activates it.
+    if (wasCurrent && m_current == 0 && m_p->count() > 0)
+        ActiverDocument(m_p->currentWidget());
+    else if (m_p->count() == 0)
+        m_sb->setText(1, QString());
+}
+
+} // namespace tavrel

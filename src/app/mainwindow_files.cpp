@@ -1,0 +1,411 @@
+// File commands: open, save, save as, save all, close, close all, quit,
+// the recent files, dropped files and files handed over by a second instance.
+
+#include "app/mainwindow.h"
+
+#include "app/settingsstore.h"
+#include "app/statuspanels.h"
+#include "documents/editor.h"
+#include "documents/filedialogs.h"
+#include "documents/filekinds.h"
+#include "documents/recentfiles.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace tavrel {
+
+namespace {
+
+QString fileNamePart(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString characterName(const QString &c)
+{
+    if (c.isEmpty())
+        return QString();
+    return QStringLiteral("« %1 » (U+%2)").arg(c).arg(c.at(0).isHighSurrogate() && c.size() > 1
+                                                          ? QString::number(QChar::surrogateToUcs4(c[0], c[1]), 16).toUpper()
+                                                          : QString::number(c.at(0).unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+} // namespace
+
+QFileDialog *MainWindow::openDialog()
+{
+    if (!m_op)
+        m_op = createOpenDialog(this);
+    return m_op;
+}
+
+QFileDialog *MainWindow::saveDialog()
+{
+    if (!m_sd)
+        m_sd = createSaveDialog(this);
+    return m_sd;
+}
+
+// Writes document `number` to `path`. A character the document's encoding
+// cannot hold is never replaced: the user may switch the file to UTF-8.
+MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &path)
+{
+    Editor *editor = editeur(number);
+    if (!editor)
+        return SaveOutcome::Failed;
+    SaveResult r = saveTextFile(path, editor->textBytes(), editor->format());
+    if (r.status == SaveResult::Unencodable) {
+        const EncodeResult probe = encodeFromUtf8(editor->textBytes(), editor->format());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Encodage"),
+                        QStringLiteral("Le fichier %1 contient un caractère que l'encodage Windows-1252 ne peut pas "
+                                       "représenter : %2.\nSouhaitez vous l'enregistrer en UTF-8 ?")
+                            .arg(fileNamePart(path), characterName(probe.offendingCharacter)),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("encodage"));
+        if (box.exec() != QMessageBox::Yes)
+            return SaveOutcome::Cancelled;
+        TextFormat format = editor->format();
+        format.encoding = TextEncoding::Utf8;
+        format.bom = false;
+        r = saveTextFile(path, editor->textBytes(), format);
+        if (r.status == SaveResult::Ok)
+            editor->setFormat(format);
+    }
+    if (r.status != SaveResult::Ok) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), r.error, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("erreurEcriture"));
+        box.exec();
+        return SaveOutcome::Failed;
+    }
+    editor->setModified(false);
+    return SaveOutcome::Saved;
+}
+
+// Shows the save dialog for the current document and writes it there.
+MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
+{
+    QFileDialog *sd = saveDialog();
+    proposeSaveEntry(sd, m_sb->text(3));
+    if (sd->exec() != QDialog::Accepted || sd->selectedFiles().isEmpty())
+        return SaveOutcome::Cancelled;
+    const QString path = sd->selectedFiles().constFirst();
+    const SaveOutcome outcome = writeDocument(number, path);
+    if (outcome == SaveOutcome::Saved) {
+        m_sb->setText(1, path);
+        if (DocumentSlot *slot = m_docs.find(number)) {
+            slot->path = path;
+            m_p->setTabText(m_p->indexOf(slot->outerTab), fileNamePart(path));
+        }
+        AjouterFichierRecent(path);
+    }
+    return outcome;
+}
+
+MainWindow::SaveOutcome MainWindow::saveCurrent()
+{
+    const int n = m_current;
+    if (!editeur(n))
+        return SaveOutcome::Failed;
+    proposeSaveEntry(saveDialog(), m_sb->text(3));
+    SaveOutcome outcome;
+    if (isUntitledName(m_sb->text(1)))
+        outcome = saveAsDialog(n);
+    else
+        outcome = writeDocument(n, m_sb->text(1));
+    if (DocumentSlot *slot = m_docs.find(n))
+        slot->path = m_sb->text(1);
+    MettreAJourTitre();
+    ChargerFichiersRecents();
+    MettreAJourCommandes();
+    refreshCurrentCaption();
+    return outcome;
+}
+
+bool MainWindow::Enregistrer1Click() { return saveCurrent() == SaveOutcome::Saved; }
+
+bool MainWindow::Enregistrersous1Click()
+{
+    const int n = m_current;
+    if (!editeur(n))
+        return false;
+    QFileDialog *sd = saveDialog();
+    const QFileInfo existing(m_sb->text(1));
+    if (existing.isFile())
+        sd->selectFile(existing.absoluteFilePath());
+    const SaveOutcome outcome = saveAsDialog(n);
+    MettreAJourTitre();
+    ChargerFichiersRecents();
+    MettreAJourCommandes();
+    refreshCurrentCaption();
+    return outcome == SaveOutcome::Saved;
+}
+
+bool MainWindow::Toutenregistrer1Click()
+{
+    bool all = true;
+    QList<int> numbers;
+    for (const auto &[n, slot] : m_docs.slots())
+        numbers << n;
+    for (int n : numbers) {
+        Editor *e = editeur(n);
+        if (!e || !e->isModified())
+            continue;
+        bringToFront(n);
+        SaveOutcome outcome = isUntitledName(m_docs.find(n)->path) ? saveAsDialog(n) : writeDocument(n, m_docs.find(n)->path);
+        if (outcome != SaveOutcome::Saved)
+            all = false;
+    }
+    for (const auto &[n, slot] : m_docs.slots())
+        m_p->setTabText(m_p->indexOf(slot.outerTab), captionFor(n));
+    MettreAJourTitre();
+    ChargerFichiersRecents();
+    MettreAJourCommandes();
+    return all;
+}
+
+int MainWindow::askSaveQuestion(const QString &name)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Fichier modifié"),
+                    QStringLiteral("Le fichier ") + name
+                        + QStringLiteral(" a été modifié, souhaitez vous l'enregistrer avant de le fermer ?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("fichierModifie"));
+    return box.exec();
+}
+
+void MainWindow::afterClose()
+{
+    if (m_docs.slots().empty())
+        nouveauDocumentHtml();
+}
+
+// "Oui" followed by a cancelled or failed save keeps the document open:
+// nothing unsaved is ever dropped.
+void MainWindow::Fermer1Click()
+{
+    Editor *e = editeurCourant();
+    if (e) {
+        const int n = m_current;
+        if (e->isModified()) {
+            const int answer = askSaveQuestion(fileNamePart(m_sb->text(1)));
+            if (answer == QMessageBox::Yes) {
+                if (saveCurrent() == SaveOutcome::Saved)
+                    hideDocument(n);
+            } else if (answer == QMessageBox::No) {
+                hideDocument(n);
+            }
+        } else {
+            hideDocument(n);
+        }
+    }
+    afterClose();
+    ChargerFichiersRecents();
+    MettreAJourTitre();
+}
+
+void MainWindow::Toutfermer2Click()
+{
+    QList<int> numbers;
+    for (const auto &[n, slot] : m_docs.slots())
+        numbers << n;
+    for (int n : numbers) {
+        DocumentSlot *slot = m_docs.find(n);
+        if (!slot)
+            continue;
+        bringToFront(n);
+        if (!slot->editor->isModified()) {
+            hideDocument(n);
+            continue;
+        }
+        const int answer = askSaveQuestion(m_p->tabText(m_p->indexOf(slot->outerTab)));
+        if (answer == QMessageBox::Cancel)
+            break;
+        if (answer == QMessageBox::Yes) {
+            const SaveOutcome outcome = isUntitledName(slot->path) ? saveAsDialog(n) : writeDocument(n, slot->path);
+            if (outcome != SaveOutcome::Saved)
+                break; // the document stays open; so do the ones after it
+            ChargerFichiersRecents();
+        }
+        hideDocument(n);
+    }
+    afterClose();
+    MettreAJourTitre();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    int modified = 0;
+    for (const auto &[n, slot] : m_docs.slots())
+        if (slot.editor->isModified())
+            ++modified;
+    bool accept = true;
+    if (modified > 0) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Fichier modifié"),
+                        QStringLiteral("Vous avez des fichiers modifiés, souhaitez vous enregistrer les modifications ?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+        box.setObjectName(QStringLiteral("quitter"));
+        const int answer = box.exec();
+        if (answer == QMessageBox::Cancel)
+            accept = false;
+        else if (answer == QMessageBox::Yes)
+            accept = Toutenregistrer1Click();
+    }
+    EnregistrerEtatInterface();
+    if (accept) {
+        emit quitting();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (const int n = ChercherDocumentOuvert(path)) {
+            bringToFront(n);
+        } else if (OuvrirDocument(path)) {
+            AjouterFichierRecent(path);
+        }
+    }
+    DeterminerType();
+    ChargerFichiersRecents();
+    AppliquerReglages();
+    afterClose();
+    if (Editor *e = editeurCourant())
+        e->setFocus();
+}
+
+void MainWindow::Ouvrir1Click()
+{
+    QFileDialog *op = openDialog();
+    op->selectFile(QString());
+    if (op->exec() == QDialog::Accepted)
+        openFiles(op->selectedFiles());
+    else
+        openFiles({});
+}
+
+void MainWindow::AjouterFichierRecent(const QString &path) { recentfiles::add(path); }
+
+void MainWindow::ChargerFichiersRecents()
+{
+    const QStringList list = recentfiles::entries();
+    for (int n = 1; n <= 10; ++n) {
+        const QString &path = list[n - 1];
+        QAction *item = action(QStringLiteral("f%1").arg(n));
+        QAction *twin = action(QStringLiteral("f%1").arg(n * 10 + 1));
+        const bool shown = !path.isEmpty();
+        if (shown) {
+            item->setText(recentfiles::caption(n, path));
+            twin->setText(recentfiles::caption(n, path));
+        }
+        item->setVisible(shown);
+        twin->setVisible(shown);
+        if (n == 1) {
+            menuNamed(QStringLiteral("Fichiersrcent1"))->menuAction()->setVisible(shown);
+            if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton131")))
+                b->setEnabled(shown);
+        }
+    }
+    DeterminerType();
+}
+
+void MainWindow::OuvrirFichierRecent(int n)
+{
+    const QString path = recentfiles::entries().value(n - 1);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Fichier inexistant"),
+                        QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("inexistant"));
+        box.exec();
+    } else if (const int open = m_docs.findOpen(path, true)) {
+        bringToFront(open);
+    } else {
+        action(QStringLiteral("Enregistrer1"))->setEnabled(true);
+        OuvrirDocument(path);
+        DeterminerType();
+    }
+    if (Editor *e = editeurCourant())
+        e->setFocus();
+    ChargerFichiersRecents();
+}
+
+void MainWindow::Effacer1Click()
+{
+    recentfiles::clear();
+    ChargerFichiersRecents();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropFiles(paths);
+}
+
+void MainWindow::dropFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (QFileInfo(path).suffix().toLower() == QLatin1String("ptv")) {
+            emit projectDropped(path);
+            continue;
+        }
+        // A dropped file always opens, also when it is open already.
+        AjouterFichierRecent(path);
+        QString error;
+        if (!OuvrirDocument(path, &error)) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrel"),
+                            QStringLiteral("Impossible d'afficher le contenu du fichier ") + path
+                                + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
+                            QMessageBox::Ok, this);
+            box.setObjectName(QStringLiteral("erreurOuverture"));
+            box.exec();
+        }
+    }
+    afterClose();
+    DeterminerType();
+}
+
+void MainWindow::ReprendreFichierInstance(const QString &path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (!path.isEmpty()) {
+        if (SettingsStore::get(QStringLiteral("instance")) == path)
+            SettingsStore::set(QStringLiteral("instance"), QString());
+        AjouterFichierRecent(path);
+        if (const int n = ChercherDocumentOuvert(path))
+            bringToFront(n);
+        else
+            OuvrirDocument(path);
+    }
+    DeterminerType();
+    ChargerFichiersRecents();
+}
+
+} // namespace tavrel

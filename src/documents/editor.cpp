@@ -1,0 +1,146 @@
+#include "documents/editor.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace tavrel {
+
+Editor::Editor(QWidget *parent)
+    : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setFont(QFont(QStringLiteral("Courier New"), 10));
+    setAutoIndent(true);
+    setIndentationsUseTabs(true);
+    setTabIndents(false);
+    setBackspaceUnindents(true);
+    setTabWidth(8);
+    setEdgeMode(EdgeLine);
+    setEdgeColumn(80);
+    setEdgeColor(QColor(0, 128, 128));
+    setEolMode(EolUnix);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(1, 0);
+    setFolding(NoFoldStyle);
+    setCaretLineVisible(false);
+    setBraceMatching(NoBraceMatch);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    updateMarginWidth();
+
+    connect(this, &QsciScintilla::linesChanged, this, &Editor::updateMarginWidth);
+    connect(this, &QsciScintilla::cursorPositionChanged, this, &Editor::onCaretMoved);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char *, int, int, int line, int, int, int, int) {
+                if (m_typing && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+                    m_editedLine = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+                Q_UNUSED(line);
+            });
+}
+
+void Editor::setFormat(const TextFormat &format)
+{
+    m_format = format;
+    if (format.lineEnd == "\r\n")
+        setEolMode(EolWindows);
+    else if (format.lineEnd == "\r")
+        setEolMode(EolMac);
+    else
+        setEolMode(EolUnix);
+}
+
+void Editor::loadText(const QByteArray &utf8, const TextFormat &format)
+{
+    m_format = format;
+    setEditorText(this, utf8, format);
+    m_editedLine = -1;
+    updateMarginWidth();
+}
+
+QByteArray Editor::textBytes()
+{
+    return editorText(this);
+}
+
+void Editor::setLineNumbersVisible(bool visible)
+{
+    m_lineNumbers = visible;
+    m_marginDigits = -1;
+    updateMarginWidth();
+}
+
+void Editor::updateMarginWidth()
+{
+    if (!m_lineNumbers) {
+        setMarginWidth(0, 0);
+        m_marginDigits = 0;
+        return;
+    }
+    const int digits = QString::number(qMax(1, lines())).size();
+    if (digits == m_marginDigits)
+        return;
+    m_marginDigits = digits;
+    setMarginWidth(0, QString(digits + 1, QLatin1Char('0')));
+}
+
+// Each keystroke is its own undo step; the line typed on is remembered so that
+// its trailing blanks go when the caret leaves it. Lines the user never
+// touches are never trimmed: opening a file does not change it.
+void Editor::keyPressEvent(QKeyEvent *event)
+{
+    if (isReadOnly() || event->text().isEmpty()) {
+        QsciScintilla::keyPressEvent(event);
+        return;
+    }
+    m_typing = true;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    QsciScintilla::keyPressEvent(event);
+    SendScintilla(SCI_ENDUNDOACTION);
+    m_typing = false;
+}
+
+void Editor::onCaretMoved(int line, int)
+{
+    if (m_editedLine >= 0 && line != m_editedLine) {
+        const int edited = m_editedLine;
+        m_editedLine = -1;
+        trimLine(edited);
+    }
+}
+
+void Editor::trimLine(int line)
+{
+    if (line < 0 || line >= lines())
+        return;
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, line);
+    long trimmedEnd = end;
+    while (trimmedEnd > start) {
+        const int ch = int(SendScintilla(SCI_GETCHARAT, trimmedEnd - 1));
+        if (ch != ' ' && ch != '\t')
+            break;
+        --trimmedEnd;
+    }
+    if (trimmedEnd == end)
+        return;
+    SendScintilla(SCI_SETTARGETSTART, trimmedEnd);
+    SendScintilla(SCI_SETTARGETEND, end);
+    SendScintilla(SCI_REPLACETARGET, 0L, "");
+}
+
+void Editor::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_contextMenu) {
+        m_contextMenu->popup(event->globalPos());
+        event->accept();
+        return;
+    }
+    QsciScintilla::contextMenuEvent(event);
+}
+
+} // namespace tavrel
