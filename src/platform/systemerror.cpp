@@ -4,47 +4,44 @@
 
 namespace tavrel {
 
+namespace {
+
+struct ErrorText
+{
+    int code;
+    const char *text; // UTF-8
+};
+
+const ErrorText kErrorTexts[] = {
+    {EACCES, "Permission non accordée"},
+    {EPERM, "Opération non permise"},
+    {ENOENT, "Aucun fichier ou dossier de ce nom"},
+    {ENOTDIR, "Un élément du chemin n'est pas un dossier"},
+    {EISDIR, "C'est un dossier"},
+    {EROFS, "Système de fichiers en lecture seule"},
+    {ENOSPC, "Plus de place sur le disque"},
+#ifdef EDQUOT
+    {EDQUOT, "Quota de disque dépassé"},
+#endif
+    {EFBIG, "Fichier trop volumineux"},
+    {EIO, "Erreur d'entrée/sortie"},
+    {ENAMETOOLONG, "Nom de fichier trop long"},
+    {ELOOP, "Trop de niveaux de liens symboliques"},
+    {EMFILE, "Trop de fichiers ouverts"},
+    {ENFILE, "Trop de fichiers ouverts"},
+    {ETXTBSY, "Fichier texte occupé"},
+    {EBUSY, "Périphérique ou ressource occupé"},
+    {ENOMEM, "Mémoire insuffisante"},
+};
+
+} // namespace
+
 QString systemErrorText(int err, const QString &fallback)
 {
-    switch (err) {
-    case EACCES:
-        return QStringLiteral("Permission non accordée");
-    case EPERM:
-        return QStringLiteral("Opération non permise");
-    case ENOENT:
-        return QStringLiteral("Aucun fichier ou dossier de ce nom");
-    case ENOTDIR:
-        return QStringLiteral("Un élément du chemin n'est pas un dossier");
-    case EISDIR:
-        return QStringLiteral("C'est un dossier");
-    case EROFS:
-        return QStringLiteral("Système de fichiers en lecture seule");
-    case ENOSPC:
-        return QStringLiteral("Plus de place sur le disque");
-#ifdef EDQUOT
-    case EDQUOT:
-        return QStringLiteral("Quota de disque dépassé");
-#endif
-    case EFBIG:
-        return QStringLiteral("Fichier trop volumineux");
-    case EIO:
-        return QStringLiteral("Erreur d'entrée/sortie");
-    case ENAMETOOLONG:
-        return QStringLiteral("Nom de fichier trop long");
-    case ELOOP:
-        return QStringLiteral("Trop de niveaux de liens symboliques");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Trop de fichiers ouverts");
-    case ETXTBSY:
-        return QStringLiteral("Fichier texte occupé");
-    case EBUSY:
-        return QStringLiteral("Périphérique ou ressource occupé");
-    case ENOMEM:
-        return QStringLiteral("Mémoire insuffisante");
-    default:
-        return fallback;
-    }
+    for (const ErrorText &e : kErrorTexts)
+        if (e.code == err)
+            return QString::fromUtf8(e.text);
+    return fallback;
 }
 
 } // namespace tavrel

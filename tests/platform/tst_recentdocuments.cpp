@@ -91,11 +91,6 @@ const Bookmark *find(const QList<Bookmark> &list, const QString &href)
     return nullptr;
 }
 
-QByteArray readFile(const QString &path)
-{
-    return test::readFile(path);
-}
-
 } // namespace
 
 class TestRecentDocuments : public QObject
@@ -126,7 +121,7 @@ void TestRecentDocuments::newList()
     QVERIFY(addToRecentlyUsed(doc));
 
     QCOMPARE(recentlyUsedFile(), test::sandboxRoot() + "/data/recently-used.xbel");
-    const QByteArray xml = readFile(recentlyUsedFile());
+    const QByteArray xml = test::readFile(recentlyUsedFile());
     QVERIFY(xml.contains("xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\""));
     QVERIFY(xml.contains("xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\""));
     bool ok = false;
@@ -154,7 +149,7 @@ void TestRecentDocuments::foreignEntriesKept()
 
     QVERIFY(addToRecentlyUsed("/home/u/index.php", "application/x-php"));
 
-    const QByteArray xml = readFile(recentlyUsedFile());
+    const QByteArray xml = test::readFile(recentlyUsedFile());
     const QList<Bookmark> after = readList(xml, &ok);
     QVERIFY2(ok, xml.constData());
     QCOMPARE(after.size(), 3);
@@ -192,7 +187,7 @@ void TestRecentDocuments::sharedEntryGainsApplication()
     QVERIFY(addToRecentlyUsed(QString::fromUtf8("/home/u/notes été.txt")));
 
     bool ok = false;
-    const QList<Bookmark> list = readList(readFile(recentlyUsedFile()), &ok);
+    const QList<Bookmark> list = readList(test::readFile(recentlyUsedFile()), &ok);
     QVERIFY(ok);
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0].counts.value("gedit"), QStringLiteral("3"));
@@ -217,7 +212,7 @@ void TestRecentDocuments::brokenListLeftAlone()
 
     QVERIFY(test::writeFile(recentlyUsedFile(), content));
     QVERIFY(!addToRecentlyUsed("/home/u/a.html"));
-    QCOMPARE(readFile(recentlyUsedFile()), content);
+    QCOMPARE(test::readFile(recentlyUsedFile()), content);
 }
 
 void TestRecentDocuments::mimeType_data()
@@ -241,7 +236,7 @@ void TestRecentDocuments::mimeType()
     QVERIFY(test::writeFile(doc, "x"));
     QVERIFY(addToRecentlyUsed(doc, given));
     bool ok = false;
-    const QList<Bookmark> list = readList(readFile(recentlyUsedFile()), &ok);
+    const QList<Bookmark> list = readList(test::readFile(recentlyUsedFile()), &ok);
     QVERIFY(ok);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list[0].mime, expected);
