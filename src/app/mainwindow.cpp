@@ -7,7 +7,13 @@
 #include "app/startup.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
+#include "documents/colourschemes.h"
+#include "documents/filekinds.h"
 #include "documents/highlighters.h"
+#include "editing/editingactions.h"
+#include "editing/editorcontextmenu.h"
+#include "editing/tagtoolbar.h"
+#include "workspace/previewcontroller.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -54,9 +60,20 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     resize(kDesignWidth, kDesignHeight);
 
     m_highlighters = new Highlighters(this);
+    const auto currentEditor = [this]() -> QsciScintilla * { return editeurCourant(); };
+    m_editing = new EditingActions(currentEditor, this);
+    m_preview = new PreviewController(this);
     buildLayout();
+    m_tags = new TagToolbar(currentEditor, m_gene);
+    // Rows wider than the window are clipped (or scrolled on the tabs that
+    // scroll): the tag toolbar never widens the window.
+    m_tags->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_tags->setMinimumWidth(0);
+    m_gene->layout()->addWidget(m_tags);
     buildMenus();
     buildToolbars();
+    buildNewFileMenu();
+    wirePreview();
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);
@@ -242,7 +259,9 @@ void MainWindow::buildMenus()
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
 
-    addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
+    QMenu *edition = addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
+    edition->addActions(m_editing->menuActions());
+    m_editing->attachMenu(edition);
     addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
     addMenu(QStringLiteral("Outils1"), QStringLiteral("&Outils"));
     addMenu(QStringLiteral("Projet1"), QStringLiteral("&Projet"));
@@ -353,6 +372,8 @@ void MainWindow::buildMenus()
 
     // &?
     QMenu *aide = addMenu(QStringLiteral("N1"), QStringLiteral("&?"));
+    aide->addAction(m_preview->createHelpAction(this));
+    aide->addSeparator();
     aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
     connect(action(QStringLiteral("APropos1")), &QAction::triggered, this, &MainWindow::showAbout);
 
@@ -382,11 +403,9 @@ void MainWindow::buildMenus()
         m_mdipop->popup(m_p->tabBar()->mapToGlobal(pos));
     });
 
-    // Editor context menu (its entries come from the editing tools).
-    m_editorMenu = new QMenu(this);
-    m_editorMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    m_editorMenu->addAction(makeAction(QStringLiteral("Fermer2"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
-    action(QStringLiteral("Fermer2"))->setShortcutContext(Qt::WidgetShortcut);
+    // Editor context menu.
+    m_editorMenu = new EditorContextMenu([this]() -> QsciScintilla * { return editeurCourant(); }, m_editing, this);
+    connect(m_editorMenu, &EditorContextMenu::closeRequested, this, &MainWindow::Fermer1Click);
 
     // Commands.
     auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
@@ -398,7 +417,6 @@ void MainWindow::buildMenus()
     on("Toutenregistrer1", [this] { Toutenregistrer1Click(); });
     on("Fermerlefichierencours1", [this] { Fermer1Click(); });
     on("Fermer1", [this] { Fermer1Click(); });
-    on("Fermer2", [this] { Fermer1Click(); });
     on("Fermer3", [this] { Fermer1Click(); });
     on("Toutfermer2", [this] { Toutfermer2Click(); });
     on("Quitter1", [this] { close(); });
@@ -430,7 +448,21 @@ void MainWindow::buildToolbars()
         {&m_bas, "SpeedButton85", "Remplacer", "replace"},
     };
     for (const Button &b : buttons) {
-        QToolButton *button = makeButton(*b.band, QString::fromLatin1(b.name), QString::fromUtf8(b.hint), QString::fromLatin1(b.icon));
+        const QString name = QString::fromLatin1(b.name);
+        QToolButton *made = m_editing->createToolButton(name, *b.band);
+        if (!made && name == QLatin1String("SpeedButton19"))
+            made = m_preview->createDefaultBrowserButton(*b.band);
+        if (!made && name == QLatin1String("SpeedButton50"))
+            made = m_preview->createBrowserMenuButton(*b.band);
+        if (made) {
+            made->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(b.icon))));
+            made->setIconSize(QSize(18, 18));
+            made->setFixedSize(24, 24);
+            made->setAutoRaise(true);
+            (*b.band)->layout()->addWidget(made);
+            continue;
+        }
+        QToolButton *button = makeButton(*b.band, name, QString::fromUtf8(b.hint), QString::fromLatin1(b.icon));
         // Commands that later features bring stay disabled until then.
         button->setEnabled(false);
     }
@@ -538,16 +570,44 @@ void MainWindow::restoreLayout()
 
 void MainWindow::runInitialisers()
 {
+    m_tags->AppliquerOrdreOnglets();
+    m_tags->AfficherPremierOnglet();
     AppliquerAffichage();
+    m_tags->fillFonts();
     DeterminerType();
     AppliquerColoration();
     ChargerFichiersRecents();
     CocherAffichage();
+    ChargerCouleurs(*m_highlighters);
+}
+
+QAction *MainWindow::action(const QString &name) const
+{
+    if (QAction *a = m_actions.value(name))
+        return a;
+    return findChild<QAction *>(name);
+}
+
+void MainWindow::buildNewFileMenu()
+{
+    for (const NewDocumentKind &kind : newDocumentKinds()) {
+        QAction *item = m_nouveaufichier->addAction(kind.caption);
+        connect(item, &QAction::triggered, this, [this, &kind] {
+            NouveauDocument(kind.untitledName, kind.initialText, kind.modelName);
+        });
+    }
+    m_nouveaufichier->addSeparator();
+    // The page wizard arrives with the generators.
+    QAction *wizard = makeAction(QStringLiteral("Assistant11"), QStringLiteral("   Assistant"));
+    wizard->setEnabled(false);
+    m_nouveaufichier->addAction(wizard);
 }
 
 void MainWindow::AppliquerAffichage()
 {
     AppliquerReglages();
+
+    m_preview->ChargerNavigateurs();
 
     const QString pe = SettingsStore::get(QStringLiteral("pe"));
     if (pe == QLatin1String("1")) {
@@ -641,6 +701,8 @@ void MainWindow::EnregistrerEtatInterface()
         {QStringLiteral("BarreOutilsS"), m_haut->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
     });
     SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"), m_menu->width());
+    m_preview->SupprimerFichiersApercu();
+    m_preview->ArreterServeurLocal();
 }
 
 void MainWindow::showAbout()

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <optional>
+
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -23,8 +25,13 @@ class QFrame;
 namespace tavrel {
 
 class Editor;
+class EditingActions;
+class EditorContextMenu;
 class Highlighters;
+class PreviewController;
 class StatusPanels;
+class TagToolbar;
+struct PreviewDocument;
 
 class MainWindow : public QMainWindow
 {
@@ -85,9 +92,14 @@ public:
     void CocherAffichage();
     void EnregistrerEtatInterface();
     void applyResizeRules();
-    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QAction *action(const QString &name) const;
     QMenu *menuNamed(const QString &name) const;
     Highlighters *highlighters() const { return m_highlighters; }
+    TagToolbar *tagToolbar() const { return m_tags; }
+    EditingActions *editingActions() const { return m_editing; }
+    PreviewController *preview() const { return m_preview; }
+    // The current document as the preview writes it.
+    std::optional<PreviewDocument> previewDocument();
 
 signals:
     void currentDocumentChanged(int number);
@@ -119,6 +131,9 @@ private:
     void showAbout();
     void showDrawingToy();
     void popupBelow(QToolButton *button, QMenu *menu);
+    void buildNewFileMenu();
+    void wirePreview();
+    void onInnerTabShown(int number, int index);
 
     // documents (mainwindow_documents.cpp)
     void CreerDocument(const QString &pathOrName);
@@ -159,7 +174,11 @@ private:
     QMenu *m_maffiche = nullptr;
     QMenu *m_rec = nullptr;
     QMenu *m_nouveaufichier = nullptr;
-    QMenu *m_editorMenu = nullptr; // PopupMenu1
+    EditorContextMenu *m_editorMenu = nullptr; // PopupMenu1
+    EditingActions *m_editing = nullptr;
+    TagToolbar *m_tags = nullptr;
+    PreviewController *m_preview = nullptr;
+    int m_fontSize = 0;
     QFileDialog *m_op = nullptr;
     QFileDialog *m_sd = nullptr;
     bool m_opUsed = false;

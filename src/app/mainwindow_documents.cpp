@@ -8,6 +8,10 @@
 #include "documents/editor.h"
 #include "documents/filekinds.h"
 #include "documents/highlighters.h"
+#include "editing/editingactions.h"
+#include "editing/editorcontextmenu.h"
+#include "workspace/previewcontroller.h"
+#include "workspace/previewpanel.h"
 #include "platform/recentdocuments.h"
 
 #include <QFileInfo>
@@ -66,7 +70,8 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     slot.previewTab->setObjectName(QStringLiteral("ongletsApercu%1").arg(n));
     slot.inner->addTab(slot.editTab, QStringLiteral("Edition"));
     slot.inner->addTab(slot.previewTab, QStringLiteral("Aperçu"));
-    slot.editor->setContextMenu(m_editorMenu);
+    m_editing->prepareEditor(slot.editor);
+    m_editorMenu->attachTo(slot.editor);
     for (QObject *o : {static_cast<QObject *>(slot.outerTab), static_cast<QObject *>(slot.inner),
                        static_cast<QObject *>(slot.editTab), static_cast<QObject *>(slot.editor),
                        static_cast<QObject *>(slot.previewTab)})
@@ -245,7 +250,10 @@ void MainWindow::AppliquerReglages()
     else
         AppliquerColoration();
     const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
-    m_highlighters->setFontSize(size > 0 ? size : 10);
+    if (size != m_fontSize) {
+        m_fontSize = size;
+        m_highlighters->setFontSize(size > 0 ? size : 10);
+    }
     QFont font(QStringLiteral("Courier New"), size > 0 ? size : 10);
     if (!e->lexer())
         e->setFont(font);
@@ -323,6 +331,13 @@ void MainWindow::hideDocument(int number)
         return;
     QWidget *tab = slot->outerTab;
     const bool wasCurrent = number == m_current;
+    // The preview panel and the shared lexer outlive the document.
+    if (m_preview->panel()->parentWidget() == slot->previewTab) {
+        m_preview->QuitterApercu();
+        m_preview->panel()->hide();
+        m_preview->panel()->setParent(this);
+    }
+    slot->editor->setLexer(nullptr);
     m_docs.remove(number);
     if (wasCurrent)
         m_current = 0;

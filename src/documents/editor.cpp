@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMenu>
 
 namespace tavrel {
@@ -151,4 +152,35 @@ void Editor::contextMenuEvent(QContextMenuEvent *event)
     QsciScintilla::contextMenuEvent(event);
 }
 
+} // namespace tavrel
+
+// Files dragged from a file manager are opened by the window, not pasted as
+// text: the editor lets those drags pass to its parents.
+namespace tavrel {
+void Editor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(event);
+}
+
+void Editor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(event);
+}
+
+void Editor::dropEvent(QDropEvent *event)
+{
+    if (event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QsciScintilla::dropEvent(event);
+}
 } // namespace tavrel

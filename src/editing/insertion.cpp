@@ -1,5 +1,7 @@
 #include "editing/insertion.h"
 
+#include "documents/documentfile.h"
+
 #include "editing/editorcompanion.h"
 
 namespace tavrel {
@@ -80,24 +82,10 @@ void PrefixerSelection(QsciScintilla *editor, const QString &prefix)
 
 QString AdapterFinsDeLigne(const QString &text, QsciScintilla::EolMode mode)
 {
-    const QString eol = mode == QsciScintilla::EolWindows ? QStringLiteral("\r\n")
-                        : mode == QsciScintilla::EolMac   ? QStringLiteral("\r")
-                                                          : QStringLiteral("\n");
-    QString result;
-    result.reserve(text.size() + text.size() / 8);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            result += eol;
-        } else if (c == u'\n') {
-            result += eol;
-        } else {
-            result += c;
-        }
-    }
-    return result;
+    const QByteArray eol = mode == QsciScintilla::EolWindows ? QByteArray("\r\n")
+                           : mode == QsciScintilla::EolMac   ? QByteArray("\r")
+                                                             : QByteArray("\n");
+    return adaptLineBreaks(text, eol);
 }
 
 } // namespace tavrel

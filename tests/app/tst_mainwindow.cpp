@@ -212,7 +212,7 @@ private slots:
         auto w = openWindow();
         QVERIFY(w->isMaximized());
         w->showNormal();
-        QCOMPARE(w->height(), 400);
+        QTRY_COMPARE(w->height(), 400);
         QCOMPARE(w->width(), 792); // the design width: largeur is read only when max is "0"
     }
 

@@ -190,8 +190,7 @@ private slots:
 
     void closeAllCancelOnTheSecond()
     {
-        auto w = openWindow();
-        w->Fermer1Click(); // the untitled page, unmodified
+        auto w = openWindow(); // its untitled page, unmodified, closes without a question
         const QString a = file("a.html", "a"), b = file("b.html", "b"), c = file("c.html", "c");
         w->openFiles({a, b, c});
         for (int n : {2, 3, 4}) {
@@ -309,8 +308,12 @@ private slots:
         QSignalSpy projects(w.get(), &MainWindow::projectDropped);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(project)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &drop);
+        QVERIFY(drop.isAccepted());
         QCOMPARE(w->nombreDocuments(), before + 1);
         QCOMPARE(w->statusPanels()->text(1), a);
         QCOMPARE(projects.count(), 1);
@@ -340,6 +343,9 @@ private slots:
         test::answerFileDialog(path);
         QTest::keyClick(w.get(), Qt::Key_O, Qt::ControlModifier);
         QTRY_COMPARE(w->statusPanels()->text(1), path);
+        // The window is active again once the dialog is gone.
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
         Editor *e = w->editeurCourant();
         e->setFocus();
         QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
