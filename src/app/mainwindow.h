@@ -136,6 +136,7 @@ private:
     void onInnerTabShown(int number, int index);
 
     // documents (mainwindow_documents.cpp)
+    bool takeDocumentNumber();
     void CreerDocument(const QString &pathOrName);
     void connectEditor(Editor *editor);
     void refreshCaretPanels();

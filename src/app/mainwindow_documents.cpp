@@ -142,17 +142,24 @@ void MainWindow::refreshCurrentCaption()
     m_p->setTabText(index, fileNamePart(m_sb->text(1)) + (slot->editor->isModified() ? QStringLiteral("*") : QString()));
 }
 
+// Numbers end at the table's limit; each refused attempt says so.
+bool MainWindow::takeDocumentNumber()
+{
+    if (m_docs.takeNumber())
+        return true;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
+                    QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
+                                   "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("limite"));
+    box.exec();
+    return false;
+}
+
 bool MainWindow::NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName)
 {
-    if (!m_docs.takeNumber()) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
-                        QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
-                                       "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("limite"));
-        box.exec();
+    if (!takeDocumentNumber())
         return false;
-    }
     CreerDocument(untitledName);
     Editor *editor = editeurCourant();
     bool fromModel = false;
@@ -187,15 +194,8 @@ void MainWindow::nouveauDocumentHtml()
 
 bool MainWindow::OuvrirDocument(const QString &path, QString *error)
 {
-    if (!m_docs.takeNumber()) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
-                        QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
-                                       "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
-                        QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("limite"));
-        box.exec();
+    if (!takeDocumentNumber())
         return false;
-    }
     CreerDocument(path);
     Editor *editor = editeurCourant();
     const LoadResult r = loadTextFile(path);

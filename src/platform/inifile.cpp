@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
 
+#include "documents/documentfile.h"
+
 // Debian splits the template bodies off behind SI_IMPLEMENTATION; instantiate
 // them here rather than link a library built with another converter.
 #define SI_NO_CONVERSION
@@ -19,44 +21,22 @@ namespace tavrel {
 
 namespace {
 
-// Windows-1252 bytes 0x80..0x9F; the five undefined ones map to the C1 code
-// points of the same value, so every byte survives the round trip.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
+// The documents' own Windows-1252 conversion: every byte survives the round trip.
 QString fromWindows1252(const QByteArray &bytes)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kHighControls[b - 0x80]) : QChar(b));
-    }
-    return text;
+    TextFormat format;
+    format.encoding = TextEncoding::Windows1252;
+    return QString::fromUtf8(decodeToUtf8(bytes, format));
 }
 
 std::optional<QByteArray> toWindows1252(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        int found = -1;
-        for (int i = 0; i < 32 && found < 0; ++i)
-            if (kHighControls[i] == u)
-                found = i;
-        if (found < 0)
-            return std::nullopt;
-        bytes.append(static_cast<char>(0x80 + found));
-    }
-    return bytes;
+    TextFormat format;
+    format.encoding = TextEncoding::Windows1252;
+    EncodeResult r = encodeFromUtf8(text.toUtf8(), format);
+    if (!r.ok)
+        return std::nullopt;
+    return r.bytes;
 }
 
 bool isAscii(const QByteArray &bytes)

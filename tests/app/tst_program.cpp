@@ -1,0 +1,91 @@
+// The real program: start-up with a file, and files handed over by second
+// instances (one, then five at once) to the running one.
+
+#include "testenv.h"
+
+#include "app/settingsstore.h"
+
+#include <QProcess>
+
+using namespace tavrel;
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+    QString program = qEnvironmentVariable("TAVREL_PROGRAM");
+    QString dir;
+
+    QProcess *start(const QStringList &args)
+    {
+        auto *p = new QProcess(this);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, args);
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (program.isEmpty() || !QFileInfo::exists(program))
+            QSKIP("the program is not built");
+        dir = test::sandboxRoot() + "/site";
+        QDir().mkpath(dir);
+    }
+
+    void handOver()
+    {
+        const QString first = dir + "/index.html";
+        QVERIFY(test::writeFile(first, "<html></html>\n"));
+        QProcess *running = start({first});
+        QVERIFY(running->waitForStarted());
+        // First run: the splash takes its 80 ticks, then the file is listed.
+        QTRY_COMPARE_WITH_TIMEOUT(SettingsStore::get("f1"), first, 20000);
+        QCOMPARE(SettingsStore::get("Avertissement"),
+                 QStringLiteral("Ne modifiez et ne supprimez pas les informations contenu ci-dessous SVP Merci"));
+
+        const QString other = dir + "/other.php";
+        QVERIFY(test::writeFile(other, "<?php ?>\n"));
+        QProcess *second = start({other});
+        QVERIFY(second->waitForFinished(15000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(SettingsStore::get("f1"), other, 10000);
+        QCOMPARE(SettingsStore::get("f2"), first);
+
+        // A file manager opening five files at once: none is lost.
+        QList<QProcess *> many;
+        QStringList paths;
+        for (int i = 1; i <= 5; ++i) {
+            paths << dir + QStringLiteral("/page%1.html").arg(i);
+            QVERIFY(test::writeFile(paths.last(), "x"));
+            many << start({paths.last()});
+        }
+        for (QProcess *p : many) {
+            QVERIFY(p->waitForFinished(15000));
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QStringList listed = [] {
+                    QStringList l;
+                    for (int n = 1; n <= 10; ++n)
+                        l << SettingsStore::get(QStringLiteral("f%1").arg(n));
+                    return l;
+                }();
+                for (const QString &p : paths)
+                    if (!listed.contains(p))
+                        return false;
+                return true;
+            }(),
+            10000);
+        QVERIFY(SettingsStore::get("instance").isEmpty());
+        QCOMPARE(running->state(), QProcess::Running);
+        running->terminate();
+        if (!running->waitForFinished(5000))
+            running->kill();
+    }
+};
+
+TAVREL_TEST_MAIN(TestProgram)
+#include "tst_program.moc"
