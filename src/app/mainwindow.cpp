@@ -263,7 +263,7 @@ void MainWindow::buildMenus()
     edition->addActions(m_editing->menuActions());
     m_editing->attachMenu(edition);
     addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
-    addMenu(QStringLiteral("Outils1"), QStringLiteral("&Outils"));
+    addMenu(QStringLiteral("Outils"), QStringLiteral("&Outils"));
     addMenu(QStringLiteral("Projet1"), QStringLiteral("&Projet"));
     addMenu(QStringLiteral("Html1"), QStringLiteral("&Html"));
     addMenu(QStringLiteral("Formulaire1"), QStringLiteral("For&mulaire"));
@@ -371,7 +371,7 @@ void MainWindow::buildMenus()
     });
 
     // &?
-    QMenu *aide = addMenu(QStringLiteral("N1"), QStringLiteral("&?"));
+    QMenu *aide = addMenu(QStringLiteral("N6"), QStringLiteral("&?"));
     aide->addAction(m_preview->createHelpAction(this));
     aide->addSeparator();
     aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));

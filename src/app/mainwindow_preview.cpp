@@ -69,8 +69,9 @@ void MainWindow::onInnerTabShown(int number, int index)
         panel->show();
         if (const auto doc = previewDocument())
             m_preview->MontrerApercu(*doc);
-    } else if (m_preview->panel()->isVisible()) {
+    } else if (!m_preview->panel()->isHidden()) {
         m_preview->QuitterApercu();
+        MettreAJourCommandes();
     }
 }
 

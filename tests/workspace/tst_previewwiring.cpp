@@ -1,0 +1,90 @@
+// The preview as the main window drives it: the document's "Aperçu" tab,
+// F5, and the document left untouched.
+
+#include "testenv.h"
+
+#include "app/mainwindow.h"
+#include "app/settingsstore.h"
+#include "app/statuspanels.h"
+#include "documents/editor.h"
+#include "workspace/previewcontroller.h"
+#include "workspace/previewpanel.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTabWidget>
+#include <QWebEngineView>
+
+using namespace tavrel;
+
+class TestPreviewWiring : public QObject
+{
+    Q_OBJECT
+
+    static QTabWidget *innerTabs(MainWindow &w)
+    {
+        return w.documentTabs()->currentWidget()->findChild<QTabWidget *>();
+    }
+
+private slots:
+    void init() { QFile::remove(SettingsStore::path()); }
+
+    void previewOfASavedPage()
+    {
+        const QString dir = test::sandboxRoot() + "/site";
+        const QString page = dir + "/index.html";
+        QVERIFY(test::writeFile(page, "<html><body><p id=\"t\">Bonjour</p></body></html>"));
+        MainWindow w(page);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Editor *e = w.editeurCourant();
+        e->setCursorPosition(0, 0);
+        QTest::keyClicks(e, "<!-- x -->");
+        QVERIFY(e->isModified());
+        const QString before = QString::fromUtf8(e->textBytes());
+
+        innerTabs(w)->setCurrentIndex(1);
+        PreviewPanel *panel = w.preview()->panel();
+        QTRY_VERIFY(panel->isVisible());
+        QVERIFY(innerTabs(w)->widget(1)->isAncestorOf(panel));
+        QTRY_VERIFY(QFile::exists(dir + "/tmp.htm"));
+        QCOMPARE(test::readFile(dir + "/tmp.htm"), before.toUtf8());
+        // The document is neither saved nor marked unmodified by a preview.
+        QVERIFY(e->isModified());
+        QCOMPARE(test::readFile(page), QByteArray("<html><body><p id=\"t\">Bonjour</p></body></html>"));
+        QVERIFY(!w.findChild<QWidget *>("SpeedButton3")->isEnabled());
+
+        innerTabs(w)->setCurrentIndex(0);
+        QTRY_VERIFY(w.findChild<QWidget *>("SpeedButton3")->isEnabled());
+
+        // F5 goes to the preview, never back.
+        QAction *f5 = w.action("editionapercu1");
+        QVERIFY(f5);
+        f5->trigger();
+        QCOMPARE(innerTabs(w)->currentIndex(), 1);
+        f5->trigger();
+        QCOMPARE(innerTabs(w)->currentIndex(), 1);
+        innerTabs(w)->setCurrentIndex(0);
+
+        // Quitting removes the preview file written in this run.
+        w.EnregistrerEtatInterface();
+        QVERIFY(!QFile::exists(dir + "/tmp.htm"));
+    }
+
+    void closingAPreviewedDocumentKeepsThePanel()
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.NouveauDocument("Sans Titre.htm", "<p>a</p>", "");
+        innerTabs(w)->setCurrentIndex(1);
+        QTRY_VERIFY(w.preview()->panel()->isVisible());
+        w.Fermer1Click();
+        QVERIFY(w.preview()->panel());
+        innerTabs(w)->setCurrentIndex(1);
+        QTRY_VERIFY(w.preview()->panel()->isVisible());
+    }
+};
+
+TAVREL_TEST_MAIN(TestPreviewWiring)
+#include "tst_previewwiring.moc"
