@@ -149,6 +149,7 @@ private:
     SaveOutcome saveAsDialog(int number);
     SaveOutcome saveCurrent();
     int askSaveQuestion(const QString &name);
+    void takeBackKeyboard();
     void afterClose();
 
     DocumentTable m_docs;

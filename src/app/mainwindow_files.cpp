@@ -11,6 +11,7 @@
 #include "documents/recentfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,6 +43,17 @@ QString characterName(const QString &c)
 }
 
 } // namespace
+
+// The name field's completion list can outlive its dialog and swallow the
+// next keystrokes; and without a window manager nobody gives the window back
+// its activation.
+void MainWindow::takeBackKeyboard()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    activateWindow();
+}
 
 QFileDialog *MainWindow::openDialog()
 {
@@ -97,7 +109,9 @@ MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
 {
     QFileDialog *sd = saveDialog();
     proposeSaveEntry(sd, m_sb->text(3));
-    if (sd->exec() != QDialog::Accepted || sd->selectedFiles().isEmpty())
+    const int answer = sd->exec();
+    takeBackKeyboard();
+    if (answer != QDialog::Accepted || sd->selectedFiles().isEmpty())
         return SaveOutcome::Cancelled;
     const QString path = sd->selectedFiles().constFirst();
     const SaveOutcome outcome = writeDocument(number, path);
@@ -291,10 +305,9 @@ void MainWindow::Ouvrir1Click()
 {
     QFileDialog *op = openDialog();
     op->selectFile(QString());
-    if (op->exec() == QDialog::Accepted)
-        openFiles(op->selectedFiles());
-    else
-        openFiles({});
+    const int answer = op->exec();
+    takeBackKeyboard();
+    openFiles(answer == QDialog::Accepted ? op->selectedFiles() : QStringList());
 }
 
 void MainWindow::AjouterFichierRecent(const QString &path) { recentfiles::add(path); }
