@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace tavrel;
 
@@ -294,6 +296,48 @@ private slots:
         QVERIFY(w->editeurCourant()->marginWidth(0) > 0);
         w->action("XP1")->trigger();
         QCOMPARE(SettingsStore::get("Tmenu"), QStringLiteral("xp"));
+    }
+
+    void toolsActOnTheCurrentDocument()
+    {
+        auto w = openWindow();
+        w->NouveauDocument("Sans Titre.txt", "mot", QString());
+        Editor *e = w->editeurCourant();
+        e->selectAll();
+        auto *gras = w->findChild<QToolButton *>("SpeedButton9");
+        QVERIFY(gras);
+        gras->click();
+        QCOMPARE(e->text(), QStringLiteral("<b>mot</b>"));
+        QVERIFY(w->action("Dfaire1")->isEnabled());
+        QVERIFY(w->findChild<QWidget *>("SpeedButton4")->isEnabled());
+        w->action("Dfaire1")->trigger();
+        QCOMPARE(e->text(), QStringLiteral("mot"));
+        QVERIFY(w->action("Refaire1")->isEnabled());
+        // The first document is untouched by all this.
+        w->bringToFront(1);
+        QVERIFY(w->editeurCourant()->text().startsWith("<html>"));
+        QVERIFY(!w->editeurCourant()->isModified());
+    }
+
+    void theAboutBoxAndTheDrawingToy()
+    {
+        auto w = openWindow();
+        QTimer::singleShot(50, [] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                QCOMPARE(box->objectName(), QStringLiteral("Form2"));
+                QCOMPARE(box->windowTitle(), QStringLiteral("A Propos de Tavrel"));
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        w->action("APropos1")->trigger();
+        QTimer::singleShot(50, [] {
+            if (QWidget *toy = QApplication::activeModalWidget()) {
+                QCOMPARE(toy->objectName(), QStringLiteral("Form43"));
+                toy->close();
+            }
+        });
+        w->action("Fun1")->trigger();
+        QCOMPARE(w->action("Fun1")->shortcut(), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
     }
 
     void menusInOrder()
