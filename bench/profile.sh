@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Profiles Tavrel's start with one file: launch under a private Xvfb and home, record until the
+# window shows (or until the process settles), close it, print the functions that took the time.
+#
+# Usage: bench/profile.sh [--settle] [--callgrind] [--program PATH] FILE
+#   --settle     keep recording until the process stops using CPU, not only until the window shows
+#   --callgrind  valgrind's callgrind instead of perf (exact counts, about 50 times slower)
+#   --program    the program to profile (default build/release/tavrel, built if missing)
+# The raw profile is kept in build/profile/ for perf report / callgrind_annotate.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TOOL=perf UNTIL=window PROGRAM="$ROOT/build/release/tavrel"
+while [ $# -gt 1 ]; do
+  case "$1" in
+    --settle) UNTIL=settle; shift ;;
+    --callgrind) TOOL=callgrind; shift ;;
+    --program) PROGRAM="$(realpath "$2")"; shift 2 ;;
+    *) echo "Option inconnue : $1" >&2; exit 2 ;;
+  esac
+done
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  sed -n '2,10p' "$0" >&2
+  exit 2
+fi
+FILE="$(realpath "$1")"
+
+need=()
+command -v xdotool >/dev/null || need+=(xdotool)
+command -v Xvfb >/dev/null || need+=(xvfb)
+if [ "$TOOL" = perf ]; then
+  command -v perf >/dev/null || need+=(linux-perf)
+else
+  command -v valgrind >/dev/null || need+=(valgrind)
+fi
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}"
+fi
+[ -x "$PROGRAM" ] || "$ROOT/scripts/build.sh" Release "$ROOT/build/release" >/dev/null
+
+OUT="$ROOT/build/profile"
+mkdir -p "$OUT"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-profile.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT
+
+if [ "$TOOL" = perf ]; then
+  RAW="$OUT/perf.data"
+  # DWARF unwinding: the Release build keeps no frame pointers.
+  WRAP=(perf record -q -F 499 --call-graph dwarf,16384 -o "$RAW" --)
+else
+  RAW="$OUT/callgrind.out"
+  WRAP=(valgrind -q --tool=callgrind --callgrind-out-file="$RAW" --)
+fi
+
+/usr/bin/python3 - "$ROOT/bench" "$WORK" "$PROGRAM" "$FILE" "$UNTIL" "${WRAP[@]}" <<'PY'
+import argparse, os, subprocess, sys, time
+sys.path.insert(0, sys.argv[1])
+import measure as m
+
+work, program, path, until, wrap = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6:]
+xvfb = m.XvfbServer()
+try:
+    home = os.path.join(work, "home")
+    opts = argparse.Namespace(window_timeout=1800.0, settle_cap=1800.0, idle=0)
+    with open(os.path.join(work, "tavrel.log"), "ab") as log:
+        m.prime(m.Tavrel("Tavrel", program), xvfb.display, home, opts, log)
+        env = m.private_env(xvfb.display, home)
+        pattern = m.Tavrel("Tavrel", program).title(os.path.basename(path))
+        t0 = time.monotonic()
+        proc = subprocess.Popen(wrap + [program, path], env=env, cwd=home, stdout=log, stderr=log,
+                                start_new_session=True)
+        window = None
+        while window is None:
+            if proc.poll() is not None:
+                sys.exit("Tavrel ended before its window showed")
+            window = m.find_window(xvfb.display, pattern)
+            time.sleep(0.05)
+        print(f"window after {time.monotonic() - t0:.2f} s (profiled)", file=sys.stderr)
+        if until == "settle":
+            pids = [p for p in m.descendants(proc.pid)] or [proc.pid]
+            pid = pids[-1]
+            last, quiet = m.cpu_ticks(pid), time.monotonic()
+            while time.monotonic() - quiet < 1.0:
+                time.sleep(0.1)
+                t = m.cpu_ticks(pid)
+                if t != last:
+                    last, quiet = t, time.monotonic()
+            print(f"settled after {quiet - t0:.2f} s (profiled)", file=sys.stderr)
+        m.request_close(xvfb.display, window)
+        try:
+            proc.wait(120)
+        except subprocess.TimeoutExpired:
+            proc.terminate()
+            proc.wait()
+finally:
+    xvfb.stop()
+PY
+
+if [ "$TOOL" = perf ]; then
+  echo "## Self time (top 40 functions)"
+  perf report -i "$RAW" --stdio --no-children --sort dso,symbol --percent-limit 0.5 2>/dev/null |
+    grep -E '^ +[0-9]' | head -n 40
+  echo
+  echo "## Time including callees (top 40)"
+  perf report -i "$RAW" --stdio --children --sort symbol --percent-limit 2 -g none 2>/dev/null |
+    grep -E '^ +[0-9]' | head -n 40
+  echo
+  echo "Raw profile: ${RAW#"$ROOT/"} (perf report -i ${RAW#"$ROOT/"})"
+else
+  echo "## Inclusive cost (top 40)"
+  callgrind_annotate --inclusive=yes "$RAW" 2>/dev/null | sed -n '1,60p' | grep -E '^ *[0-9,]+ ' | head -n 40
+  echo
+  echo "## Self cost (top 40)"
+  callgrind_annotate "$RAW" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -n 40
+  echo
+  echo "Raw profile: ${RAW#"$ROOT/"} (callgrind_annotate ${RAW#"$ROOT/"})"
+fi
