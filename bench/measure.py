@@ -116,16 +116,50 @@ class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
-def request_close(display, window):
-    """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
+def _xlib():
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x.XInternAtom.restype = ctypes.c_ulong
     x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
     x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+        [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
     x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def set_focus(display, window=None):
+    """Keyboard focus to one window, or to none at all.
+
+    Without a window manager the server's focus follows the pointer, so
+    whether a caret blinks would depend on each window's size. Figures are taken
+    with the focus set on purpose instead: none while loading and idling, the
+    window itself for the focused idle period.
+    """
+    x = _xlib()
+    d = x.XOpenDisplay(display.encode())
+    if not d:
+        return False
+    if window is None:
+        root = x.XDefaultRootWindow(d)
+        x.XWarpPointer(d, 0, root, 0, 0, 0, 0, 1279, 799)
+        x.XSetInputFocus(d, 0, 0, 0)  # None, RevertToNone, CurrentTime
+    else:
+        x.XSetInputFocus(d, window, 2, 0)  # RevertToParent
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)
+    return True
+
+
+def request_close(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
+    x = _xlib()
     d = x.XOpenDisplay(display.encode())
     if not d:
         return False
@@ -250,6 +284,7 @@ def launch(editor, display, home, path, opts, log):
     cmd = editor.command(home, path)
     pattern = editor.title(os.path.basename(path) if path else None)
     result = {"error": None}
+    set_focus(display)
     t0 = time.monotonic()
     proc = subprocess.Popen(cmd, env=env, cwd=home, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
                             start_new_session=True)
@@ -270,6 +305,9 @@ def launch(editor, display, home, path, opts, log):
             else:
                 time.sleep(POLL_WINDOW)
 
+        # Without a window manager, programs focus their own window on showing it; a blinking
+        # caret would then decide when the process looks settled.
+        set_focus(display)
         last = cpu_ticks(proc.pid)
         last_change = time.monotonic()
         settle_deadline = t0 + opts.settle_cap
@@ -290,14 +328,18 @@ def launch(editor, display, home, path, opts, log):
         result["rss"] = rss_mib(proc.pid)
         result["children"] = len(descendants(proc.pid))
 
-        if opts.idle > 0:
+        for key, seconds in (("idle", opts.idle), ("idle_focused", opts.idle_focused)):
+            if seconds <= 0:
+                continue
+            set_focus(display, window if key == "idle_focused" else None)
+            time.sleep(0.2)
             a = cpu_ticks(proc.pid)
-            time.sleep(opts.idle)
+            time.sleep(seconds)
             b = cpu_ticks(proc.pid)
             if a is None or b is None:
                 result["error"] = "exited while idling"
                 return result
-            result["idle"] = 100.0 * (b - a) / CLK_TCK / opts.idle
+            result[key] = 100.0 * (b - a) / CLK_TCK / seconds
         return result
     finally:
         result["ended"] = stop(proc, display, window)
@@ -307,7 +349,7 @@ def prime(editor, display, home, opts, log):
     """A home that has seen one ordinary start and close: later starts are normal starts."""
     os.makedirs(home, exist_ok=True)
     quick = argparse.Namespace(**vars(opts))
-    quick.idle = 0
+    quick.idle = quick.idle_focused = 0
     quick.settle_cap = min(opts.settle_cap, 30)
     r = launch(editor, display, home, None, quick, log)
     if r["error"]:
@@ -322,7 +364,8 @@ FIGURES = [
     ("window", "Time to window (s)", "{:.2f}"),
     ("settle", "Settle time (s)", "{:.2f}"),
     ("rss", "Resident memory after settling (MiB)", "{:.0f}"),
-    ("idle", "CPU while idle after settling (%)", "{:.1f}"),
+    ("idle", "CPU while idle after settling, no keyboard focus (%)", "{:.1f}"),
+    ("idle_focused", "CPU while idle with keyboard focus, caret blinking (%)", "{:.1f}"),
 ]
 
 
@@ -354,6 +397,8 @@ def report(results, editors, cases, opts):
     names = [e.name for e in editors]
     lines = []
     for key, title, fmt in FIGURES:
+        if not any(r.get(key) is not None for n in names for c in cases for r in results[n][c.key]):
+            continue
         lines += [f"### {title}", ""]
         head = "| case | " + " | ".join(f"{n} median (min–max)" for n in names)
         head += " | Tavrel / Geany |" if len(names) == 2 else " |"
@@ -399,8 +444,9 @@ def report(results, editors, cases, opts):
             lines.append(f"| idle CPU 0.0 % (every case) | max {max(idle):.1f} % | {met} |")
         lines.append("")
 
-    lines += ["<details><summary>Every launch</summary>", "", "| editor | case | run | window | settle | RSS | idle | note |",
-              "|---|---|---|---|---|---|---|---|"]
+    lines += ["<details><summary>Every launch</summary>", "",
+              "| editor | case | run | window | settle | RSS | idle | idle focused | note |",
+              "|---|---|---|---|---|---|---|---|---|"]
     for n in names:
         for c in cases:
             for i, r in enumerate(results[n][c.key], 1):
@@ -409,7 +455,7 @@ def report(results, editors, cases, opts):
                          "killed: ignored the close request" if r.get("ended") == "killed" else ""]
                 note = "; ".join(n for n in notes if n)
                 lines.append(f"| {n} | {c.label} | {i} | {f('window', '{:.3f}')} | {f('settle', '{:.2f}')} | "
-                             f"{f('rss', '{:.1f}')} | {f('idle', '{:.1f}')} | {note} |")
+                             f"{f('rss', '{:.1f}')} | {f('idle', '{:.1f}')} | {f('idle_focused', '{:.1f}')} | {note} |")
     lines += ["", "</details>", ""]
     return "\n".join(lines)
 
@@ -422,6 +468,8 @@ def main():
     ap.add_argument("--geany", default=shutil.which("geany"))
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--idle", type=float, default=10.0, help="seconds of idling measured after settling")
+    ap.add_argument("--idle-focused", type=float, default=5.0,
+                    help="seconds of idling then measured with the window focused")
     ap.add_argument("--cases", default=",".join(c.key for c in CASES))
     ap.add_argument("--window-timeout", type=float, default=180.0)
     ap.add_argument("--settle-cap", type=float, default=180.0)

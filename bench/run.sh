@@ -2,7 +2,7 @@
 # Measures Tavrel against Geany as a user meets them, then runs the micro-benchmarks.
 # Prints a Markdown report and writes it to bench/results/<date>.md.
 #
-# Usage: bench/run.sh [--runs N] [--idle SECONDS] [--cases KEY,...] [--geany-only]
+# Usage: bench/run.sh [--runs N] [--idle S] [--idle-focused S] [--cases KEY,...] [--geany-only]
 #                     [--no-build] [--no-micro] [--no-whole]
 # Case keys: none-first none html1 html10 html10-first html50 php10 cp1252
 set -euo pipefail
@@ -13,7 +13,7 @@ MEASURE_ARGS=()
 TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes
 while [ $# -gt 0 ]; do
   case "$1" in
-    --runs|--idle|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
+    --runs|--idle|--idle-focused|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
     --geany-only) TAVREL=no; shift ;;
     --no-build) BUILD=no; shift ;;
     --no-micro) MICRO=no; shift ;;
