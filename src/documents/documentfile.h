@@ -49,7 +49,8 @@ struct EncodeResult
     // First character the encoding cannot hold (when !ok).
     QString offendingCharacter;
 };
-// Turns editor text back into the file's bytes (BOM included).
+// Turns editor text back into the file's bytes (BOM included; a BOM belongs
+// to UTF-8 only). Never writes a stand-in for a character it cannot encode.
 EncodeResult encodeFromUtf8(const QByteArray &utf8, const TextFormat &format);
 
 struct SaveResult
@@ -60,8 +61,9 @@ struct SaveResult
 };
 // Atomic save through QSaveFile: a failed save leaves the old file whole.
 // Keeps the permission bits of an existing file and writes through a symbolic
-// link to its target. Unencodable: nothing was written (the caller may ask to
-// switch the format to UTF-8 and save again).
+// link to its target. A write-protected file is refused, not replaced.
+// Unencodable: nothing was written (the caller may ask to switch the format
+// to UTF-8 and save again).
 SaveResult saveTextFile(const QString &path, const QByteArray &utf8, const TextFormat &format);
 
 // Text inserted by a command may hold LF, CR LF or CR; each is one line break

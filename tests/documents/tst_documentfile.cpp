@@ -1,0 +1,491 @@
+#include "documents/documentfile.h"
+
+#include "testenv.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace tavrel;
+
+Q_DECLARE_METATYPE(tavrel::TextEncoding)
+
+namespace {
+
+QByteArray allBytes()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i)
+        b.append(char(i));
+    return b;
+}
+
+TextFormat format(TextEncoding encoding, const QByteArray &lineEnd = "\n", bool bom = false)
+{
+    TextFormat f;
+    f.encoding = encoding;
+    f.lineEnd = lineEnd;
+    f.bom = bom;
+    return f;
+}
+
+// Root ignores permission bits; the cases that rely on them are skipped there
+// and the other failure cases still run.
+bool permissionsBlock(const QString &dir)
+{
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(dir + "/probe");
+    const bool blocked = !probe.open(QIODevice::WriteOnly);
+    if (!blocked)
+        probe.remove();
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return blocked;
+}
+
+// Caps the size of files this process may write, so that a save fails half
+// way whoever runs the test.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+} // namespace
+
+class TestDocumentFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void detect_data();
+    void detect();
+    void windows1252Decoding_data();
+    void windows1252Decoding();
+    void roundTrip_data();
+    void roundTrip();
+    void bomWrittenBack();
+    void unencodable_data();
+    void unencodable();
+    void loadErrors_data();
+    void loadErrors();
+    void saveFailureKeepsOldFile_data();
+    void saveFailureKeepsOldFile();
+    void permissionsKept_data();
+    void permissionsKept();
+    void symlinkStaysLink_data();
+    void symlinkStaysLink();
+    void editorBridge_data();
+    void editorBridge();
+    void lineBreaks_data();
+    void lineBreaks();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestDocumentFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>(test::sandboxRoot() + "/files-XXXXXX");
+    QVERIFY(m_dir->isValid());
+}
+
+void TestDocumentFile::detect_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TextEncoding>("encoding");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<QByteArray>("lineEnd");
+
+    const auto utf8 = TextEncoding::Utf8;
+    const auto cp1252 = TextEncoding::Windows1252;
+    QTest::newRow("vide") << QByteArray() << utf8 << false << QByteArray("\n");
+    QTest::newRow("ascii") << QByteArray("a\nb") << utf8 << false << QByteArray("\n");
+    QTest::newRow("utf8 crlf") << QByteArray("\xC3\xA9t\xC3\xA9\r\nb\n") << utf8 << false << QByteArray("\r\n");
+    QTest::newRow("utf8 bom cr") << QByteArray("\xEF\xBB\xBFx\ry") << utf8 << true << QByteArray("\r");
+    QTest::newRow("bom seul") << QByteArray("\xEF\xBB\xBF") << utf8 << true << QByteArray("\n");
+    QTest::newRow("4 octets") << QByteArray("\xF0\x9F\x98\x80") << utf8 << false << QByteArray("\n");
+    QTest::newRow("octets nuls") << QByteArray("a\0b\n", 4) << utf8 << false << QByteArray("\n");
+    QTest::newRow("1252") << QByteArray("caf\xE9\r\n") << cp1252 << false << QByteArray("\r\n");
+    QTest::newRow("bom puis invalide") << QByteArray("\xEF\xBB\xBF\xE9") << cp1252 << false << QByteArray("\n");
+    QTest::newRow("forme longue") << QByteArray("\xC0\xAF") << cp1252 << false << QByteArray("\n");
+    QTest::newRow("surrogat") << QByteArray("\xED\xA0\x80") << cp1252 << false << QByteArray("\n");
+    QTest::newRow("au-dela de U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << cp1252 << false << QByteArray("\n");
+    QTest::newRow("sequence coupee") << QByteArray("ab\xE2\x82") << cp1252 << false << QByteArray("\n");
+    QTest::newRow("invalide apres 100 ascii") << QByteArray(100, 'a') + "\xFF" << cp1252 << false << QByteArray("\n");
+    QTest::newRow("mixte, CR d'abord") << QByteArray("a\rb\nc\r\n") << utf8 << false << QByteArray("\r");
+    QTest::newRow("mixte, LF d'abord") << QByteArray("a\nb\r\n") << utf8 << false << QByteArray("\n");
+    QTest::newRow("CR final") << QByteArray("abc\r") << utf8 << false << QByteArray("\r");
+}
+
+void TestDocumentFile::detect()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TextEncoding, encoding);
+    QFETCH(bool, bom);
+    QFETCH(QByteArray, lineEnd);
+
+    const TextFormat f = detectFormat(bytes);
+    QCOMPARE(f.encoding, encoding);
+    QCOMPARE(f.bom, bom);
+    QCOMPARE(f.lineEnd, lineEnd);
+}
+
+void TestDocumentFile::windows1252Decoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("utf8");
+
+    QTest::newRow("e accent") << QByteArray("caf\xE9") << QByteArray("caf\xC3\xA9");
+    QTest::newRow("euro") << QByteArray("\x80") << QByteArray("\xE2\x82\xAC");
+    QTest::newRow("Y trema") << QByteArray("\x9F") << QByteArray("\xC5\xB8");
+    QTest::newRow("espace insecable") << QByteArray("\xA0") << QByteArray("\xC2\xA0");
+    // The five bytes the code page leaves undefined keep their value.
+    QTest::newRow("81") << QByteArray("\x81") << QByteArray("\xC2\x81");
+    QTest::newRow("8D") << QByteArray("\x8D") << QByteArray("\xC2\x8D");
+    QTest::newRow("8F") << QByteArray("\x8F") << QByteArray("\xC2\x8F");
+    QTest::newRow("90") << QByteArray("\x90") << QByteArray("\xC2\x90");
+    QTest::newRow("9D") << QByteArray("\x9D") << QByteArray("\xC2\x9D");
+}
+
+void TestDocumentFile::windows1252Decoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, utf8);
+
+    const TextFormat f = format(TextEncoding::Windows1252);
+    QCOMPARE(decodeToUtf8(bytes, f), utf8);
+    const EncodeResult back = encodeFromUtf8(utf8, f);
+    QVERIFY(back.ok);
+    QCOMPARE(back.bytes, bytes);
+}
+
+void TestDocumentFile::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray longCp1252;
+    for (int i = 0; i < 2000; ++i)
+        longCp1252 += "<p>Ligne num\xE9ro " + QByteArray::number(i) + " \x80\x81</p>\r\n";
+
+    QTest::newRow("vide") << QByteArray();
+    QTest::newRow("utf8 lf") << QByteArray("<p>\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80</p>\n");
+    QTest::newRow("utf8 bom crlf") << QByteArray("\xEF\xBB\xBF<?php\r\necho '\xC3\xA9';\r\n");
+    QTest::newRow("1252, les 256 octets") << allBytes();
+    QTest::newRow("1252, octets non definis") << QByteArray("\x81\x8D\x8F\x90\x9D");
+    QTest::newRow("1252 crlf long") << longCp1252;
+    QTest::newRow("fins de ligne melangees") << QByteArray("a\r\nb\nc\rd\n\r");
+    QTest::newRow("octets nuls") << QByteArray("a\0b\r\n\0\0c", 8);
+    QTest::newRow("utf8 invalide") << QByteArray("\xC0\xAF \xFF\xFE \xED\xA0\x80 ok");
+    QTest::newRow("bom puis 1252") << QByteArray("\xEF\xBB\xBF\xE9t\xE9");
+}
+
+// File -> editor -> file gives the same bytes.
+void TestDocumentFile::roundTrip()
+{
+    QFETCH(QByteArray, bytes);
+
+    const QString file = path("page.html");
+    QVERIFY(test::writeFile(file, bytes));
+    const LoadResult loaded = loadTextFile(file);
+    QCOMPARE(loaded.status, LoadResult::Ok);
+    QCOMPARE(detectFormat(loaded.utf8).encoding, TextEncoding::Utf8); // the editor only ever holds UTF-8
+
+    QsciScintilla editor;
+    setEditorText(&editor, loaded.utf8, loaded.format);
+    const QByteArray text = editorText(&editor);
+    QCOMPARE(text, loaded.utf8);
+
+    const SaveResult saved = saveTextFile(file, text, loaded.format);
+    QCOMPARE(saved.status, SaveResult::Ok);
+    QCOMPARE(test::readFile(file), bytes);
+}
+
+void TestDocumentFile::bomWrittenBack()
+{
+    const QString file = path("bom.txt");
+    QCOMPARE(saveTextFile(file, "x", format(TextEncoding::Utf8, "\n", true)).status, SaveResult::Ok);
+    QCOMPARE(test::readFile(file), QByteArray("\xEF\xBB\xBFx"));
+}
+
+void TestDocumentFile::unencodable_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("offending");
+
+    QTest::newRow("bonhomme de neige") << QByteArray("prix 5 \xE2\x82\xAC \xE2\x98\x83 fin") << QStringLiteral("\u2603");
+    QTest::newRow("U+0080, pris par l'euro") << QByteArray("a\xC2\x80") << QStringLiteral("\u0080");
+    QTest::newRow("hors plan de base") << QByteArray("\xF0\x9F\x98\x80") << QString::fromUtf8("\xF0\x9F\x98\x80");
+}
+
+void TestDocumentFile::unencodable()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, offending);
+
+    const TextFormat f = format(TextEncoding::Windows1252, "\r\n");
+    const EncodeResult encoded = encodeFromUtf8(utf8, f);
+    QVERIFY(!encoded.ok);
+    QCOMPARE(encoded.offendingCharacter, offending);
+
+    const QString file = path("ancien.htm");
+    QVERIFY(test::writeFile(file, "ancien\r\n"));
+    const SaveResult saved = saveTextFile(file, utf8, f);
+    QCOMPARE(saved.status, SaveResult::Unencodable);
+    QVERIFY2(saved.error.contains(offending), qPrintable(saved.error));
+    QCOMPARE(test::readFile(file), QByteArray("ancien\r\n"));
+}
+
+void TestDocumentFile::loadErrors_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("absent") << "absent" << int(LoadResult::Missing);
+    QTest::newRow("dossier") << "dossier" << int(LoadResult::Unreadable);
+    QTest::newRow("sans droit de lecture") << "illisible" << int(LoadResult::Unreadable);
+}
+
+void TestDocumentFile::loadErrors()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+
+    QString file = path("absent.html");
+    if (kind == "dossier") {
+        file = path("dossier");
+        QDir().mkpath(file);
+    } else if (kind == "illisible") {
+        file = path("secret.html");
+        QVERIFY(test::writeFile(file, "secret"));
+        QFile::setPermissions(file, QFile::WriteOwner);
+        QFile probe(file);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("les droits ne bloquent pas la lecture (root)");
+    }
+
+    const LoadResult r = loadTextFile(file);
+    QCOMPARE(int(r.status), status);
+    QVERIFY(r.utf8.isEmpty());
+    QVERIFY2(r.error.contains(file), qPrintable(r.error));
+    if (status == LoadResult::Unreadable)
+        QVERIFY2(r.error.startsWith("Impossible de lire le fichier "), qPrintable(r.error));
+}
+
+void TestDocumentFile::saveFailureKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("dossier en lecture seule") << "dossier protege" << "Permission non accordée";
+    QTest::newRow("fichier en lecture seule") << "fichier protege" << "Permission non accordée";
+    QTest::newRow("parent est un fichier") << "parent fichier" << "Un élément du chemin n'est pas un dossier";
+    QTest::newRow("cible est un dossier") << "cible dossier" << "C'est un dossier";
+    QTest::newRow("ecriture interrompue") << "taille limitee" << "Fichier trop volumineux";
+    QTest::newRow("boucle de liens") << "boucle" << "Trop de niveaux de liens symboliques";
+}
+
+void TestDocumentFile::saveFailureKeepsOldFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    const QByteArray old = "<p>ancien contenu</p>\n";
+    const QString folder = path("site");
+    QString file = folder + "/index.html";
+    QVERIFY(test::writeFile(file, old));
+    QByteArray text = "<p>nouveau</p>\n";
+
+    if (kind == "dossier protege") {
+        if (!permissionsBlock(path("sonde")))
+            QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else if (kind == "fichier protege") {
+        if (!permissionsBlock(path("sonde")))
+            QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
+        QFile::setPermissions(file, QFile::ReadOwner);
+    } else if (kind == "parent fichier") {
+        file = folder + "/index.html/page.html";
+    } else if (kind == "cible dossier") {
+        file = folder;
+    } else if (kind == "taille limitee") {
+        text = QByteArray(1 << 20, 'x');
+    } else if (kind == "boucle") {
+        file = path("boucle-a");
+        QVERIFY(QFile::link(path("boucle-b"), file));
+        QVERIFY(QFile::link(file, path("boucle-b")));
+    }
+
+    SaveResult r;
+    if (kind == "taille limitee") {
+        FileSizeLimit limit(64 * 1024);
+        r = saveTextFile(file, text, TextFormat());
+    } else {
+        r = saveTextFile(file, text, TextFormat());
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(r.status, SaveResult::WriteError);
+    QCOMPARE(r.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.").arg(file, reason));
+    QCOMPARE(test::readFile(folder + "/index.html"), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"index.html"});
+}
+
+void TestDocumentFile::permissionsKept_data()
+{
+    QTest::addColumn<int>("permissions");
+
+    QTest::newRow("script executable") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                              | QFile::ExeOther);
+    QTest::newRow("prive") << int(QFile::ReadOwner | QFile::WriteOwner);
+    QTest::newRow("groupe") << int(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QTest::newRow("lecture seule, enregistre par root") << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void TestDocumentFile::permissionsKept()
+{
+    QFETCH(int, permissions);
+    const auto perms = QFile::Permissions(permissions);
+    const auto mask = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                      | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                      | QFile::ExeOther;
+
+    const QString file = path("script.pl");
+    QVERIFY(test::writeFile(file, "#!/usr/bin/perl\nprint 1;\n"));
+    QVERIFY(QFile::setPermissions(file, perms));
+    if (!QFileInfo(file).isWritable())
+        QSKIP("fichier protégé : l'échec est vérifié par saveFailureKeepsOldFile");
+
+    QCOMPARE(saveTextFile(file, "#!/usr/bin/perl\nprint 2;\n", TextFormat()).status, SaveResult::Ok);
+    QCOMPARE(test::readFile(file), QByteArray("#!/usr/bin/perl\nprint 2;\n"));
+    QCOMPARE(QFile::permissions(file) & mask, perms);
+}
+
+void TestDocumentFile::symlinkStaysLink_data()
+{
+    QTest::addColumn<QString>("kind");
+
+    QTest::newRow("lien absolu") << "absolu";
+    QTest::newRow("lien relatif") << "relatif";
+    QTest::newRow("lien vers un lien") << "chaine";
+    QTest::newRow("cible absente") << "absente";
+}
+
+void TestDocumentFile::symlinkStaysLink()
+{
+    QFETCH(QString, kind);
+
+    const QString target = path("vrai/page.html");
+    const QString link = path("lien.html");
+    QDir().mkpath(path("vrai"));
+    if (kind != "absente")
+        QVERIFY(test::writeFile(target, "ancien"));
+    if (kind == "relatif") {
+        QVERIFY(QFile::link("vrai/page.html", link));
+    } else if (kind == "chaine") {
+        QVERIFY(QFile::link(target, path("intermediaire.html")));
+        QVERIFY(QFile::link("intermediaire.html", link));
+    } else {
+        QVERIFY(QFile::link(target, link));
+    }
+    const QString linkTarget = QFileInfo(link).symLinkTarget();
+
+    QCOMPARE(saveTextFile(link, "nouveau", TextFormat()).status, SaveResult::Ok);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), linkTarget);
+    QCOMPARE(test::readFile(target), QByteArray("nouveau"));
+}
+
+void TestDocumentFile::editorBridge_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<int>("eolMode");
+
+    QTest::newRow("crlf") << QByteArray("\r\n") << int(QsciScintilla::EolWindows);
+    QTest::newRow("lf") << QByteArray("\n") << int(QsciScintilla::EolUnix);
+    QTest::newRow("cr") << QByteArray("\r") << int(QsciScintilla::EolMac);
+}
+
+// Loading is not an edit, NUL bytes survive, and a new line typed by the user
+// takes the document's line-end style.
+void TestDocumentFile::editorBridge()
+{
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(int, eolMode);
+
+    QsciScintilla editor;
+    editor.setText("avant");
+    const QByteArray text = QByteArray("a\0b", 3) + lineEnd + "\xC3\xA9";
+    setEditorText(&editor, text, format(TextEncoding::Utf8, lineEnd));
+
+    QVERIFY(editor.isUtf8());
+    QCOMPARE(editorText(&editor), text);
+    QCOMPARE(int(editor.eolMode()), eolMode);
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.isUndoAvailable());
+
+    editor.setCursorPosition(0, 0);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(editorText(&editor), lineEnd + text);
+    QVERIFY(editor.isModified());
+    QVERIFY(editor.isUndoAvailable());
+
+    editor.setReadOnly(true);
+    setEditorText(&editor, "lecture", TextFormat());
+    QCOMPARE(editorText(&editor), QByteArray("lecture"));
+    QVERIFY(editor.isReadOnly());
+}
+
+void TestDocumentFile::lineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("LF vers CRLF") << "a\nb" << QByteArray("\r\n") << "a\r\nb";
+    QTest::newRow("CRLF vers LF") << "a\r\nb\r\n" << QByteArray("\n") << "a\nb\n";
+    QTest::newRow("CR vers LF") << "a\rb" << QByteArray("\n") << "a\nb";
+    QTest::newRow("melange vers CR") << "a\r\n\r\nb\nc\r" << QByteArray("\r") << "a\r\rb\rc\r";
+    QTest::newRow("LF puis CR : deux sauts") << "\n\r" << QByteArray("\r\n") << "\r\n\r\n";
+    QTest::newRow("CRLF garde") << "<br>\r\n" << QByteArray("\r\n") << "<br>\r\n";
+    QTest::newRow("sans saut") << "<b></b>" << QByteArray("\r\n") << "<b></b>";
+    QTest::newRow("vide") << "" << QByteArray("\n") << "";
+}
+
+void TestDocumentFile::lineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, lineEnd);
+    QFETCH(QString, expected);
+
+    QCOMPARE(adaptLineBreaks(text, lineEnd), expected);
+}
+
+TAVREL_TEST_MAIN(TestDocumentFile)
+#include "tst_documentfile.moc"

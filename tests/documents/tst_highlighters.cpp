@@ -1,0 +1,173 @@
+#include "documents/filekinds.h"
+#include "documents/highlighters.h"
+#include "documents/vbslexer.h"
+
+#include "testenv.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QFontInfo>
+
+using namespace tavrel;
+
+namespace {
+
+// A sample of each language and a word in it that must be coloured.
+struct Sample
+{
+    QByteArray text;
+    QByteArray word;
+};
+
+Sample sampleFor(Highlighter h)
+{
+    switch (h) {
+    case Highlighter::Html: return {"<html>\n<body onload=\"f()\">Texte &amp; plus</body>\n</html>", "body"};
+    case Highlighter::Php: return {"<html>\n<?php\nfunction f($a) { echo \"x\"; }\n?>\n</html>", "function"};
+    case Highlighter::Perl: return {"#!/usr/bin/perl\nmy $x = 1;\nif ($x) { print \"a\"; }", "if"};
+    case Highlighter::Vbs: return {"<%\nDim x\nIf x Then Response.Write \"a\"\nEnd If\n%>", "Dim"};
+    case Highlighter::Java: return {"import java.awt.*;\npublic class A extends Applet {\n}", "public"};
+    case Highlighter::Js: return {"var x = 1;\nfunction f() { return x; }", "function"};
+    case Highlighter::Css: return {"body { color: red; margin: 0 }", "color"};
+    case Highlighter::Xml: return {"<?xml version=\"1.0\"?>\n<wml>\n  <card id=\"a\">x</card>\n</wml>", "card"};
+    case Highlighter::Sql: return {"CREATE TABLE Nom (\n  id INT NOT NULL\n);", "CREATE"};
+    case Highlighter::Cpp: return {"#include <stdio.h>\nint main() { return 0; }", "return"};
+    case Highlighter::None: break;
+    }
+    return {};
+}
+
+QString fileNameFor(QString kind)
+{
+    if (kind.isEmpty())
+        kind = QStringLiteral("autre");
+    return QStringLiteral("/tmp/kinds-") + kind.replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png");
+}
+
+long fore(QsciScintilla &ed, long style)
+{
+    return ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style));
+}
+
+} // namespace
+
+class TestHighlighters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void namesAndTypes();
+    void everyKindColours_data();
+    void everyKindColours();
+    void vbsUsesTheVbscriptLexer();
+    void fontIsMonospaceAndFollowsSize();
+};
+
+void TestHighlighters::namesAndTypes()
+{
+    Highlighters h;
+    const QStringList names{"Hhtml", "Hphp", "Hperl", "Hvbs", "Hjava", "Hjs", "Hcss", "Hxml", "Hsql", "Hcpp"};
+    QStringList seen;
+    for (QsciLexer *l : h.lexers()) {
+        QVERIFY(l);
+        QCOMPARE(l->parent(), &h);
+        seen << l->objectName();
+    }
+    QCOMPARE(seen, names);
+    QCOMPARE(h.findChild<QsciLexer *>("Hvbs"), h.lexer(Highlighter::Vbs));
+    QVERIFY(qobject_cast<VbsLexer *>(h.lexer(Highlighter::Vbs)));
+    QCOMPARE(QByteArray(h.lexer(Highlighter::Php)->lexer()), QByteArray("hypertext"));
+    QCOMPARE(h.lexer(Highlighter::None), nullptr);
+    QCOMPARE(h.lexerForKind("Txt"), nullptr);
+    QCOMPARE(h.lexerForKind("Asp"), h.lexer(Highlighter::Vbs));
+
+    // Copies for the colour editor: same kind, same font, not the shared ones.
+    QObject owner;
+    QsciLexer *copy = Highlighters::createLexer(Highlighter::Vbs, &owner);
+    QVERIFY(qobject_cast<VbsLexer *>(copy));
+    QCOMPARE(copy->parent(), &owner);
+    QCOMPARE(copy->font(VbsLexer::Keyword), h.lexer(Highlighter::Vbs)->font(VbsLexer::Keyword));
+    QCOMPARE(Highlighters::createLexer(Highlighter::None, &owner), nullptr);
+}
+
+void TestHighlighters::everyKindColours_data()
+{
+    QTest::addColumn<QString>("kind");
+    QStringList kinds{QString()};
+    for (const FileKind &k : fileKinds())
+        kinds << k.name;
+    for (const QString &k : kinds)
+        if (highlighterForKind(k) != Highlighter::None)
+            QTest::newRow(k.isEmpty() ? "(vide)" : qPrintable(k)) << k;
+}
+
+void TestHighlighters::everyKindColours()
+{
+    QFETCH(QString, kind);
+    Highlighters h;
+    QsciLexer *lexer = h.lexerForKind(kind);
+    QVERIFY(lexer);
+    const Sample sample = sampleFor(highlighterForKind(kind));
+
+    QsciScintilla ed;
+    ed.resize(520, 180);
+    ed.setLexer(lexer);
+    ed.setText(QString::fromUtf8(sample.text));
+    ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+
+    const long pos = sample.text.indexOf(sample.word);
+    QVERIFY(pos >= 0);
+    const long style = ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos));
+    QVERIFY2(style != lexer->defaultStyle(), qPrintable(QString("style %1").arg(style)));
+    QVERIFY2(fore(ed, style) != fore(ed, lexer->defaultStyle()), qPrintable(QString("style %1").arg(style)));
+
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ed));
+    QVERIFY(ed.grab().save(fileNameFor(kind)));
+    ed.setLexer(nullptr);
+}
+
+void TestHighlighters::vbsUsesTheVbscriptLexer()
+{
+    Highlighters h;
+    QsciScintilla ed;
+    ed.setLexer(h.lexer(Highlighter::Vbs));
+    QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_GETLEXER), long(QsciScintillaBase::SCLEX_VBSCRIPT));
+
+    // Case does not matter; a quote starts a comment; functions have their own style.
+    ed.setText("DIM s ' note\ns = UCase(\"a\")");
+    ed.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    const auto styleAt = [&ed](int pos) { return ed.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos); };
+    QCOMPARE(styleAt(0), long(VbsLexer::Keyword));
+    QCOMPARE(styleAt(6), long(VbsLexer::Comment));
+    QCOMPARE(styleAt(17), long(VbsLexer::Function));
+    QCOMPARE(styleAt(23), long(VbsLexer::String));
+    ed.setLexer(nullptr);
+}
+
+void TestHighlighters::fontIsMonospaceAndFollowsSize()
+{
+    Highlighters h;
+    QsciLexer *perl = h.lexer(Highlighter::Perl);
+    QsciScintilla ed;
+    ed.setLexer(perl);
+    const int comment = 2;
+    const int keyword = 5;
+    QCOMPARE(perl->font(comment).family(), QStringLiteral("Courier New"));
+    QVERIFY(QFontInfo(perl->font(comment)).fixedPitch());
+    QCOMPARE(perl->font(keyword).pointSize(), Highlighters::kDefaultFontSize);
+    const bool keywordBold = perl->font(keyword).bold();
+
+    h.setFontSize(14);
+    QCOMPARE(perl->font(keyword).pointSize(), 14);
+    QCOMPARE(perl->font(keyword).bold(), keywordBold);
+    QCOMPARE(h.lexer(Highlighter::Html)->font(1).pointSize(), 14);
+    QCOMPARE(ed.SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, keyword), 14L);
+
+    h.setFontSize(0); // not a size: left as it is
+    QCOMPARE(perl->font(keyword).pointSize(), 14);
+    ed.setLexer(nullptr);
+}
+
+TAVREL_TEST_MAIN(TestHighlighters)
+#include "tst_highlighters.moc"
