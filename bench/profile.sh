@@ -2,24 +2,26 @@
 # Profiles Tavrel's start with one file: launch under a private Xvfb and home, record until the
 # window shows (or until the process settles), close it, print the functions that took the time.
 #
-# Usage: bench/profile.sh [--settle] [--callgrind] [--program PATH] FILE
+# Usage: bench/profile.sh [--settle] [--callgrind] [--program PATH | --geany] FILE
 #   --settle     keep recording until the process stops using CPU, not only until the window shows
 #   --callgrind  valgrind's callgrind instead of perf (exact counts, about 50 times slower)
 #   --program    the program to profile (default build/release/tavrel, built if missing)
+#   --geany      profile Geany instead, for comparison
 # The raw profile is kept in build/profile/ for perf report / callgrind_annotate.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TOOL=perf UNTIL=window PROGRAM="$ROOT/build/release/tavrel"
+TOOL=perf UNTIL=window PROGRAM="$ROOT/build/release/tavrel" EDITOR_KIND=Tavrel
 while [ $# -gt 1 ]; do
   case "$1" in
     --settle) UNTIL=settle; shift ;;
     --callgrind) TOOL=callgrind; shift ;;
     --program) PROGRAM="$(realpath "$2")"; shift 2 ;;
+    --geany) PROGRAM="$(command -v geany)"; EDITOR_KIND=Geany; shift ;;
     *) echo "Option inconnue : $1" >&2; exit 2 ;;
   esac
 done
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  sed -n '2,10p' "$0" >&2
+  sed -n '2,11p' "$0" >&2
   exit 2
 fi
 FILE="$(realpath "$1")"
@@ -53,33 +55,36 @@ else
   WRAP=(valgrind -q --tool=callgrind --callgrind-out-file="$RAW" --)
 fi
 
-/usr/bin/python3 - "$ROOT/bench" "$WORK" "$PROGRAM" "$FILE" "$UNTIL" "${WRAP[@]}" <<'PY'
+/usr/bin/python3 - "$ROOT/bench" "$WORK" "$EDITOR_KIND" "$PROGRAM" "$FILE" "$UNTIL" "${WRAP[@]}" <<'PY'
 import argparse, os, subprocess, sys, time
 sys.path.insert(0, sys.argv[1])
 import measure as m
 
-work, program, path, until, wrap = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6:]
+work, kind, program, path, until, wrap = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7:]
+editor = getattr(m, kind)(kind, program)
 xvfb = m.XvfbServer()
 try:
     home = os.path.join(work, "home")
     opts = argparse.Namespace(window_timeout=1800.0, settle_cap=1800.0, idle=0)
     with open(os.path.join(work, "tavrel.log"), "ab") as log:
-        m.prime(m.Tavrel("Tavrel", program), xvfb.display, home, opts, log)
+        m.prime(editor, xvfb.display, home, opts, log)
         env = m.private_env(xvfb.display, home)
-        pattern = m.Tavrel("Tavrel", program).title(os.path.basename(path))
+        pattern = editor.title(os.path.basename(path))
+        m.set_focus(xvfb.display)
         t0 = time.monotonic()
-        proc = subprocess.Popen(wrap + [program, path], env=env, cwd=home, stdout=log, stderr=log,
+        proc = subprocess.Popen(wrap + editor.command(home, path), env=env, cwd=home, stdout=log, stderr=log,
                                 start_new_session=True)
         window = None
         while window is None:
             if proc.poll() is not None:
-                sys.exit("Tavrel ended before its window showed")
+                sys.exit(f"{kind} ended before its window showed")
             window = m.find_window(xvfb.display, pattern)
             time.sleep(0.05)
         print(f"window after {time.monotonic() - t0:.2f} s (profiled)", file=sys.stderr)
+        m.set_focus(xvfb.display)
         if until == "settle":
-            pids = [p for p in m.descendants(proc.pid)] or [proc.pid]
-            pid = pids[-1]
+            # Under perf the editor is perf's child; valgrind runs it in its own process.
+            pid = (m.descendants(proc.pid) or [proc.pid])[0]
             last, quiet = m.cpu_ticks(pid), time.monotonic()
             while time.monotonic() - quiet < 1.0:
                 time.sleep(0.1)
@@ -98,13 +103,14 @@ finally:
 PY
 
 if [ "$TOOL" = perf ]; then
+  tidy() { grep -E '^ +[0-9]' | sed -E 's/[[:space:]]+-[[:space:]]+-[[:space:]]*$//'; }
   echo "## Self time (top 40 functions)"
-  perf report -i "$RAW" --stdio --no-children --sort dso,symbol --percent-limit 0.5 2>/dev/null |
-    grep -E '^ +[0-9]' | head -n 40
+  perf report -i "$RAW" --stdio --no-children --sort dso,symbol -g none --percent-limit 0.5 2>/dev/null |
+    tidy | head -n 40
   echo
-  echo "## Time including callees (top 40)"
-  perf report -i "$RAW" --stdio --children --sort symbol --percent-limit 2 -g none 2>/dev/null |
-    grep -E '^ +[0-9]' | head -n 40
+  echo "## Time including callees (top 40 named functions)"
+  perf report -i "$RAW" --stdio --children --sort dso,symbol -g none --percent-limit 2 2>/dev/null |
+    tidy | grep -vE '\[\.\] 0x[0-9a-f]+$' | head -n 40
   echo
   echo "Raw profile: ${RAW#"$ROOT/"} (perf report -i ${RAW#"$ROOT/"})"
 else

@@ -75,9 +75,16 @@ if [ "$MICRO" = yes ]; then
     echo "Micro-benchmarks…" >&2
     GEN=()
     command -v ninja >/dev/null && GEN=(-G Ninja)
+    # Only the bench_* targets: the rest of the tree need not build for them.
+    targets=()
     if cmake -S "$ROOT" -B "$ROOT/build/bench" "${GEN[@]}" -DCMAKE_BUILD_TYPE=Release \
-         -DTAVREL_BUILD_BENCH=ON -DTAVREL_BUILD_TESTS=OFF >"$WORK/micro-build.log" 2>&1 &&
-       cmake --build "$ROOT/build/bench" --parallel "$(nproc)" >>"$WORK/micro-build.log" 2>&1; then
+         -DTAVREL_BUILD_BENCH=ON -DTAVREL_BUILD_TESTS=OFF >"$WORK/micro-build.log" 2>&1; then
+      mapfile -t targets < <(cmake --build "$ROOT/build/bench" --target help 2>/dev/null |
+                             grep -oE '\bbench_[A-Za-z0-9_]+' | sort -u)
+    fi
+    if [ ${#targets[@]} -gt 0 ] &&
+       cmake --build "$ROOT/build/bench" --parallel "$(nproc)" --target "${targets[@]}" \
+         >>"$WORK/micro-build.log" 2>&1; then
       jsons=()
       while IFS= read -r exe; do
         name="$(basename "$exe")"
