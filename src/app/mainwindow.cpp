@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -252,21 +254,26 @@ void MainWindow::buildMenus()
 
     // &Affichage
     QMenu *affichage = addMenu(QStringLiteral("Affichage1"), QStringLiteral("&Affichage"));
-    QAction *cc = affichage->addAction(makeAction(QStringLiteral("Codecouleur1"), QStringLiteral("Code couleur")));
+    QAction *cc = makeAction(QStringLiteral("Codecouleur1"), QStringLiteral("Code couleur"));
+    affichage->addAction(cc);
     cc->setCheckable(true);
     cc->setChecked(true);
-    QAction *explorer = affichage->addAction(makeAction(QStringLiteral("Explorateurdefichier1"), QStringLiteral("Explorateur de fichiers")));
+    QAction *explorer = makeAction(QStringLiteral("Explorateurdefichier1"), QStringLiteral("Explorateur de fichiers"));
+    affichage->addAction(explorer);
     explorer->setCheckable(true);
-    QAction *lignes = affichage->addAction(makeAction(QStringLiteral("Lignenumrotes1"), QStringLiteral("Ligne numérotées")));
+    QAction *lignes = makeAction(QStringLiteral("Lignenumrotes1"), QStringLiteral("Ligne numérotées"));
+    affichage->addAction(lignes);
     lignes->setCheckable(true);
-    QAction *plein = affichage->addAction(makeAction(QStringLiteral("Pleincran1"), QStringLiteral("Plein écran")));
+    QAction *plein = makeAction(QStringLiteral("Pleincran1"), QStringLiteral("Plein écran"));
+    affichage->addAction(plein);
     plein->setCheckable(true);
     QMenu *typeOnglet = affichage->addMenu(QStringLiteral("Type d'onglet"));
     typeOnglet->setObjectName(QStringLiteral("Typedonglet1"));
     auto *tabGroup = new QActionGroup(this);
     for (auto [name, caption, value] : {std::tuple{"Classique2", "Classique", "1"}, std::tuple{"Bouton1", "Bouton", "2"},
                                         std::tuple{"BoutonPlat1", "Bouton Plat", "3"}}) {
-        QAction *a = typeOnglet->addAction(makeAction(QString::fromLatin1(name), QString::fromUtf8(caption)));
+        QAction *a = makeAction(QString::fromLatin1(name), QString::fromUtf8(caption));
+        typeOnglet->addAction(a);
         a->setCheckable(true);
         tabGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
@@ -281,7 +288,8 @@ void MainWindow::buildMenus()
     typeMenu->setObjectName(QStringLiteral("Typedemenu1"));
     auto *menuGroup = new QActionGroup(this);
     for (auto [name, caption, value] : {std::tuple{"mStandard1", "Standard", "std"}, std::tuple{"XP1", "XP", "xp"}}) {
-        QAction *a = typeMenu->addAction(makeAction(QString::fromLatin1(name), QString::fromUtf8(caption)));
+        QAction *a = makeAction(QString::fromLatin1(name), QString::fromUtf8(caption));
+        typeMenu->addAction(a);
         a->setCheckable(true);
         menuGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
@@ -299,8 +307,10 @@ void MainWindow::buildMenus()
     for (auto [menuName, popupName, caption, band] :
          {std::tuple{"Standra1", "standarmenu", "Standard", &m_haut}, std::tuple{"Edition3", "Edition2", "Edition", &m_bas},
           std::tuple{"Code2", "Code1", "Code", &m_gene}}) {
-        QAction *a = barres->addAction(makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption)));
-        QAction *twin = m_maffiche->addAction(makeAction(QString::fromLatin1(popupName), QString::fromUtf8(caption)));
+        QAction *a = makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption));
+        barres->addAction(a);
+        QAction *twin = makeAction(QString::fromLatin1(popupName), QString::fromUtf8(caption));
+        m_maffiche->addAction(twin);
         a->setCheckable(true);
         twin->setCheckable(true);
         QWidget **target = band;

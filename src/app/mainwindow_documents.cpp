@@ -40,7 +40,7 @@ Editor *MainWindow::editeurCourant() { return editeur(m_current); }
 
 QString MainWindow::cheminCourant() const { return m_sb->text(1); }
 
-int MainWindow::visibleDocumentCount() const { return int(m_docs.slots().size()); }
+int MainWindow::visibleDocumentCount() const { return int(m_docs.all().size()); }
 
 void MainWindow::CreerDocument(const QString &pathOrName)
 {
@@ -122,8 +122,8 @@ void MainWindow::refreshCaretPanels()
 
 QString MainWindow::captionFor(int number) const
 {
-    const auto it = m_docs.slots().find(number);
-    if (it == m_docs.slots().end())
+    const auto it = m_docs.all().find(number);
+    if (it == m_docs.all().end())
         return QString();
     return fileNamePart(it->second.path) + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
 }

@@ -155,7 +155,7 @@ bool MainWindow::Toutenregistrer1Click()
 {
     bool all = true;
     QList<int> numbers;
-    for (const auto &[n, slot] : m_docs.slots())
+    for (const auto &[n, slot] : m_docs.all())
         numbers << n;
     for (int n : numbers) {
         Editor *e = editeur(n);
@@ -166,7 +166,7 @@ bool MainWindow::Toutenregistrer1Click()
         if (outcome != SaveOutcome::Saved)
             all = false;
     }
-    for (const auto &[n, slot] : m_docs.slots())
+    for (const auto &[n, slot] : m_docs.all())
         m_p->setTabText(m_p->indexOf(slot.outerTab), captionFor(n));
     MettreAJourTitre();
     ChargerFichiersRecents();
@@ -186,7 +186,7 @@ int MainWindow::askSaveQuestion(const QString &name)
 
 void MainWindow::afterClose()
 {
-    if (m_docs.slots().empty())
+    if (m_docs.all().empty())
         nouveauDocumentHtml();
 }
 
@@ -217,7 +217,7 @@ void MainWindow::Fermer1Click()
 void MainWindow::Toutfermer2Click()
 {
     QList<int> numbers;
-    for (const auto &[n, slot] : m_docs.slots())
+    for (const auto &[n, slot] : m_docs.all())
         numbers << n;
     for (int n : numbers) {
         DocumentSlot *slot = m_docs.find(n);
@@ -246,7 +246,7 @@ void MainWindow::Toutfermer2Click()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     int modified = 0;
-    for (const auto &[n, slot] : m_docs.slots())
+    for (const auto &[n, slot] : m_docs.all())
         if (slot.editor->isModified())
             ++modified;
     bool accept = true;

@@ -1,19 +1,23 @@
 #include "app/settingsstore.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QThread>
 
-#include <map>
 #include <variant>
 
 namespace tavrel {
 
-namespace {
+namespace detail {
 
 using Value = std::variant<QString, qint32>;
 
@@ -29,8 +33,7 @@ struct Key
     QList<Entry> entries;
 };
 
-// Keys and value names are looked up without regard to case, like the registry.
-struct Store
+struct StoreData
 {
     QList<Key> keys;
 
@@ -41,6 +44,7 @@ struct Store
                 return &k;
         return nullptr;
     }
+    const Key *find(const QString &path) const { return const_cast<StoreData *>(this)->find(path); }
     Key &ensure(const QString &path)
     {
         if (Key *k = find(path))
@@ -49,6 +53,72 @@ struct Store
         return keys.last();
     }
 };
+
+} // namespace detail
+
+namespace {
+
+using detail::Entry;
+using detail::Key;
+using detail::StoreData;
+using detail::Value;
+
+// Lock holders only read and rewrite a small file; a lock left by a dead
+// process is recognised by its process id long before this.
+constexpr int kStaleLockMs = 10000;
+constexpr int kLockWaitMs = 20000;
+
+std::function<void(const QString &)> &reporter()
+{
+    static std::function<void(const QString &)> r = [](const QString &m) { qWarning("%s", qPrintable(m)); };
+    return r;
+}
+
+// Problems that last (unreadable file, failed writes) are reported once per
+// process until a write succeeds again; a corrupt file is reported each time
+// one is set aside, which happens once per corruption.
+QSet<QString> &reportedProblems()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+void report(const QStringList &messages)
+{
+    for (const QString &m : messages)
+        if (reporter())
+            reporter()(m);
+}
+
+void noteProblem(QStringList &messages, const QString &kind, const QString &message)
+{
+    if (reportedProblems().contains(kind))
+        return;
+    reportedProblems().insert(kind);
+    messages << message;
+}
+
+// Empty optional for a path that cannot be a key (control characters).
+std::optional<QString> normaliseKey(const QString &key)
+{
+    QStringList parts;
+    for (const QString &part : QString(key).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'))) {
+        if (part.isEmpty())
+            continue;
+        for (QChar c : part)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return std::nullopt;
+        parts << part;
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+bool isUnder(const QString &path, const QString &key)
+{
+    return path.compare(key, Qt::CaseInsensitive) == 0
+           || (path.size() > key.size() && path.startsWith(key, Qt::CaseInsensitive)
+               && path.at(key.size()) == QLatin1Char('/'));
+}
 
 Entry *findEntry(Key *key, const QString &name)
 {
@@ -60,20 +130,12 @@ Entry *findEntry(Key *key, const QString &name)
     return nullptr;
 }
 
-std::function<void(const QString &)> &reporter()
+const Entry *findEntry(const StoreData &data, const QString &key, const QString &name)
 {
-    static std::function<void(const QString &)> r = [](const QString &m) { qWarning("%s", qPrintable(m)); };
-    return r;
-}
-
-QString normaliseKey(QString key)
-{
-    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (key.startsWith(QLatin1Char('/')))
-        key.remove(0, 1);
-    while (key.endsWith(QLatin1Char('/')))
-        key.chop(1);
-    return key;
+    const auto k = normaliseKey(key);
+    if (!k)
+        return nullptr;
+    return findEntry(const_cast<Key *>(data.find(*k)), name);
 }
 
 QString escape(const QString &s)
@@ -95,39 +157,56 @@ QString escape(const QString &s)
 }
 
 // Reads a quoted string starting at line[pos] == '"'; advances pos past it.
-bool readQuoted(const QString &line, int &pos, QString &out)
+bool readQuoted(const QString &line, qsizetype &pos, QString &out)
 {
     if (pos >= line.size() || line[pos] != QLatin1Char('"'))
         return false;
     ++pos;
     out.clear();
     while (pos < line.size()) {
-        QChar c = line[pos++];
+        const QChar c = line[pos++];
         if (c == QLatin1Char('"'))
             return true;
-        if (c == QLatin1Char('\\')) {
-            if (pos >= line.size())
-                return false;
-            QChar n = line[pos++];
-            switch (n.unicode()) {
-            case '\\': out += QLatin1Char('\\'); break;
-            case '"': out += QLatin1Char('"'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case '0': out += QChar(0); break;
-            default: return false;
-            }
-        } else {
+        if (c != QLatin1Char('\\')) {
             out += c;
+            continue;
+        }
+        if (pos >= line.size())
+            return false;
+        switch (line[pos++].unicode()) {
+        case '\\': out += QLatin1Char('\\'); break;
+        case '"': out += QLatin1Char('"'); break;
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case '0': out += QChar(0); break;
+        default: return false;
         }
     }
     return false;
 }
 
-bool parse(const QByteArray &bytes, Store &store)
+bool parseDword(const QString &hex, qint32 &value)
 {
-    const QString text = QString::fromUtf8(bytes);
+    if (hex.size() != 8)
+        return false;
+    for (QChar c : hex)
+        if (!c.isDigit() && !QStringLiteral("abcdefABCDEF").contains(c))
+            return false;
+    value = static_cast<qint32>(hex.toUInt(nullptr, 16));
+    return true;
+}
+
+// Anything that is not exactly what serialise() writes (bar a BOM and CR LF
+// line ends, which a hand edit may bring) counts as corrupt.
+bool parse(const QByteArray &bytes, StoreData &store)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return false;
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
     Key *current = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
@@ -136,31 +215,31 @@ bool parse(const QByteArray &bytes, Store &store)
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            if (!line.endsWith(QLatin1Char(']')))
+            if (!line.endsWith(QLatin1Char(']')) || line.size() < 2)
                 return false;
-            current = &store.ensure(normaliseKey(line.mid(1, line.size() - 2)));
+            const auto path = normaliseKey(line.mid(1, line.size() - 2));
+            if (!path)
+                return false;
+            current = &store.ensure(*path);
             continue;
         }
         if (!current)
             return false;
-        int pos = 0;
+        qsizetype pos = 0;
         QString name;
-        if (line.startsWith(QLatin1Char('@'))) {
+        if (line.startsWith(QLatin1Char('@')))
             pos = 1;
-        } else if (!readQuoted(line, pos, name)) {
+        else if (!readQuoted(line, pos, name))
             return false;
-        }
         if (pos >= line.size() || line[pos] != QLatin1Char('='))
             return false;
         ++pos;
         Entry e{name, QString()};
         if (line.mid(pos).startsWith(QLatin1String("dword:"))) {
-            bool ok = false;
-            const QString hex = line.mid(pos + 6);
-            const quint32 v = hex.toUInt(&ok, 16);
-            if (!ok || hex.size() != 8)
+            qint32 v = 0;
+            if (!parseDword(line.mid(pos + 6), v))
                 return false;
-            e.value = static_cast<qint32>(v);
+            e.value = v;
         } else {
             QString s;
             if (!readQuoted(line, pos, s) || pos != line.size())
@@ -175,7 +254,7 @@ bool parse(const QByteArray &bytes, Store &store)
     return true;
 }
 
-QByteArray serialise(const Store &store)
+QByteArray serialise(const StoreData &store)
 {
     QString out = QStringLiteral("; Tavrel - registre de l'utilisateur\n");
     for (const Key &k : store.keys) {
@@ -193,68 +272,219 @@ QByteArray serialise(const Store &store)
     return out.toUtf8();
 }
 
-enum class LoadStatus { Ok, Absent, Broken };
+enum class ReadStatus { Ok, Absent, Corrupt, Unreadable };
 
-// A corrupt file is moved aside (never overwritten) and reported once.
-LoadStatus load(Store &store)
+ReadStatus readFile(StoreData &store, QString *error = nullptr)
 {
-    const QString file = SettingsStore::path();
-    QFile f(file);
-    if (!f.exists())
-        return LoadStatus::Absent;
+    store = StoreData();
+    QFile f(SettingsStore::path());
     if (!f.open(QIODevice::ReadOnly)) {
-        static QString reported;
-        if (reported != file) {
-            reported = file;
-            reporter()(QStringLiteral("Le registre de Tavrel (%1) ne peut pas être lu : %2.\n"
-                                      "Les réglages ne seront pas enregistrés.").arg(file, f.errorString()));
-        }
-        return LoadStatus::Broken;
+        // Also the case of a file set aside between two looks.
+        if (!f.exists())
+            return ReadStatus::Absent;
+        if (error)
+            *error = f.errorString();
+        return ReadStatus::Unreadable;
     }
     const QByteArray bytes = f.readAll();
-    f.close();
     if (parse(bytes, store))
-        return LoadStatus::Ok;
-    store = Store();
-    const QString aside = file + QStringLiteral(".corrompu-")
-                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    const bool moved = QFile::rename(file, aside);
-    reporter()(moved ? QStringLiteral("Le registre de Tavrel était endommagé. Il a été mis de côté sous le nom %1 "
-                                      "et un registre neuf est utilisé.").arg(aside)
-                     : QStringLiteral("Le registre de Tavrel (%1) est endommagé et n'a pas pu être mis de côté.\n"
-                                      "Les réglages ne seront pas enregistrés.").arg(file));
-    return moved ? LoadStatus::Absent : LoadStatus::Broken;
+        return ReadStatus::Ok;
+    store = StoreData();
+    return ReadStatus::Corrupt;
 }
 
-// Read-modify-write under the lock; the new file replaces the old one atomically.
-bool update(const std::function<bool(Store &)> &change)
+// Renames the corrupt file to a free name beside it; its bytes stay there.
+QString setAside(const QString &file)
+{
+    const QString base = file + QStringLiteral(".corrompu-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    for (int i = 0; i < 1000; ++i) {
+        const QString candidate = i == 0 ? base : base + QStringLiteral("-%1").arg(i);
+        if (!QFileInfo::exists(candidate) && QFile::rename(file, candidate))
+            return candidate;
+        if (!QFileInfo::exists(file))
+            return QString();
+    }
+    return QString();
+}
+
+// Loads under the writers' lock. False when the store cannot be used:
+// nothing may then be written over the file.
+bool loadLocked(StoreData &store, QStringList &messages)
 {
     const QString file = SettingsStore::path();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
+    QString error;
+    switch (readFile(store, &error)) {
+    case ReadStatus::Ok:
+    case ReadStatus::Absent:
+        return true;
+    case ReadStatus::Unreadable:
+        noteProblem(messages, QStringLiteral("lecture"),
+                    QStringLiteral("Le registre de Tavrel (%1) ne peut pas être lu : %2.\n"
+                                   "Les réglages ne seront pas enregistrés.").arg(file, error));
         return false;
-    Store store;
-    if (load(store) == LoadStatus::Broken)
+    case ReadStatus::Corrupt:
+        break;
+    }
+    const QString aside = setAside(file);
+    if (aside.isEmpty()) {
+        noteProblem(messages, QStringLiteral("corrompu"),
+                    QStringLiteral("Le registre de Tavrel (%1) est endommagé et n'a pas pu être mis de côté.\n"
+                                   "Les réglages ne seront pas enregistrés.").arg(file));
         return false;
-    if (!change(store))
-        return true; // nothing to write
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(serialise(store));
-    return out.commit();
+    }
+    messages << QStringLiteral("Le registre de Tavrel était endommagé. Il a été mis de côté sous le nom %1 "
+                               "et un registre neuf est utilisé.").arg(aside);
+    return true;
 }
 
-Store snapshot()
+// Short polls rather than QLockFile's doubling sleeps, so that a writer is
+// not starved by another process that writes in a loop.
+bool acquire(QLockFile &lock)
 {
-    Store store;
-    load(store);
+    lock.setStaleLockTime(kStaleLockMs);
+    QDeadlineTimer deadline(kLockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(4));
+    }
+    return true;
+}
+
+bool withLock(const std::function<bool(QStringList &)> &work)
+{
+    const QString file = SettingsStore::path();
+    QStringList messages;
+    bool ok = false;
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        noteProblem(messages, QStringLiteral("écriture"),
+                    QStringLiteral("Le dossier du registre de Tavrel (%1) ne peut pas être créé.")
+                        .arg(QFileInfo(file).absolutePath()));
+    } else {
+        QLockFile lock(file + QStringLiteral(".lock"));
+        if (acquire(lock))
+            ok = work(messages);
+        else
+            noteProblem(messages, QStringLiteral("écriture"),
+                        QStringLiteral("Le registre de Tavrel (%1) est resté verrouillé ; "
+                                       "un réglage n'a pas été enregistré.").arg(file));
+    }
+    report(messages);
+    return ok;
+}
+
+StoreData snapshot()
+{
+    StoreData store;
+    QString error;
+    switch (readFile(store, &error)) {
+    case ReadStatus::Ok:
+    case ReadStatus::Absent:
+        return store;
+    case ReadStatus::Unreadable: {
+        QStringList messages;
+        noteProblem(messages, QStringLiteral("lecture"),
+                    QStringLiteral("Le registre de Tavrel (%1) ne peut pas être lu : %2.")
+                        .arg(SettingsStore::path(), error));
+        report(messages);
+        return StoreData();
+    }
+    case ReadStatus::Corrupt:
+        break;
+    }
+    // A writer may be replacing the file right now: look again under the
+    // lock before setting anything aside.
+    withLock([&](QStringList &messages) {
+        if (!loadLocked(store, messages))
+            store = StoreData();
+        return true;
+    });
     return store;
 }
 
+QString stringIn(const StoreData &data, const QString &key, const QString &name)
+{
+    if (const Entry *e = findEntry(data, key, name))
+        if (const auto *s = std::get_if<QString>(&e->value))
+            return *s;
+    return QString();
+}
+
+std::optional<qint32> integerIn(const StoreData &data, const QString &key, const QString &name)
+{
+    if (const Entry *e = findEntry(data, key, name))
+        if (const auto *i = std::get_if<qint32>(&e->value))
+            return *i;
+    return std::nullopt;
+}
+
+template<typename T>
+void put(StoreData &data, const QString &key, const QString &name, const T &value, bool &changed)
+{
+    Key &target = data.ensure(key);
+    if (Entry *e = findEntry(&target, name)) {
+        if (const T *old = std::get_if<T>(&e->value); old && *old == value)
+            return;
+        e->value = value;
+    } else {
+        target.entries.append(Entry{name, value});
+    }
+    changed = true;
+}
+
 } // namespace
+
+// --- SettingsEdit
+
+QString SettingsEdit::readString(const QString &key, const QString &name) const
+{
+    return stringIn(m_data, key, name);
+}
+
+std::optional<qint32> SettingsEdit::readInteger(const QString &key, const QString &name) const
+{
+    return integerIn(m_data, key, name);
+}
+
+bool SettingsEdit::valueExists(const QString &key, const QString &name) const
+{
+    return findEntry(m_data, key, name) != nullptr;
+}
+
+void SettingsEdit::writeString(const QString &key, const QString &name, const QString &value)
+{
+    if (const auto k = normaliseKey(key))
+        put(m_data, *k, name, value, m_changed);
+}
+
+void SettingsEdit::writeInteger(const QString &key, const QString &name, qint32 value)
+{
+    if (const auto k = normaliseKey(key))
+        put(m_data, *k, name, value, m_changed);
+}
+
+void SettingsEdit::deleteValue(const QString &key, const QString &name)
+{
+    const auto k = normaliseKey(key);
+    Key *target = k ? m_data.find(*k) : nullptr;
+    if (!target)
+        return;
+    const auto removed = target->entries.removeIf(
+        [&](const Entry &e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    m_changed = m_changed || removed > 0;
+}
+
+void SettingsEdit::deleteKey(const QString &key)
+{
+    const auto k = normaliseKey(key);
+    if (!k || k->isEmpty())
+        return;
+    const auto removed = m_data.keys.removeIf([&](const Key &candidate) { return isUnder(candidate.path, *k); });
+    m_changed = m_changed || removed > 0;
+}
+
+// --- SettingsStore
 
 QString SettingsStore::path()
 {
@@ -262,27 +492,63 @@ QString SettingsStore::path()
            + QStringLiteral("/Tavrel/registre.ini");
 }
 
+bool SettingsStore::transact(const std::function<void(SettingsEdit &)> &edit)
+{
+    return withLock([&](QStringList &messages) {
+        StoreData data;
+        if (!loadLocked(data, messages))
+            return false;
+        SettingsEdit view(data);
+        edit(view);
+        if (!view.m_changed)
+            return true;
+        const QString file = path();
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly) && out.write(serialise(data)) >= 0 && out.commit()) {
+            reportedProblems().remove(QStringLiteral("écriture"));
+            return true;
+        }
+        noteProblem(messages, QStringLiteral("écriture"),
+                    QStringLiteral("Le registre de Tavrel (%1) ne peut pas être enregistré : %2.")
+                        .arg(file, out.errorString()));
+        return false;
+    });
+}
+
 QString SettingsStore::readString(const QString &key, const QString &name)
 {
-    Store s = snapshot();
-    if (Entry *e = findEntry(s.find(normaliseKey(key)), name))
-        if (const auto *str = std::get_if<QString>(&e->value))
-            return *str;
-    return QString();
+    return stringIn(snapshot(), key, name);
+}
+
+std::optional<qint32> SettingsStore::readInteger(const QString &key, const QString &name)
+{
+    return integerIn(snapshot(), key, name);
+}
+
+bool SettingsStore::valueExists(const QString &key, const QString &name)
+{
+    const StoreData s = snapshot();
+    return findEntry(s, key, name) != nullptr;
+}
+
+QStringList SettingsStore::valueNames(const QString &key)
+{
+    const StoreData s = snapshot();
+    QStringList names;
+    const auto k = normaliseKey(key);
+    if (const Key *found = k ? s.find(*k) : nullptr)
+        for (const Entry &e : found->entries)
+            names << e.name;
+    return names;
 }
 
 bool SettingsStore::writeStrings(const QString &key, const QList<QPair<QString, QString>> &values)
 {
-    const QString k = normaliseKey(key);
-    return update([&](Store &s) {
-        Key &target = s.ensure(k);
-        for (const auto &[name, value] : values) {
-            if (Entry *e = findEntry(&target, name))
-                e->value = value;
-            else
-                target.entries.append(Entry{name, value});
-        }
-        return true;
+    if (!normaliseKey(key))
+        return false;
+    return transact([&](SettingsEdit &edit) {
+        for (const auto &[name, value] : values)
+            edit.writeString(key, name, value);
     });
 }
 
@@ -291,72 +557,21 @@ bool SettingsStore::writeString(const QString &key, const QString &name, const Q
     return writeStrings(key, {{name, value}});
 }
 
-std::optional<qint32> SettingsStore::readInteger(const QString &key, const QString &name)
-{
-    Store s = snapshot();
-    if (Entry *e = findEntry(s.find(normaliseKey(key)), name))
-        if (const auto *i = std::get_if<qint32>(&e->value))
-            return *i;
-    return std::nullopt;
-}
-
 bool SettingsStore::writeInteger(const QString &key, const QString &name, qint32 value)
 {
-    const QString k = normaliseKey(key);
-    return update([&](Store &s) {
-        Key &target = s.ensure(k);
-        if (Entry *e = findEntry(&target, name))
-            e->value = value;
-        else
-            target.entries.append(Entry{name, value});
-        return true;
-    });
-}
-
-bool SettingsStore::valueExists(const QString &key, const QString &name)
-{
-    Store s = snapshot();
-    return findEntry(s.find(normaliseKey(key)), name) != nullptr;
-}
-
-QStringList SettingsStore::valueNames(const QString &key)
-{
-    Store s = snapshot();
-    QStringList names;
-    if (Key *k = s.find(normaliseKey(key)))
-        for (const Entry &e : k->entries)
-            names << e.name;
-    return names;
+    if (!normaliseKey(key))
+        return false;
+    return transact([&](SettingsEdit &edit) { edit.writeInteger(key, name, value); });
 }
 
 bool SettingsStore::deleteValue(const QString &key, const QString &name)
 {
-    const QString k = normaliseKey(key);
-    return update([&](Store &s) {
-        Key *target = s.find(k);
-        if (!target)
-            return false;
-        for (int i = 0; i < target->entries.size(); ++i) {
-            if (target->entries[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-                target->entries.removeAt(i);
-                return true;
-            }
-        }
-        return false;
-    });
+    return transact([&](SettingsEdit &edit) { edit.deleteValue(key, name); });
 }
 
 bool SettingsStore::deleteKey(const QString &key)
 {
-    const QString k = normaliseKey(key);
-    return update([&](Store &s) {
-        const qsizetype before = s.keys.size();
-        s.keys.removeIf([&](const Key &candidate) {
-            return candidate.path.compare(k, Qt::CaseInsensitive) == 0
-                   || candidate.path.startsWith(k + QLatin1Char('/'), Qt::CaseInsensitive);
-        });
-        return s.keys.size() != before;
-    });
+    return transact([&](SettingsEdit &edit) { edit.deleteKey(key); });
 }
 
 void SettingsStore::setErrorReporter(std::function<void(const QString &)> r)

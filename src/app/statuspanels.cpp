@@ -27,6 +27,9 @@ StatusPanels::StatusPanels(QWidget *parent)
         m_panels[i] = label;
     }
     row->addStretch(1);
+    // The panels clip, as status panels do: they never widen the window.
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    box->setMinimumWidth(0);
     addWidget(box, 1);
     m_panels[0]->setText(QStringLiteral("Tavrel"));
 }

@@ -38,7 +38,7 @@ public:
     DocumentSlot &add(int number) { return m_slots[number] = DocumentSlot{number}; }
     void remove(int number) { m_slots.erase(number); }
     DocumentSlot *find(int number);
-    const std::map<int, DocumentSlot> &slots() const { return m_slots; }
+    const std::map<int, DocumentSlot> &all() const { return m_slots; }
 
     // First open document bearing exactly this path, or 0.
     int findOpen(const QString &path, bool lastMatch = false) const;

@@ -95,13 +95,21 @@ void Editor::keyPressEvent(QKeyEvent *event)
 {
     if (isReadOnly() || event->text().isEmpty()) {
         QsciScintilla::keyPressEvent(event);
+        leaveEditedLine();
         return;
     }
     m_typing = true;
     SendScintilla(SCI_BEGINUNDOACTION);
     QsciScintilla::keyPressEvent(event);
+    leaveEditedLine();
     SendScintilla(SCI_ENDUNDOACTION);
     m_typing = false;
+}
+
+void Editor::leaveEditedLine()
+{
+    const int line = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+    onCaretMoved(line, 0);
 }
 
 void Editor::onCaretMoved(int line, int)
@@ -130,7 +138,7 @@ void Editor::trimLine(int line)
         return;
     SendScintilla(SCI_SETTARGETSTART, trimmedEnd);
     SendScintilla(SCI_SETTARGETEND, end);
-    SendScintilla(SCI_REPLACETARGET, 0L, "");
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(0), static_cast<const char *>(""));
 }
 
 void Editor::contextMenuEvent(QContextMenuEvent *event)

@@ -7,9 +7,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QMenu>
 #include <QPointer>
 
-class QMenu;
 
 namespace tavrel {
 
@@ -42,6 +42,7 @@ private:
     void updateMarginWidth();
     void trimLine(int line);
     void onCaretMoved(int line, int index);
+    void leaveEditedLine();
 
     TextFormat m_format;
     bool m_lineNumbers = true;

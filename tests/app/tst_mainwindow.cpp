@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 
 using namespace tavrel;
@@ -159,7 +160,7 @@ private slots:
     {
         auto w = openWindow();
         w->editeurCourant()->setCursorPosition(2, 1);
-        QCOMPARE(w->statusPanels()->text(4), QStringLiteral("3"));
+        QTRY_COMPARE(w->statusPanels()->text(4), QStringLiteral("3"));
         QCOMPARE(w->statusPanels()->text(5), QStringLiteral("2"));
     }
 

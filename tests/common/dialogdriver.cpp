@@ -91,7 +91,7 @@ void answerFileDialog(const QString &path, const QString &filter)
         } else {
             dialog->selectFile(path);
         }
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;
     }});
 }

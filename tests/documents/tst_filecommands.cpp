@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <csignal>

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tavrel::platform {
+
+// Call in main() before the QApplication exists. Chromium refuses to run as
+// root with its sandbox, so only then the sandbox is switched off and the GPU
+// process left out; an ordinary user keeps both.
+// main() must also call QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts)
+// before creating the QApplication, as Qt WebEngine requires.
+void prepareWebEngineEnvironment();
+
+} // namespace tavrel::platform

@@ -1,0 +1,216 @@
+#include "workspace/previewfiles.h"
+
+#include "app/settingsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tavrel {
+
+namespace {
+
+// The names a document bears before its first save.
+bool isUntitledName(const QString &path)
+{
+    static const QStringList names = [] {
+        QStringList list{QStringLiteral("Sans Titre")};
+        for (const char *ext : {"htm", "asp", "php", "java", "pl", "wml", "xml", "sql", "txt", "js",
+                                "jsp", "cfml", "css", "vbs", "xhtml"})
+            list << QStringLiteral("Sans Titre.") + QLatin1String(ext);
+        return list;
+    }();
+    return names.contains(path);
+}
+
+QString cleanAbsolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// A dangling symbolic link does not "exist" for QFileInfo, yet writing through
+// it would create its target: count it as taken.
+bool isTaken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+constexpr int kMaxNameTries = 100;
+
+QString privateFolderPath()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return base.isEmpty() ? QString() : QDir::cleanPath(base) + QStringLiteral("/Tavrel/");
+}
+
+} // namespace
+
+PreviewSettings PreviewSettings::fromStore()
+{
+    PreviewSettings s;
+    s.serverMode = SettingsStore::get(QStringLiteral("UtilServeur")) == QLatin1String("1");
+    s.serverFolder = SettingsStore::get(QStringLiteral("c_serveur"));
+    s.serverAddress = SettingsStore::get(QStringLiteral("a_serveur"));
+    s.serverType = SettingsStore::get(QStringLiteral("t_serveur"));
+    return s;
+}
+
+QString PreviewFiles::privateFolder(QString *error)
+{
+    const QString folder = privateFolderPath();
+    const bool ok = !folder.isEmpty() && !QFileInfo(folder.chopped(1)).isSymLink() && QDir().mkpath(folder)
+                    && QFileInfo(folder).isDir()
+                    && QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner
+                                                         | QFile::ExeOwner);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("Impossible de créer le dossier des aperçus « %1 ».").arg(folder);
+        return {};
+    }
+    return folder;
+}
+
+QString PreviewFiles::freeName(const QString &folder, const QString &base, const QString &suffix,
+                               QString *error) const
+{
+    for (int i = 0; i < kMaxNameTries; ++i) {
+        const QString name = i == 0 ? base + suffix : QStringLiteral("%1-%2%3").arg(base).arg(i).arg(suffix);
+        const QString path = cleanAbsolute(QDir(folder).filePath(name));
+        if (!isTaken(path) || isOurs(path))
+            return path;
+    }
+    *error = QStringLiteral("Aucun nom libre pour le fichier d'aperçu dans le dossier « %1 ».").arg(folder);
+    return {};
+}
+
+PreviewTarget PreviewFiles::choose(const PreviewSettings &settings, const QString &documentPath,
+                                   UntitledRule rule) const
+{
+    PreviewTarget target;
+    auto fail = [&target](const QString &message) {
+        target = PreviewTarget{};
+        target.error = message;
+        return target;
+    };
+
+    if (settings.serverMode) {
+        static const QRegularExpression typeRule(QStringLiteral("^[A-Za-z0-9]+$"));
+        if (!typeRule.match(settings.serverType).hasMatch())
+            return fail(QStringLiteral("Le type de fichiers du serveur local « %1 » n'est pas valide : "
+                                       "il ne doit contenir que des lettres et des chiffres.")
+                            .arg(settings.serverType));
+        if (settings.serverFolder.trimmed().isEmpty())
+            return fail(QStringLiteral("Le chemin d'enregistrement des fichiers du serveur local n'est pas indiqué."));
+        if (settings.serverAddress.trimmed().isEmpty())
+            return fail(QStringLiteral("L'adresse d'exécution des scripts du serveur local n'est pas indiquée."));
+
+        QString error;
+        target.file = freeName(settings.serverFolder, QStringLiteral("tmp"),
+                               QLatin1Char('.') + settings.serverType.toLower(), &error);
+        if (target.file.isEmpty())
+            return fail(error);
+        QString address = settings.serverAddress.trimmed();
+        if (!address.endsWith(QLatin1Char('/')))
+            address += QLatin1Char('/');
+        address += QFileInfo(target.file).fileName();
+        target.address = QUrl::fromUserInput(address);
+        if (!target.address.isValid() || target.address.isLocalFile() || target.address.host().isEmpty())
+            return fail(QStringLiteral("L'adresse d'exécution des scripts du serveur local « %1 » n'est pas valide.")
+                            .arg(settings.serverAddress));
+        target.server = true;
+        return target;
+    }
+
+    const bool untitled = documentPath.isEmpty()
+                          || (rule == UntitledRule::ByName ? isUntitledName(documentPath)
+                                                           : !QFileInfo::exists(documentPath));
+    QString error;
+    if (untitled) {
+        const QString folder = privateFolder(&error);
+        if (folder.isEmpty())
+            return fail(error);
+        // The private folder is the program's own: its tmp.htm is always ours.
+        target.file = folder + QStringLiteral("tmp.htm");
+    } else {
+        target.file = freeName(QFileInfo(documentPath).absolutePath(), QStringLiteral("tmp"),
+                               QStringLiteral(".htm"), &error);
+        if (target.file.isEmpty())
+            return fail(error);
+    }
+    target.address = QUrl::fromLocalFile(target.file);
+    return target;
+}
+
+bool PreviewFiles::isOurs(const QString &file) const
+{
+    const auto it = m_written.constFind(cleanAbsolute(file));
+    if (it == m_written.constEnd())
+        return false;
+    const QFileInfo info(it.key());
+    return info.exists() && !info.isSymLink() && info.size() == it->size
+           && info.lastModified() == it->modified;
+}
+
+QString PreviewFiles::write(const QString &file, const QByteArray &bytes)
+{
+    const QString path = cleanAbsolute(file);
+    const bool inPrivateFolder = QFileInfo(path).absolutePath() + QLatin1Char('/')
+                                 == privateFolderPath();
+    auto failure = [&path](const QString &reason) {
+        return QStringLiteral("Impossible d'écrire le fichier d'aperçu « %1 » : %2").arg(path, reason);
+    };
+
+    if (isTaken(path) && (isOurs(path) || inPrivateFolder)) {
+        // Replaced in one step, so a web server never serves half a page.
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return failure(out.errorString());
+        out.write(bytes);
+        if (!out.commit())
+            return failure(out.errorString());
+    } else {
+        // NewOnly: a file that appeared since the name was chosen is not ours.
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return failure(out.errorString());
+        const bool written = out.write(bytes) == bytes.size() && out.flush();
+        const QString reason = out.errorString();
+        out.close();
+        if (!written) {
+            out.remove();
+            return failure(reason);
+        }
+    }
+    const QFileInfo info(path);
+    m_written.insert(path, Stamp{info.lastModified(), info.size()});
+    m_last = path;
+    return {};
+}
+
+void PreviewFiles::deleteLast()
+{
+    if (m_last.isEmpty())
+        return;
+    if (isOurs(m_last))
+        QFile::remove(m_last);
+    m_written.remove(m_last);
+    m_last.clear();
+}
+
+void PreviewFiles::deleteAll()
+{
+    for (auto it = m_written.constBegin(); it != m_written.constEnd(); ++it) {
+        if (isOurs(it.key()))
+            QFile::remove(it.key());
+    }
+    m_written.clear();
+    m_last.clear();
+}
+
+} // namespace tavrel

@@ -1,0 +1,41 @@
+#pragma once
+// The preview panel WebApercu: a toolbar over the embedded browser `web`.
+// The browser is made at the first preview, not before: starting the web
+// engine costs time and memory that a session without preview never needs.
+
+#include <QWidget>
+
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tavrel {
+
+class WebView;
+
+class PreviewPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PreviewPanel(QWidget *parent = nullptr);
+
+    // The browser, or null before the first preview.
+    WebView *web() const { return m_web; }
+    WebView *ensureWeb();
+
+    // The drop-down test_resolution of SpeedButton159.
+    QMenu *resolutionMenu() const { return m_resolutions; }
+    // Shows the sizes that fit a screen of that height.
+    void offerResolutionsFor(int screenHeight);
+
+signals:
+    // A size of test_resolution was chosen.
+    void resolutionChosen(int width, int height);
+
+private:
+    QVBoxLayout *m_layout = nullptr;
+    QMenu *m_resolutions = nullptr;
+    WebView *m_web = nullptr;
+};
+
+} // namespace tavrel

@@ -1,0 +1,109 @@
+#include "workspace/webview.h"
+
+#include "workspace/previewrules.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineHttpRequest>
+
+namespace tavrel {
+
+WebView::WebView(QWidget *parent)
+    : QWebEngineView(parent)
+{
+    setObjectName(QStringLiteral("web"));
+}
+
+void WebView::showDocument(const QByteArray &bytes, const QString &charset, const QString &file)
+{
+    const QString mime = htmlMimeType(charset);
+    if (fitsInContentAddress(bytes, mime))
+        setContent(bytes, mime, QUrl::fromLocalFile(file));
+    else
+        load(QUrl::fromLocalFile(file));
+}
+
+void WebView::showAddress(const QUrl &address)
+{
+    QWebEngineHttpRequest request(address);
+    request.setHeader("Cache-Control", "no-cache");
+    request.setHeader("Pragma", "no-cache");
+    load(request);
+}
+
+QMenu *WebView::createFrenchContextMenu(const ContextMenuSituation &situation)
+{
+    auto *menu = new QMenu(this);
+    for (QWebEnginePage::WebAction kind : contextMenuActions(situation)) {
+        if (kind == QWebEnginePage::NoWebAction) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *action = pageAction(kind);
+        action->setText(frenchActionText(kind));
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void WebView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QWebEngineContextMenuRequest *request = lastContextMenuRequest();
+    ContextMenuSituation situation;
+    if (request) {
+        situation.editable = request->isContentEditable();
+        situation.hasSelection = !request->selectedText().isEmpty();
+        situation.onLink = request->linkUrl().isValid();
+        situation.onImage = request->mediaType() == QWebEngineContextMenuRequest::MediaTypeImage;
+    }
+    QMenu *menu = createFrenchContextMenu(situation);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+QWidget *createNavigationBar(QWidget *parent, std::function<QWebEngineView *()> view,
+                             QHBoxLayout **layoutOut)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    struct Button
+    {
+        const char *name;
+        const char *hint;
+        QStyle::StandardPixmap icon;
+        QWebEnginePage::WebAction action;
+    };
+    static constexpr Button kButtons[] = {
+        {"SpeedButton155", "Precedent", QStyle::SP_ArrowBack, QWebEnginePage::Back},
+        {"SpeedButton156", "Suivant", QStyle::SP_ArrowForward, QWebEnginePage::Forward},
+        {"SpeedButton157", "Annuler", QStyle::SP_BrowserStop, QWebEnginePage::Stop},
+        {"SpeedButton158", "Rafraichir", QStyle::SP_BrowserReload, QWebEnginePage::Reload},
+    };
+    for (const Button &b : kButtons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(QLatin1String(b.hint));
+        button->setIcon(bar->style()->standardIcon(b.icon));
+        button->setAutoRaise(true);
+        const QWebEnginePage::WebAction action = b.action;
+        QObject::connect(button, &QToolButton::clicked, bar, [view, action] {
+            if (QWebEngineView *v = view())
+                v->triggerPageAction(action);
+        });
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    if (layoutOut)
+        *layoutOut = layout;
+    return bar;
+}
+
+} // namespace tavrel

@@ -1,0 +1,186 @@
+#include "platform/desktopintegration.h"
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+#include <QXmlStreamReader>
+
+using namespace tavrel;
+
+namespace {
+
+struct Recorder
+{
+    QList<QStringList> calls;
+    DetachedLauncher launcher()
+    {
+        return [this](const QString &program, const QStringList &args) {
+            calls << (QStringList{program} + args);
+            return true;
+        };
+    }
+    QStringList programs() const
+    {
+        QStringList out;
+        for (const QStringList &c : calls)
+            out << c.first();
+        return out;
+    }
+};
+
+bool isWellFormedXml(const QByteArray &bytes)
+{
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}
+
+QString dataHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+} // namespace
+
+class TstDesktopIntegration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QDir(dataHome()).removeRecursively(); }
+
+    void execArgumentQuoting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("simple") << "/usr/bin/tavrel" << "\"/usr/bin/tavrel\"";
+        QTest::newRow("espace") << "/opt/mes outils/tavrel" << "\"/opt/mes outils/tavrel\"";
+        QTest::newRow("dollar") << "/opt/x$y/t" << "\"/opt/x\\\\$y/t\"";
+        QTest::newRow("guillemet") << "/opt/\"q\"/t" << "\"/opt/\\\\\"q\\\\\"/t\"";
+        QTest::newRow("barre inverse") << "/opt/a\\b" << "\"/opt/a\\\\\\\\b\"";
+        QTest::newRow("accent grave") << "/opt/`x`" << "\"/opt/\\\\`x\\\\`\"";
+        QTest::newRow("pour cent") << "/opt/100%/t" << "\"/opt/100%%/t\"";
+        QTest::newRow("saut de ligne") << "/opt/a\nb" << "\"/opt/a\\nb\"";
+        QTest::newRow("accents") << "/home/éric/tavrel" << "\"/home/éric/tavrel\"";
+    }
+    void execArgumentQuoting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, written);
+        QCOMPARE(desktopExecArgument(path), written);
+    }
+
+    void desktopEntryFields()
+    {
+        const QString entry = QString::fromUtf8(desktopEntryContent("/opt/mes outils/tavrel"));
+        const QStringList lines = entry.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QString("[Desktop Entry]"));
+        QVERIFY(lines.contains("Type=Application"));
+        QVERIFY(lines.contains("Name=Tavrel"));
+        QVERIFY(lines.contains("Exec=\"/opt/mes outils/tavrel\" %f"));
+        QVERIFY(lines.contains("Icon=tavrel"));
+        QVERIFY(lines.contains("Terminal=false"));
+        QVERIFY(lines.contains("Categories=Development;TextEditor;WebDevelopment;"));
+        const QString mime = lines.filter(QRegularExpression("^MimeType=")).value(0);
+        QVERIFY(mime.endsWith(';'));
+        const QStringList types = mime.mid(9).split(';', Qt::SkipEmptyParts);
+        for (const char *t : {"text/html", "application/xhtml+xml", "application/x-php", "text/css",
+                              "application/javascript", "text/xml", "application/x-tavrel-project"})
+            QVERIFY2(types.contains(t), t);
+        QCOMPARE(types, handledMimeTypes());
+        // Each key once.
+        QStringList keys;
+        for (const QString &l : lines.mid(1))
+            keys << l.section('=', 0, 0);
+        QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size());
+    }
+
+    void mimePackageDeclaresProjects()
+    {
+        const QByteArray xml = mimePackageContent();
+        QVERIFY(isWellFormedXml(xml));
+        QVERIFY(xml.contains("<mime-type type=\"application/x-tavrel-project\">"));
+        QVERIFY(xml.contains("<glob pattern=\"*.ptv\"/>"));
+    }
+
+    void iconIsTheBuiltInSvg()
+    {
+        QFile resource(":/data/icons/tavrel.svg");
+        QVERIFY(resource.open(QIODevice::ReadOnly));
+        const QByteArray svg = resource.readAll();
+        QVERIFY(isWellFormedXml(svg));
+        QVERIFY(svg.contains("<svg"));
+    }
+
+    void writesOnlyWhatChanged()
+    {
+        Recorder first;
+        const QStringList written = integrateDesktop("/usr/bin/tavrel", first.launcher());
+        const DesktopPaths paths = desktopPaths();
+        QCOMPARE(paths.desktopEntry, dataHome() + "/applications/tavrel.desktop");
+        QCOMPARE(paths.mimePackage, dataHome() + "/mime/packages/tavrel.xml");
+        QCOMPARE(paths.icon, dataHome() + "/icons/hicolor/scalable/apps/tavrel.svg");
+        QCOMPARE(QSet<QString>(written.begin(), written.end()),
+                 (QSet<QString>{paths.desktopEntry, paths.mimePackage, paths.icon}));
+        QCOMPARE(test::readFile(paths.desktopEntry), desktopEntryContent("/usr/bin/tavrel"));
+        QCOMPARE(test::readFile(paths.mimePackage), mimePackageContent());
+        QFile icon(":/data/icons/tavrel.svg");
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QCOMPARE(test::readFile(paths.icon), icon.readAll());
+        QVERIFY(first.calls.contains(QStringList{"update-mime-database", dataHome() + "/mime"}));
+        QVERIFY(first.calls.contains(QStringList{"update-desktop-database", dataHome() + "/applications"}));
+
+        // Same program, database built: nothing written, nothing run.
+        QVERIFY(test::writeFile(dataHome() + "/mime/mime.cache", "cache"));
+        Recorder second;
+        QVERIFY(integrateDesktop("/usr/bin/tavrel", second.launcher()).isEmpty());
+        QVERIFY(second.calls.isEmpty());
+
+        // The program moved: only the entry changes.
+        Recorder third;
+        QCOMPARE(integrateDesktop("/opt/tavrel/tavrel", third.launcher()), QStringList{paths.desktopEntry});
+        QCOMPARE(third.programs(), QStringList{"update-desktop-database"});
+
+        // A database never built (the tool came later) is built.
+        QFile::remove(dataHome() + "/mime/mime.cache");
+        Recorder fourth;
+        QVERIFY(integrateDesktop("/opt/tavrel/tavrel", fourth.launcher()).isEmpty());
+        QCOMPARE(fourth.programs(), QStringList{"update-mime-database"});
+    }
+
+    void missingToolsAreNoFailure()
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray("/nonexistent"));
+        const QStringList written = integrateDesktop("/usr/bin/tavrel");
+        qputenv("PATH", path);
+        QCOMPARE(written.size(), 3);
+    }
+
+    // The real database tool accepts the package and maps *.ptv to the type.
+    void realMimeDatabaseKnowsProjects()
+    {
+        const QString tool = QStandardPaths::findExecutable("update-mime-database");
+        if (tool.isEmpty())
+            QSKIP("update-mime-database absent");
+        integrateDesktop("/usr/bin/tavrel", [](const QString &, const QStringList &) { return true; });
+        QProcess p;
+        p.start(tool, {dataHome() + "/mime"});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(test::readFile(dataHome() + "/mime/globs2").contains("application/x-tavrel-project:*.ptv"));
+        QCOMPARE(QMimeDatabase().mimeTypeForFile("projet.ptv", QMimeDatabase::MatchExtension).name(),
+                 QString("application/x-tavrel-project"));
+    }
+};
+
+TAVREL_TEST_MAIN(TstDesktopIntegration)
+#include "tst_desktopintegration.moc"
