@@ -2,30 +2,27 @@
 
 #include "app/firstrun.h"
 #include "app/mainwindow.h"
+#include "app/programicon.h"
 #include "app/settingsstore.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
-#include "platform/webengineenvironment.h"
+#include "platform/webengineenv.h"
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
 
 using namespace tavrel;
 
 int main(int argc, char *argv[])
 {
-    prepareWebEngineEnvironment();
+    platform::prepareWebEngineEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setWindowIcon(programIcon());
     installFrenchTranslations(app);
 
-    // A relative path means nothing to the running instance: hand over an absolute one.
-    QString argument;
-    if (argc > 1 && argv[1][0] != '\0')
-        argument = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const QString argument = app.arguments().value(1);
 
     SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
@@ -45,15 +42,16 @@ int main(int argc, char *argv[])
         }
         MainWindow window(argument);
         QObject::connect(&instance, &SingleInstance::fileReceived, &window, &MainWindow::ReprendreFichierInstance);
-        // The hand-over value is also honoured when the window becomes active.
+        // The hand-over value is honoured too when the window becomes active.
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&window](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
                 return;
-            const QString path = SettingsStore::get(QStringLiteral("instance"));
+            const QString path = SingleInstance::takeHandedOverPath();
             if (!path.isEmpty())
                 window.ReprendreFichierInstance(path);
         });
         window.show();
+        instance.startDelivery();
         return app.exec();
     });
 }

@@ -2,7 +2,9 @@
 
 #include "app/aboutdialog.h"
 #include "app/drawingtoy.h"
+#include "app/programicon.h"
 #include "app/settingsstore.h"
+#include "app/startup.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/highlighters.h"
@@ -47,7 +49,7 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrel"));
-    setWindowIcon(QIcon(QStringLiteral(":/data/icons/tavrel.svg")));
+    setWindowIcon(programIcon());
     setAcceptDrops(true);
     resize(kDesignWidth, kDesignHeight);
 
@@ -57,18 +59,14 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     buildToolbars();
 
     // First document: the command-line file, or the untitled HTML page.
-    const QString arg = firstArgument;
-    if (!arg.isEmpty() && QFileInfo(arg).isFile()) {
-        if (QFileInfo(arg).suffix().toLower() == QLatin1String("ptv")) {
-            // Projects arrive with the project panel; until then the page is untitled.
-            nouveauDocumentHtml();
-        } else {
-            AjouterFichierRecent(arg);
-            OuvrirDocument(arg);
-        }
-    } else {
-        nouveauDocumentHtml();
+    const StartFile start = classifyStartArgument(firstArgument);
+    if (start.kind == StartFile::Document) {
+        AjouterFichierRecent(start.path);
+        OuvrirDocument(start.path);
     }
+    // A project file waits for the project panel; until then the page is untitled.
+    if (m_docs.all().empty())
+        nouveauDocumentHtml();
 
     restoreLayout();
     runInitialisers();

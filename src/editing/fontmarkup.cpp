@@ -1,0 +1,60 @@
+#include "editing/fontmarkup.h"
+
+namespace tavrel {
+
+QString PoliceParDefaut()
+{
+    return QStringLiteral(" Défaut");
+}
+
+const QStringList &StylesPolice()
+{
+    static const QStringList styles{QStringLiteral("Normal"), QStringLiteral("Italique"), QStringLiteral("Gras"),
+                                    QStringLiteral("Italique Gras")};
+    return styles;
+}
+
+const QStringList &TaillesPolice()
+{
+    static const QStringList sizes{QStringLiteral("Normal"),    QStringLiteral("1 (8pts)"),
+                                   QStringLiteral("2 (10pts)"), QStringLiteral("3 (12pts)"),
+                                   QStringLiteral("4 (14pts)"), QStringLiteral("5 (18pts)"),
+                                   QStringLiteral("6 (24pts)"), QStringLiteral("7 (36pts)")};
+    return sizes;
+}
+
+BalisesPolice BaliserPolice(const QString &police, const QString &style, const QString &taille,
+                            const QString &couleur)
+{
+    QString attributes;
+    // A blank face would give face="" and change nothing in a browser.
+    if (police != PoliceParDefaut() && !police.trimmed().isEmpty())
+        attributes += QStringLiteral(" face=\"%1\"").arg(police);
+    const qsizetype size = TaillesPolice().indexOf(taille);
+    if (size > 0)
+        attributes += QStringLiteral(" size=\"%1\"").arg(size);
+    if (!couleur.isEmpty())
+        attributes += QStringLiteral(" color=") + couleur;
+
+    QString open;
+    QString close;
+    switch (StylesPolice().indexOf(style)) {
+    case 1:
+        open = QStringLiteral("<i>");
+        close = QStringLiteral("</i>");
+        break;
+    case 2:
+        open = QStringLiteral("<b>");
+        close = QStringLiteral("</b>");
+        break;
+    case 3:
+        open = QStringLiteral("<b><i>");
+        close = QStringLiteral("</i></b>");
+        break;
+    default:
+        break;
+    }
+    return {QStringLiteral("<font") + attributes + u'>' + open, close + QStringLiteral("</font>")};
+}
+
+} // namespace tavrel
