@@ -50,6 +50,9 @@ def ere_escape(text):
 
 
 class Editor:
+    # Windows no larger than this are not the main window (a splash, say).
+    not_larger_than = None
+
     def __init__(self, name, program):
         self.name, self.program = name, program
 
@@ -61,11 +64,15 @@ class Editor:
 
 
 class Tavrel(Editor):
+    # The splash is titled "Tavrel" too, like the main window without a file.
+    not_larger_than = (382, 209)
+
     def command(self, home, path):
         return [self.program] + ([path] if path else [])
 
     def title(self, name):
-        return f"^Tavrel - {ere_escape(name)}$" if name else "^Tavrel$"
+        # An empty start shows its untitled page: "Tavrel - Sans Titre.htm".
+        return f"^Tavrel - {ere_escape(name)}$" if name else "^Tavrel - "
 
 
 class Geany(Editor):
@@ -175,11 +182,19 @@ def request_close(display, window):
     return True
 
 
-def find_window(display, pattern):
+def find_window(display, pattern, not_larger_than=None):
+    env = dict(os.environ, DISPLAY=display)
     r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                       capture_output=True, text=True, env=dict(os.environ, DISPLAY=display))
-    ids = r.stdout.split()
-    return int(ids[0]) if ids else None
+                       capture_output=True, text=True, env=env)
+    for w in r.stdout.split():
+        if not_larger_than:
+            g = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w],
+                               capture_output=True, text=True, env=env).stdout
+            size = dict(line.split("=", 1) for line in g.split() if "=" in line)
+            if int(size.get("WIDTH", 0)) <= not_larger_than[0] and int(size.get("HEIGHT", 0)) <= not_larger_than[1]:
+                continue
+        return int(w)
+    return None
 
 
 # --- /proc -------------------------------------------------------------------
@@ -292,7 +307,7 @@ def launch(editor, display, home, path, opts, log):
     try:
         deadline = t0 + opts.window_timeout
         while window is None:
-            window = find_window(display, pattern)
+            window = find_window(display, pattern, editor.not_larger_than)
             now = time.monotonic()
             if window is not None:
                 result["window"] = now - t0
@@ -309,7 +324,7 @@ def launch(editor, display, home, path, opts, log):
         # caret would then decide when the process looks settled.
         set_focus(display)
         last = cpu_ticks(proc.pid)
-        last_change = time.monotonic()
+        last_change = t0 + result["window"]
         settle_deadline = t0 + opts.settle_cap
         settled = True
         while time.monotonic() - last_change < QUIET:

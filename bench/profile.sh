@@ -78,7 +78,7 @@ try:
         while window is None:
             if proc.poll() is not None:
                 sys.exit(f"{kind} ended before its window showed")
-            window = m.find_window(xvfb.display, pattern)
+            window = m.find_window(xvfb.display, pattern, editor.not_larger_than)
             time.sleep(0.05)
         print(f"window after {time.monotonic() - t0:.2f} s (profiled)", file=sys.stderr)
         m.set_focus(xvfb.display)
