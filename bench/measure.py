@@ -6,14 +6,15 @@ launch: seconds to a visible window whose title names the file, seconds until
 the process stops using CPU ("settle"), VmRSS of the main process after
 settling, CPU use during the idle period that follows. Prints Markdown.
 
-Standard library only; xdotool finds windows, libX11 (through ctypes) asks
-them to close the way a window manager would.
+Standard library only; libX11 (through ctypes) finds the windows, sets the
+keyboard focus and asks windows to close the way a window manager would.
 """
 
 import argparse
 import ctypes
 import json
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -44,11 +45,6 @@ CASES = [
 ]
 
 
-def ere_escape(text):
-    # xdotool compiles POSIX extended expressions.
-    return "".join("\\" + c if c in ".[]()*+?{}|^$\\" else c for c in text)
-
-
 class Editor:
     # Windows no larger than this are not the main window (a splash, say).
     not_larger_than = None
@@ -72,7 +68,7 @@ class Tavrel(Editor):
 
     def title(self, name):
         # An empty start shows its untitled page: "Tavrel - Sans Titre.htm".
-        return f"^Tavrel - {ere_escape(name)}$" if name else "^Tavrel - "
+        return f"^Tavrel - {re.escape(name)}$" if name else "^Tavrel - "
 
 
 class Geany(Editor):
@@ -81,10 +77,22 @@ class Geany(Editor):
 
     def title(self, name):
         # "page.html - /folder - Geany"; an empty start shows "untitled - Geany".
-        return f"^{ere_escape(name)} - .* - Geany" if name else " - Geany$"
+        return f"^{re.escape(name)} - .* - Geany" if name else " - Geany$"
 
 
 # --- X -----------------------------------------------------------------------
+#
+# One Xlib connection (through ctypes) serves every query. Starting xdotool
+# every 10 ms made the X server reset about one connection in a hundred, and
+# an editor that met such a reset died before showing its window.
+
+def _display_ok(display):
+    x = _xlib()
+    d = x.XOpenDisplay(display.encode())
+    if d:
+        x.XCloseDisplay(d)
+    return bool(d)
+
 
 class XvfbServer:
     def __init__(self, first=140, last=400):
@@ -96,11 +104,10 @@ class XvfbServer:
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
             deadline = time.monotonic() + 10
             while time.monotonic() < deadline and proc.poll() is None:
-                if subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{n}"),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                time.sleep(0.1)
+                if _display_ok(f":{n}"):
                     self.proc, self.display = proc, f":{n}"
                     return
-                time.sleep(0.05)
             # Another server took the number meanwhile: try the next one.
             if proc.poll() is None:
                 proc.terminate()
@@ -108,6 +115,7 @@ class XvfbServer:
         raise RuntimeError("no free X display number")
 
     def stop(self):
+        disconnect(getattr(self, "display", None))
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             self.proc.wait()
@@ -123,22 +131,114 @@ class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_XErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+# A window may vanish between listing and asking: such errors are expected, not fatal.
+_ignore_x_errors = _XErrorHandler(lambda d, e: 0)
+_lib = None
+_connections = {}
+
+
 def _xlib():
+    global _lib
+    if _lib:
+        return _lib
     x = ctypes.CDLL("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
+    vp, ul, i, ui = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint
+    x.XOpenDisplay.restype = vp
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)]
-    x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
-    x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
-        [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
-    x.XDefaultRootWindow.restype = ctypes.c_ulong
-    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x.XFlush.argtypes = [ctypes.c_void_p]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XInternAtom.restype = ul
+    x.XInternAtom.argtypes = [vp, ctypes.c_char_p, i]
+    x.XSendEvent.argtypes = [vp, ul, i, ctypes.c_long, ctypes.POINTER(_XEvent)]
+    x.XSetInputFocus.argtypes = [vp, ul, i, ul]
+    x.XWarpPointer.argtypes = [vp, ul, ul, i, i, ui, ui, i, i]
+    x.XDefaultRootWindow.restype = ul
+    x.XDefaultRootWindow.argtypes = [vp]
+    x.XQueryTree.argtypes = [vp, ul, ctypes.POINTER(ul), ctypes.POINTER(ul),
+                             ctypes.POINTER(ctypes.POINTER(ul)), ctypes.POINTER(ui)]
+    x.XGetWindowAttributes.argtypes = [vp, ul, ctypes.POINTER(_XWindowAttributes)]
+    x.XGetWindowProperty.argtypes = [vp, ul, ul, ctypes.c_long, ctypes.c_long, i, ul, ctypes.POINTER(ul),
+                                     ctypes.POINTER(i), ctypes.POINTER(ul), ctypes.POINTER(ul),
+                                     ctypes.POINTER(ctypes.c_void_p)]
+    x.XFree.argtypes = [vp]
+    x.XFlush.argtypes = [vp]
+    x.XSync.argtypes = [vp, i]
+    x.XCloseDisplay.argtypes = [vp]
+    x.XSetErrorHandler.argtypes = [_XErrorHandler]
+    x.XSetErrorHandler(_ignore_x_errors)
+    _lib = x
     return x
+
+
+def _connection(display):
+    if display not in _connections:
+        x = _xlib()
+        d = x.XOpenDisplay(display.encode())
+        if not d:
+            raise RuntimeError(f"cannot open X display {display}")
+        _connections[display] = d
+    return _xlib(), _connections[display]
+
+
+def disconnect(display):
+    """Lets the server reset once the program under test has gone too.
+
+    Xvfb resets when its last client leaves, as a new session's server starts
+    clean. A connection kept across launches would keep what one program left
+    on the root window for the next one: GTK caches its GL visuals there, and a
+    Geany that finds them skips loading Mesa (about 50 MiB and 0.3 s less).
+    """
+    d = _connections.pop(display, None)
+    if d:
+        _xlib().XCloseDisplay(d)
+
+
+def _title(x, d, window):
+    for name, kind in ((b"_NET_WM_NAME", b"UTF8_STRING"), (b"WM_NAME", b"STRING")):
+        actual, fmt, n, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        ok = x.XGetWindowProperty(d, window, x.XInternAtom(d, name, 0), 0, 4096, 0, 0, ctypes.byref(actual),
+                                  ctypes.byref(fmt), ctypes.byref(n), ctypes.byref(after), ctypes.byref(data))
+        if ok == 0 and data.value:
+            raw = ctypes.string_at(data.value, n.value)
+            x.XFree(data)
+            if raw:
+                return raw.decode("utf-8" if kind == b"UTF8_STRING" else "latin-1", "replace")
+    return ""
+
+
+def find_window(display, pattern, not_larger_than=None):
+    """First viewable top-level window whose title matches pattern (as xdotool search --onlyvisible --name)."""
+    x, d = _connection(display)
+    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    if not x.XQueryTree(d, x.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent),
+                        ctypes.byref(children), ctypes.byref(count)):
+        return None
+    windows = [children[k] for k in range(count.value)]
+    if children:
+        x.XFree(children)
+    regex = re.compile(pattern)
+    for w in windows:
+        attrs = _XWindowAttributes()
+        if not x.XGetWindowAttributes(d, w, ctypes.byref(attrs)) or attrs.map_state != 2:  # IsViewable
+            continue
+        if not_larger_than and attrs.width <= not_larger_than[0] and attrs.height <= not_larger_than[1]:
+            continue
+        if regex.search(_title(x, d, w)):
+            return w
+    return None
 
 
 def set_focus(display, window=None):
@@ -149,27 +249,18 @@ def set_focus(display, window=None):
     with the focus set on purpose instead: none while loading and idling, the
     window itself for the focused idle period.
     """
-    x = _xlib()
-    d = x.XOpenDisplay(display.encode())
-    if not d:
-        return False
+    x, d = _connection(display)
     if window is None:
-        root = x.XDefaultRootWindow(d)
-        x.XWarpPointer(d, 0, root, 0, 0, 0, 0, 1279, 799)
+        x.XWarpPointer(d, 0, x.XDefaultRootWindow(d), 0, 0, 0, 0, 1279, 799)
         x.XSetInputFocus(d, 0, 0, 0)  # None, RevertToNone, CurrentTime
     else:
         x.XSetInputFocus(d, window, 2, 0)  # RevertToParent
     x.XSync(d, 0)
-    x.XCloseDisplay(d)
-    return True
 
 
 def request_close(display, window):
     """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
-    x = _xlib()
-    d = x.XOpenDisplay(display.encode())
-    if not d:
-        return False
+    x, d = _connection(display)
     ev = _XEvent()
     ev.xclient.type = 33  # ClientMessage
     ev.xclient.window = window
@@ -177,24 +268,7 @@ def request_close(display, window):
     ev.xclient.format = 32
     ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
     x.XSendEvent(d, window, 0, 0, ctypes.byref(ev))
-    x.XFlush(d)
-    x.XCloseDisplay(d)
-    return True
-
-
-def find_window(display, pattern, not_larger_than=None):
-    env = dict(os.environ, DISPLAY=display)
-    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
-                       capture_output=True, text=True, env=env)
-    for w in r.stdout.split():
-        if not_larger_than:
-            g = subprocess.run(["xdotool", "getwindowgeometry", "--shell", w],
-                               capture_output=True, text=True, env=env).stdout
-            size = dict(line.split("=", 1) for line in g.split() if "=" in line)
-            if int(size.get("WIDTH", 0)) <= not_larger_than[0] and int(size.get("HEIGHT", 0)) <= not_larger_than[1]:
-                continue
-        return int(w)
-    return None
+    x.XSync(d, 0)
 
 
 # --- /proc -------------------------------------------------------------------
@@ -358,6 +432,7 @@ def launch(editor, display, home, path, opts, log):
         return result
     finally:
         result["ended"] = stop(proc, display, window)
+        disconnect(display)
 
 
 def prime(editor, display, home, opts, log):

@@ -2,18 +2,20 @@
 # Profiles Tavrel's start with one file: launch under a private Xvfb and home, record until the
 # window shows (or until the process settles), close it, print the functions that took the time.
 #
-# Usage: bench/profile.sh [--settle] [--callgrind] [--program PATH | --geany] FILE
+# Usage: bench/profile.sh [--settle] [--first-run] [--callgrind] [--program PATH | --geany] FILE
 #   --settle     keep recording until the process stops using CPU, not only until the window shows
+#   --first-run  start with an empty home (default: a home that has seen one start and close)
 #   --callgrind  valgrind's callgrind instead of perf (exact counts, about 50 times slower)
 #   --program    the program to profile (default build/release/tavrel, built if missing)
 #   --geany      profile Geany instead, for comparison
 # The raw profile is kept in build/profile/ for perf report / callgrind_annotate.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TOOL=perf UNTIL=window PROGRAM="$ROOT/build/release/tavrel" EDITOR_KIND=Tavrel
+TOOL=perf UNTIL=window FIRST=no PROGRAM="$ROOT/build/release/tavrel" EDITOR_KIND=Tavrel
 while [ $# -gt 1 ]; do
   case "$1" in
     --settle) UNTIL=settle; shift ;;
+    --first-run) FIRST=yes; shift ;;
     --callgrind) TOOL=callgrind; shift ;;
     --program) PROGRAM="$(realpath "$2")"; shift 2 ;;
     --geany) PROGRAM="$(command -v geany)"; EDITOR_KIND=Geany; shift ;;
@@ -21,13 +23,12 @@ while [ $# -gt 1 ]; do
   esac
 done
 if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  sed -n '2,11p' "$0" >&2
+  sed -n '2,12p' "$0" >&2
   exit 2
 fi
 FILE="$(realpath "$1")"
 
 need=()
-command -v xdotool >/dev/null || need+=(xdotool)
 command -v Xvfb >/dev/null || need+=(xvfb)
 if [ "$TOOL" = perf ]; then
   command -v perf >/dev/null || need+=(linux-perf)
@@ -55,19 +56,22 @@ else
   WRAP=(valgrind -q --tool=callgrind --callgrind-out-file="$RAW" --)
 fi
 
-/usr/bin/python3 - "$ROOT/bench" "$WORK" "$EDITOR_KIND" "$PROGRAM" "$FILE" "$UNTIL" "${WRAP[@]}" <<'PY'
+/usr/bin/python3 - "$ROOT/bench" "$WORK" "$EDITOR_KIND" "$PROGRAM" "$FILE" "$UNTIL" "$FIRST" "${WRAP[@]}" <<'PY'
 import argparse, os, subprocess, sys, time
 sys.path.insert(0, sys.argv[1])
 import measure as m
 
-work, kind, program, path, until, wrap = sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6], sys.argv[7:]
+work, kind, program, path, until, first, wrap = sys.argv[2:8] + [sys.argv[8:]]
 editor = getattr(m, kind)(kind, program)
 xvfb = m.XvfbServer()
 try:
     home = os.path.join(work, "home")
     opts = argparse.Namespace(window_timeout=1800.0, settle_cap=1800.0, idle=0)
     with open(os.path.join(work, "tavrel.log"), "ab") as log:
-        m.prime(editor, xvfb.display, home, opts, log)
+        if first == "yes":
+            os.makedirs(home)
+        else:
+            m.prime(editor, xvfb.display, home, opts, log)
         env = m.private_env(xvfb.display, home)
         pattern = editor.title(os.path.basename(path))
         m.set_focus(xvfb.display)

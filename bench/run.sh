@@ -25,18 +25,26 @@ done
 
 "$ROOT/scripts/install-deps.sh"
 need=()
-for cmd in geany xdotool Xvfb; do
+for cmd in geany Xvfb; do
   command -v "$cmd" >/dev/null || need+=("$cmd")
 done
 if [ ${#need[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends geany xdotool xvfb
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends geany xvfb
 fi
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/tavrel-bench.XXXXXX")"
-trap 'rm -rf "$WORK"' EXIT
+# What the editors printed and every launch's figures outlive the run, for a failed launch's cause.
+KEEP="$ROOT/build/bench-last"
+keep_logs() {
+  rm -rf "$KEEP"
+  mkdir -p "$KEEP"
+  cp "$WORK"/*.log "$WORK"/*.json "$WORK"/launches/*.log "$KEEP"/ 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap keep_logs EXIT
 load_before="$(uptime)"
 
 # Tavrel's program; when it does not build, Geany alone is measured and the report says why.
@@ -149,4 +157,4 @@ done
 cp "$REPORT" "$out"
 cat "$REPORT"
 echo >&2
-echo "Écrit : ${out#"$ROOT/"}" >&2
+echo "Écrit : ${out#"$ROOT/"} (journaux : ${KEEP#"$ROOT/"}/)" >&2
