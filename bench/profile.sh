@@ -110,19 +110,19 @@ if [ "$TOOL" = perf ]; then
   tidy() { grep -E '^ +[0-9]' | sed -E 's/[[:space:]]+-[[:space:]]+-[[:space:]]*$//'; }
   echo "## Self time (top 40 functions)"
   perf report -i "$RAW" --stdio --no-children --sort dso,symbol -g none --percent-limit 0.5 2>/dev/null |
-    tidy | head -n 40
+    tidy | head -n 40 || true
   echo
   echo "## Time including callees (top 40 named functions)"
   perf report -i "$RAW" --stdio --children --sort dso,symbol -g none --percent-limit 2 2>/dev/null |
-    tidy | grep -vE '\[\.\] 0x[0-9a-f]+$' | head -n 40
+    tidy | grep -vE '\[\.\] 0x[0-9a-f]+$' | head -n 40 || true
   echo
   echo "Raw profile: ${RAW#"$ROOT/"} (perf report -i ${RAW#"$ROOT/"})"
 else
   echo "## Inclusive cost (top 40)"
-  callgrind_annotate --inclusive=yes "$RAW" 2>/dev/null | sed -n '1,60p' | grep -E '^ *[0-9,]+ ' | head -n 40
+  callgrind_annotate --inclusive=yes "$RAW" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -n 40 || true
   echo
   echo "## Self cost (top 40)"
-  callgrind_annotate "$RAW" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -n 40
+  callgrind_annotate "$RAW" 2>/dev/null | grep -E '^ *[0-9,]+ ' | head -n 40 || true
   echo
   echo "Raw profile: ${RAW#"$ROOT/"} (callgrind_annotate ${RAW#"$ROOT/"})"
 fi
