@@ -422,8 +422,14 @@ void setEditorText(QsciScintilla *editor, const QByteArray &utf8, const TextForm
     // Loading is not an edit: keeping it out of the undo history spares a
     // second copy of a large file.
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // Without modification events: QScintilla would otherwise turn the whole
+    // inserted text into a QString for its listeners (a 100 MB temporary for
+    // a 50 MB file). Callers refresh what depends on the text afterwards.
+    const long eventMask = editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
     editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
     editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, uintptr_t(utf8.size()), utf8.constData());
+    editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, static_cast<unsigned long>(eventMask));
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(collectUndo));
     editor->SendScintilla(QsciScintillaBase::SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     editor->SendScintilla(QsciScintillaBase::SCI_SETEOLMODE, eolMode(format.lineEnd));
