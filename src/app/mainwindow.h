@@ -137,6 +137,7 @@ private:
 
     // documents (mainwindow_documents.cpp)
     bool takeDocumentNumber();
+    void uncolour(Editor *editor);
     void CreerDocument(const QString &pathOrName);
     void connectEditor(Editor *editor);
     void refreshCaretPanels();

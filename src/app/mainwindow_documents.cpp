@@ -233,7 +233,7 @@ void MainWindow::ActiverDocument(QWidget *outerTab)
     if (action(QStringLiteral("Codecouleur1"))->isChecked())
         AppliquerColoration();
     else
-        editeurCourant()->setLexer(nullptr);
+        uncolour(editeurCourant());
     refreshCaretPanels();
     refreshCurrentCaption();
     editeurCourant()->setFocus();
@@ -246,7 +246,7 @@ void MainWindow::AppliquerReglages()
     if (!e)
         return;
     if (SettingsStore::get(QStringLiteral("cc")) == QLatin1String("0"))
-        e->setLexer(nullptr);
+        uncolour(e);
     else
         AppliquerColoration();
     const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
@@ -254,10 +254,7 @@ void MainWindow::AppliquerReglages()
         m_fontSize = size;
         m_highlighters->setFontSize(size > 0 ? size : 10);
     }
-    QFont font(QStringLiteral("Courier New"), size > 0 ? size : 10);
-    if (!e->lexer())
-        e->setFont(font);
-    e->setMarginsFont(font);
+    e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
     const QString ligne = SettingsStore::get(QStringLiteral("ligne"));
     if (ligne.isEmpty() || ligne == QLatin1String("1"))
         e->setLineNumbersVisible(true);
@@ -311,10 +308,20 @@ void MainWindow::AppliquerColoration()
     if (!e)
         return;
     QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_sb->text(3)));
-    if (e->lexer() != lexer)
-        e->setLexer(lexer);
     if (!lexer)
-        e->setFont(QFont(QStringLiteral("Courier New"), qMax(1, SettingsStore::get(QStringLiteral("ptaille")).toInt())));
+        uncolour(e);
+    else if (e->lexer() != lexer)
+        e->setLexer(lexer);
+}
+
+// Without a highlighter the editor falls back to its own font, which must
+// still be the editor font at the chosen size.
+void MainWindow::uncolour(Editor *e)
+{
+    if (e->lexer())
+        e->setLexer(nullptr);
+    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    e->setFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
 }
 
 void MainWindow::bringToFront(int number)
