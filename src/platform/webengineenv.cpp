@@ -12,6 +12,14 @@ namespace tavrel::platform {
 
 void prepareWebEngineEnvironment()
 {
+    // The preview is drawn by Qt Quick's software renderer, without an OpenGL
+    // context: creating one at start loads the whole GL driver stack (tens of
+    // MiB and a fifth of the start-up time) for a preview that may never be
+    // shown. A user's own choice in the environment wins.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
 #ifdef Q_OS_UNIX
     if (::geteuid() != 0)
         return;

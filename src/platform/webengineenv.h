@@ -2,7 +2,8 @@
 
 namespace tavrel::platform {
 
-// Call in main() before the QApplication exists. Chromium refuses to run as
+// Call in main() before the QApplication exists. The preview renders in
+// software (no OpenGL context at start). Chromium refuses to run as
 // root with its sandbox, so only then the sandbox is switched off and the GPU
 // process left out; an ordinary user keeps both.
 // main() must also call QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts)

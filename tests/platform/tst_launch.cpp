@@ -47,6 +47,18 @@ private slots:
         QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
         QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--foo --disable-gpu"));
     }
+
+    void previewRendersWithoutOpenGlUnlessTheUserChose()
+    {
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+        qputenv("QT_QUICK_BACKEND", "rhi");
+        tavrel::platform::prepareWebEngineEnvironment();
+        QCOMPARE(qgetenv("QT_XCB_GL_INTEGRATION"), QByteArray("none"));
+        QCOMPARE(qgetenv("QT_QUICK_BACKEND"), QByteArray("rhi"));
+        qunsetenv("QT_QUICK_BACKEND");
+        tavrel::platform::prepareWebEngineEnvironment();
+        QCOMPARE(qgetenv("QT_QUICK_BACKEND"), QByteArray("software"));
+    }
 };
 
 TAVREL_TEST_MAIN(TestLaunch)
