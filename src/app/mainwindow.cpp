@@ -477,7 +477,7 @@ void MainWindow::buildToolbars()
     };
     wire("SpeedButton1", [this] { nouveauDocumentHtml(); });
     wire("SpeedButton2", [this] { Ouvrir1Click(); });
-    wire("SpeedButton3", [this] { Enregistrer1Click(); });
+    m_saveButton = wire("SpeedButton3", [this] { Enregistrer1Click(); });
     wire("SpeedButton83", [this] { Toutenregistrer1Click(); });
     QToolButton *recent = wire("SpeedButton131", [this] {
         popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton131")), m_rec);
@@ -522,10 +522,15 @@ void MainWindow::toggleBand(QWidget *band)
 // the left edge when it is alone.
 void MainWindow::updateControlBar()
 {
+    placeBands();
+    m_control->setVisible(!m_leftBands->isHidden() || !m_gene->isHidden());
+}
+
+void MainWindow::placeBands()
+{
     const bool leftShown = !m_haut->isHidden() || !m_bas->isHidden();
     m_leftBands->setVisible(leftShown);
     m_control->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
-    m_control->setVisible(leftShown || !m_gene->isHidden());
 }
 
 void MainWindow::applyResizeRules()
@@ -542,9 +547,14 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 void MainWindow::restoreLayout()
 {
     const QString key = SettingsStore::kKey;
-    const QString max = SettingsStore::get(QStringLiteral("max"));
-    const auto largeur = decimal(SettingsStore::get(QStringLiteral("largeur")));
-    const auto hauteur = decimal(SettingsStore::get(QStringLiteral("hauteur")));
+    // One reading of the store for the whole layout.
+    const QStringList v = SettingsStore::readStrings(
+        key, {QStringLiteral("max"), QStringLiteral("largeur"), QStringLiteral("hauteur"), QStringLiteral("menu"),
+              QStringLiteral("BarreOutils"), QStringLiteral("BarreOutilsE"), QStringLiteral("BarreOutilsC"),
+              QStringLiteral("BarreOutilsS")});
+    const QString &max = v[0];
+    const auto largeur = decimal(v[1]);
+    const auto hauteur = decimal(v[2]);
     QSize size(kDesignWidth, kDesignHeight);
     if (max == QLatin1String("0") && largeur)
         size.setWidth(*largeur);
@@ -558,14 +568,12 @@ void MainWindow::restoreLayout()
     if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur")))
         m_splitter->setSizes({qMax(100, *w), qMax(100, width() - qMax(100, *w))});
 
-    m_menu->setVisible(SettingsStore::get(QStringLiteral("menu")) != QLatin1String("0"));
-    m_control->setVisible(SettingsStore::get(QStringLiteral("BarreOutils")) != QLatin1String("0"));
-    m_bas->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsE")) != QLatin1String("0"));
-    m_gene->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsC")) != QLatin1String("0"));
-    m_haut->setVisible(SettingsStore::get(QStringLiteral("BarreOutilsS")) != QLatin1String("0"));
-    const bool leftShown = !m_haut->isHidden() || !m_bas->isHidden();
-    m_leftBands->setVisible(leftShown);
-    m_control->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
+    m_menu->setVisible(v[3] != QLatin1String("0"));
+    m_control->setVisible(v[4] != QLatin1String("0"));
+    m_bas->setVisible(v[5] != QLatin1String("0"));
+    m_gene->setVisible(v[6] != QLatin1String("0"));
+    m_haut->setVisible(v[7] != QLatin1String("0"));
+    placeBands();
 }
 
 void MainWindow::runInitialisers()

@@ -128,6 +128,7 @@ private:
     void runInitialisers();
     void toggleBand(QWidget *band);
     void updateControlBar();
+    void placeBands();
     void showAbout();
     void showDrawingToy();
     void popupBelow(QToolButton *button, QMenu *menu);
@@ -169,6 +170,7 @@ private:
     QWidget *m_leftBands = nullptr;
     QWidget *m_bquit = nullptr;
     QToolButton *m_fermerencours = nullptr;
+    QToolButton *m_saveButton = nullptr; // SpeedButton3
     QTabWidget *m_menu = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_p = nullptr;

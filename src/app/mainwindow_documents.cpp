@@ -18,17 +18,12 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavrel {
 
 namespace {
-
-QString fileNamePart(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
 
 int numberOf(const QObject *o) { return o ? o->property("document").toInt() : 0; }
 
@@ -83,7 +78,7 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     // The tab's first showing does the activation work itself (below).
     {
         const QSignalBlocker block(m_p);
-        const int index = m_p->addTab(slot.outerTab, fileNamePart(pathOrName));
+        const int index = m_p->addTab(slot.outerTab, QFileInfo(pathOrName).fileName());
         m_p->setCurrentIndex(index);
     }
     connectEditor(slot.editor);
@@ -102,15 +97,13 @@ void MainWindow::connectEditor(Editor *editor)
         if (editor == editeurCourant())
             refreshCaretPanels();
     });
+    // Undo and redo follow each change through the edit actions; the save
+    // commands and the mark only change with the modified state.
     connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
         if (editor == editeurCourant()) {
             refreshCurrentCaption();
             MettreAJourCommandes();
         }
-    });
-    connect(editor, &QsciScintilla::textChanged, this, [this, editor] {
-        if (editor == editeurCourant())
-            MettreAJourCommandes();
     });
 }
 
@@ -130,7 +123,7 @@ QString MainWindow::captionFor(int number) const
     const auto it = m_docs.all().find(number);
     if (it == m_docs.all().end())
         return QString();
-    return fileNamePart(it->second.path) + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
+    return QFileInfo(it->second.path).fileName() + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
 }
 
 void MainWindow::refreshCurrentCaption()
@@ -138,8 +131,7 @@ void MainWindow::refreshCurrentCaption()
     DocumentSlot *slot = m_docs.find(m_current);
     if (!slot)
         return;
-    const int index = m_p->indexOf(slot->outerTab);
-    m_p->setTabText(index, fileNamePart(m_sb->text(1)) + (slot->editor->isModified() ? QStringLiteral("*") : QString()));
+    m_p->setTabText(m_p->indexOf(slot->outerTab), captionFor(m_current));
 }
 
 // Numbers end at the table's limit; each refused attempt says so.
@@ -271,28 +263,16 @@ void MainWindow::MettreAJourTitre()
     if (path.isEmpty() || path == QLatin1String("Sans Titre"))
         setWindowTitle(QStringLiteral("Tavrel"));
     else
-        setWindowTitle(QStringLiteral("Tavrel - ") + fileNamePart(path));
+        setWindowTitle(QStringLiteral("Tavrel - ") + QFileInfo(path).fileName());
 }
 
 void MainWindow::MettreAJourCommandes()
 {
+    m_editing->mettreAJourAnnulerRefaire();
     Editor *e = editeurCourant();
-    const bool canUndo = e && e->isUndoAvailable();
-    const bool canRedo = e && e->isRedoAvailable();
     const bool modified = e && e->isModified();
-    for (const char *name : {"Dfaire1", "Annuler1"})
-        if (QAction *a = action(QString::fromLatin1(name)))
-            a->setEnabled(canUndo);
-    for (const char *name : {"Refaire1", "Refaire2"})
-        if (QAction *a = action(QString::fromLatin1(name)))
-            a->setEnabled(canRedo);
-    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton4")))
-        b->setEnabled(canUndo);
-    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton5")))
-        b->setEnabled(canRedo);
     m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
-    if (auto *b = findChild<QWidget *>(QStringLiteral("SpeedButton3")))
-        b->setEnabled(modified);
+    m_saveButton->setEnabled(modified);
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
 }
 

@@ -27,12 +27,6 @@ namespace tavrel {
 
 namespace {
 
-QString fileNamePart(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
-
 QString characterName(const QString &c)
 {
     if (c.isEmpty())
@@ -82,7 +76,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
         QMessageBox box(QMessageBox::Question, QStringLiteral("Encodage"),
                         QStringLiteral("Le fichier %1 contient un caractère que l'encodage Windows-1252 ne peut pas "
                                        "représenter : %2.\nSouhaitez vous l'enregistrer en UTF-8 ?")
-                            .arg(fileNamePart(path), characterName(probe.offendingCharacter)),
+                            .arg(QFileInfo(path).fileName(), characterName(probe.offendingCharacter)),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("encodage"));
         if (box.exec() != QMessageBox::Yes)
@@ -119,7 +113,7 @@ MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
         m_sb->setText(1, path);
         if (DocumentSlot *slot = m_docs.find(number)) {
             slot->path = path;
-            m_p->setTabText(m_p->indexOf(slot->outerTab), fileNamePart(path));
+            m_p->setTabText(m_p->indexOf(slot->outerTab), QFileInfo(path).fileName());
         }
         AjouterFichierRecent(path);
     }
@@ -212,7 +206,7 @@ void MainWindow::Fermer1Click()
     if (e) {
         const int n = m_current;
         if (e->isModified()) {
-            const int answer = askSaveQuestion(fileNamePart(m_sb->text(1)));
+            const int answer = askSaveQuestion(QFileInfo(m_sb->text(1)).fileName());
             if (answer == QMessageBox::Yes) {
                 if (saveCurrent() == SaveOutcome::Saved)
                     hideDocument(n);

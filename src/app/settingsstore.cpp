@@ -520,6 +520,16 @@ QString SettingsStore::readString(const QString &key, const QString &name)
     return stringIn(snapshot(), key, name);
 }
 
+QStringList SettingsStore::readStrings(const QString &key, const QStringList &names)
+{
+    const StoreData s = snapshot();
+    QStringList values;
+    values.reserve(names.size());
+    for (const QString &name : names)
+        values << stringIn(s, key, name);
+    return values;
+}
+
 std::optional<qint32> SettingsStore::readInteger(const QString &key, const QString &name)
 {
     return integerIn(snapshot(), key, name);

@@ -56,6 +56,8 @@ public:
 
     // Absent values, and integer values, read as the empty string.
     static QString readString(const QString &key, const QString &name);
+    // Several values from one reading of the file.
+    static QStringList readStrings(const QString &key, const QStringList &names);
     static bool writeString(const QString &key, const QString &name, const QString &value);
     // Writes several strings under one key in one locked update.
     static bool writeStrings(const QString &key, const QList<QPair<QString, QString>> &values);

@@ -89,7 +89,7 @@ void EditingActions::attachMenu(QMenu *menu)
 
 QToolButton *EditingActions::createToolButton(const QString &name, QWidget *parent)
 {
-    struct Spec
+    struct ButtonRow
     {
         const char *name;
         const char *hint;
@@ -97,7 +97,7 @@ QToolButton *EditingActions::createToolButton(const QString &name, QWidget *pare
         const char *icon;
         void (EditingActions::*slot)();
     };
-    static const Spec specs[] = {
+    static const ButtonRow rows[] = {
         {"SpeedButton4", "Annuler", "↶", "", &EditingActions::annuler},
         {"SpeedButton5", "Refaire", "↷", "", &EditingActions::refaire},
         {"SpeedButton6", "Couper", "✂", "", &EditingActions::couper},
@@ -105,17 +105,17 @@ QToolButton *EditingActions::createToolButton(const QString &name, QWidget *pare
         {"SpeedButton8", "Coller", "", "paste", &EditingActions::coller},
         {"SpeedButton133", "Historique du presse papier", "", "history", &EditingActions::afficherHistorique},
     };
-    for (const Spec &spec : specs) {
-        if (name != QLatin1String(spec.name))
+    for (const ButtonRow &row : rows) {
+        if (name != QLatin1String(row.name))
             continue;
         auto *button = new QToolButton(parent);
         button->setObjectName(name);
-        button->setToolTip(QString::fromUtf8(spec.hint));
+        button->setToolTip(QString::fromUtf8(row.hint));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumSize(23, 22);
-        HabillerBouton(button, QString::fromUtf8(spec.face), QString::fromLatin1(spec.icon));
-        connect(button, &QToolButton::clicked, this, spec.slot);
+        HabillerBouton(button, QString::fromUtf8(row.face), QString::fromLatin1(row.icon));
+        connect(button, &QToolButton::clicked, this, row.slot);
         if (name == u"SpeedButton4")
             m_undoButton = button;
         else if (name == u"SpeedButton5")
