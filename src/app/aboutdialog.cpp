@@ -1,6 +1,6 @@
 #include "app/aboutdialog.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "app/firstrun.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/desktopintegration.h"
 
 #include <QDir>

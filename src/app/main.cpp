@@ -3,7 +3,7 @@
 #include "app/firstrun.h"
 #include "app/mainwindow.h"
 #include "app/programicon.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"

@@ -3,7 +3,7 @@
 #include "app/aboutdialog.h"
 #include "app/drawingtoy.h"
 #include "app/programicon.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/startup.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"

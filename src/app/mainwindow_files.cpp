@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/filedialogs.h"

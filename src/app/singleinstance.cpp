@@ -1,6 +1,6 @@
 #include "app/singleinstance.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/session.h"
 
 #include <QDeadlineTimer>

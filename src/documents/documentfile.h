@@ -7,23 +7,14 @@
 // and saving an unchanged file gives the same bytes (NUL bytes and mixed line
 // ends included: line ends are kept in the text as they are).
 
+#include "core/textcodec.h"
+
 #include <QByteArray>
 #include <QString>
 
 class QsciScintilla;
 
 namespace tavrel {
-
-enum class TextEncoding { Utf8, Windows1252 };
-
-struct TextFormat
-{
-    TextEncoding encoding = TextEncoding::Utf8;
-    bool bom = false;
-    // Style of the first line end of the file: "\n", "\r\n" or "\r";
-    // "\n" for a file without one and for new documents.
-    QByteArray lineEnd = "\n";
-};
 
 struct LoadResult
 {
@@ -37,21 +28,6 @@ struct LoadResult
 // Reads a whole file. A path that does not exist gives Missing; a file that
 // exists but cannot be read gives Unreadable with a message.
 LoadResult loadTextFile(const QString &path);
-
-// Detection and conversion, exposed for the editor bridge and the tests.
-TextFormat detectFormat(const QByteArray &bytes);
-QByteArray decodeToUtf8(const QByteArray &bytes, const TextFormat &format);
-
-struct EncodeResult
-{
-    bool ok = true;
-    QByteArray bytes;
-    // First character the encoding cannot hold (when !ok).
-    QString offendingCharacter;
-};
-// Turns editor text back into the file's bytes (BOM included; a BOM belongs
-// to UTF-8 only). Never writes a stand-in for a character it cannot encode.
-EncodeResult encodeFromUtf8(const QByteArray &utf8, const TextFormat &format);
 
 struct SaveResult
 {

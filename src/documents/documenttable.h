@@ -17,6 +17,7 @@ struct DocumentSlot
 {
     int number = 0;
     QString path;                    // full path or untitled name
+    QString kind;                    // "Html", "Php", … (status panel 3)
     QWidget *outerTab = nullptr;     // ongletsDocuments
     QTabWidget *inner = nullptr;     // pagesDocuments
     QWidget *editTab = nullptr;      // ongletsEdition

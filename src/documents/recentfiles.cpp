@@ -1,6 +1,6 @@
 #include "documents/recentfiles.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 namespace tavrel::recentfiles {
 

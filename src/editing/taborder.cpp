@@ -1,6 +1,6 @@
 #include "editing/taborder.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 namespace tavrel {
 

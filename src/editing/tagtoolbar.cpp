@@ -1,6 +1,6 @@
 #include "editing/tagtoolbar.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "editing/fontmarkup.h"
 #include "editing/hexcolourfield.h"
 #include "editing/insertion.h"

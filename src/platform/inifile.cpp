@@ -1,6 +1,6 @@
 #include "platform/inifile.h"
 
-#include "documents/documentfile.h"
+#include "core/textcodec.h"
 
 // Debian splits the template bodies off behind SI_IMPLEMENTATION; instantiate
 // them here rather than link a library built with another converter.

@@ -1,6 +1,6 @@
 #include "workspace/previewcontroller.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/launch.h"
 #include "workspace/browserwindow.h"
 #include "workspace/previewpanel.h"

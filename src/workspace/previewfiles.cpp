@@ -1,6 +1,6 @@
 #include "workspace/previewfiles.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 #include <QDir>
 #include <QFile>

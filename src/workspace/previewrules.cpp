@@ -1,6 +1,6 @@
 #include "workspace/previewrules.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -1,5 +1,5 @@
 #include "app/firstrun.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "platform/desktopintegration.h"
 
 #include "testenv.h"

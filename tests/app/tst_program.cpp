@@ -3,7 +3,7 @@
 
 #include "testenv.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
 #include <QProcess>
 

@@ -1,4 +1,4 @@
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/singleinstance.h"
 
 #include "childprocess.h"

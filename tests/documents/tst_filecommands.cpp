@@ -5,7 +5,7 @@
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 

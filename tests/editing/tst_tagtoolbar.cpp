@@ -1,6 +1,6 @@
 #include "testenv.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "editing/fontmarkup.h"
 #include "editing/snippets.h"
 #include "editing/tagtoolbar.h"

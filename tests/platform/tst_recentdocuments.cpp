@@ -16,7 +16,8 @@ const QString kMimeNs = QStringLiteral("http://www.freedesktop.org/standards/sha
 // A list written by other desktop programs, with the parts a rewrite could drop.
 QByteArray foreignList()
 {
-    return test::readFile(QFINDTESTDATA("data/foreign-recently-used.xbel"));
+    // The source folder from CTest: __FILE__ may be relative under a compiler cache.
+    return test::readFile(qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/platform/data/foreign-recently-used.xbel"));
 }
 
 struct Bookmark

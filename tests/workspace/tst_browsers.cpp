@@ -1,6 +1,6 @@
 #include "testenv.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "workspace/previewcontroller.h"
 
 #include <QAction>

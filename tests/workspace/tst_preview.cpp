@@ -3,7 +3,7 @@
 #include "httpserver.h"
 #include "webtestutil.h"
 
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "workspace/browserwindow.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewpanel.h"

@@ -4,7 +4,7 @@
 #include "testenv.h"
 
 #include "app/mainwindow.h"
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "workspace/previewcontroller.h"

@@ -1,0 +1,97 @@
+#pragma once
+// Every setting the program reads from the store, declared once with its key,
+// its type and its fallback. Values are read from the store at each use (never
+// cached: another process or the options dialog may have changed them); a
+// write through `Settings::write` also tells the parts that display the value.
+//
+// An absent or empty string reads as the fallback. Flags are "1"/"0"; a flag
+// holding any other text reads as its fallback. Numbers are decimal text; text
+// that is not a number reads as the fallback.
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tavrel {
+
+enum class SettingType { String, Flag, Number };
+
+struct Setting
+{
+    const char *key;
+    SettingType type;
+    const char *fallback; // what an empty value means; "" when nothing is implied
+};
+
+namespace setting {
+// Display and editor (first-run values where the store gives them).
+inline constexpr Setting cc{"cc", SettingType::Flag, "1"};
+inline constexpr Setting ligne{"ligne", SettingType::Flag, "1"};
+inline constexpr Setting ptaille{"ptaille", SettingType::Number, "10"};
+inline constexpr Setting tabulation{"tabulation", SettingType::Number, "8"};
+inline constexpr Setting pe{"pe", SettingType::Flag, "0"};
+inline constexpr Setting Tmenu{"Tmenu", SettingType::String, "xp"};
+inline constexpr Setting typeonglet{"typeonglet", SettingType::String, "1"};
+// Window layout, written at exit.
+inline constexpr Setting max{"max", SettingType::Flag, ""};
+inline constexpr Setting largeur{"largeur", SettingType::Number, ""};
+inline constexpr Setting hauteur{"hauteur", SettingType::Number, ""};
+inline constexpr Setting menu{"menu", SettingType::Flag, ""};
+inline constexpr Setting BarreOutils{"BarreOutils", SettingType::Flag, ""};
+inline constexpr Setting BarreOutilsE{"BarreOutilsE", SettingType::Flag, ""};
+inline constexpr Setting BarreOutilsC{"BarreOutilsC", SettingType::Flag, ""};
+inline constexpr Setting BarreOutilsS{"BarreOutilsS", SettingType::Flag, ""};
+inline constexpr Setting repertoire{"repertoire", SettingType::String, ""};
+inline constexpr Setting filtre{"filtre", SettingType::Number, "1"};
+// Start-up.
+inline constexpr Setting instance{"instance", SettingType::String, ""};
+inline constexpr Setting rep{"rep", SettingType::String, ""};
+// Preview and browsers.
+inline constexpr Setting nav1{"nav1", SettingType::String, ""};
+inline constexpr Setting nav2{"nav2", SettingType::String, ""};
+inline constexpr Setting nav3{"nav3", SettingType::String, ""};
+inline constexpr Setting nomnav1{"nomnav1", SettingType::String, ""};
+inline constexpr Setting nomnav2{"nomnav2", SettingType::String, ""};
+inline constexpr Setting nomnav3{"nomnav3", SettingType::String, ""};
+inline constexpr Setting UtilServeur{"UtilServeur", SettingType::Flag, "0"};
+inline constexpr Setting a_serveur{"a_serveur", SettingType::String, ""};
+inline constexpr Setting c_serveur{"c_serveur", SettingType::String, ""};
+inline constexpr Setting t_serveur{"t_serveur", SettingType::String, ""};
+inline constexpr Setting LServeur{"LServeur", SettingType::Flag, ""};
+inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
+inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
+inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
+inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
+} // namespace setting
+
+class Settings : public QObject
+{
+    Q_OBJECT
+public:
+    // The one notifier; parts that show a setting connect to `changed`.
+    static Settings &instance();
+
+    // The raw text under the settings key (empty when absent).
+    static QString raw(const Setting &s);
+    // The text, or the fallback when empty.
+    static QString text(const Setting &s);
+    // A flag: "1" true, "0" false, anything else the fallback (false when none).
+    static bool flag(const Setting &s);
+    // A number: decimal text without sign, else the fallback (0 when none).
+    static int number(const Setting &s);
+    // Decimal text without sign, or nothing (a layout value never written).
+    static std::optional<int> numberIfSet(const Setting &s);
+
+    static bool write(const Setting &s, const QString &value);
+    static bool writeFlag(const Setting &s, bool on) { return write(s, on ? QStringLiteral("1") : QStringLiteral("0")); }
+    static bool writeNumber(const Setting &s, int n) { return write(s, QString::number(n)); }
+
+signals:
+    void changed(const QString &key);
+
+private:
+    Settings() = default;
+};
+
+} // namespace tavrel

@@ -1,0 +1,200 @@
+#include "documents/documentmanager.h"
+
+#include "documents/editor.h"
+#include "documents/filekinds.h"
+
+#include <QFileInfo>
+
+namespace tavrel {
+
+DocumentManager::DocumentManager(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DocumentManager::~DocumentManager()
+{
+    // Bare documents belong to the manager; a host's editors to their tabs.
+    if (!m_host)
+        for (const auto &[number, slot] : m_table.all())
+            delete slot.editor;
+}
+
+Editor *DocumentManager::editor(int number) const
+{
+    auto &table = const_cast<DocumentTable &>(m_table);
+    DocumentSlot *slot = table.find(number);
+    return slot ? slot->editor : nullptr;
+}
+
+QString DocumentManager::path(int number) const
+{
+    auto &table = const_cast<DocumentTable &>(m_table);
+    DocumentSlot *slot = table.find(number);
+    return slot ? slot->path : QString();
+}
+
+QString DocumentManager::kind(int number) const
+{
+    auto &table = const_cast<DocumentTable &>(m_table);
+    DocumentSlot *slot = table.find(number);
+    return slot ? slot->kind : QString();
+}
+
+bool DocumentManager::isUntitled(int number) const
+{
+    return contains(number) && isUntitledName(path(number));
+}
+
+bool DocumentManager::isModified(int number) const
+{
+    Editor *e = editor(number);
+    return e && e->isModified();
+}
+
+TextFormat DocumentManager::format(int number) const
+{
+    Editor *e = editor(number);
+    return e ? e->format() : TextFormat{};
+}
+
+bool DocumentManager::contains(int number) const
+{
+    return m_table.all().count(number) > 0;
+}
+
+QList<int> DocumentManager::numbers() const
+{
+    QList<int> out;
+    for (const auto &[number, slot] : m_table.all())
+        out.append(number);
+    return out;
+}
+
+bool DocumentManager::open(const QString &path)
+{
+    return m_host ? m_host->openDocument(path) : openBare(path);
+}
+
+bool DocumentManager::create(const QString &untitledName, const QString &text)
+{
+    return m_host ? m_host->newDocument(untitledName, text) : createBare(untitledName, text);
+}
+
+bool DocumentManager::save(int number)
+{
+    if (!contains(number))
+        return false;
+    return m_host ? m_host->saveDocument(number) : saveBare(number);
+}
+
+void DocumentManager::activate(int number)
+{
+    if (!contains(number))
+        return;
+    if (m_host)
+        m_host->activateDocument(number);
+    else
+        setCurrent(number);
+}
+
+void DocumentManager::adopt(int number, Editor *editor, const QString &path)
+{
+    DocumentSlot *slot = m_table.find(number);
+    if (!slot)
+        slot = &m_table.add(number);
+    slot->editor = editor;
+    slot->path = path;
+    slot->kind = kindForPath(path);
+    connect(editor, &QsciScintilla::modificationChanged, this,
+            [this, number](bool modified) { emit modifiedChanged(number, modified); });
+    emit documentAdded(number);
+    setCurrent(number);
+}
+
+void DocumentManager::setPath(int number, const QString &path)
+{
+    DocumentSlot *slot = m_table.find(number);
+    if (!slot || slot->path == path)
+        return;
+    slot->path = path;
+    emit pathChanged(number, path);
+    refreshKind(number);
+}
+
+void DocumentManager::refreshKind(int number)
+{
+    DocumentSlot *slot = m_table.find(number);
+    if (!slot)
+        return;
+    const QString k = kindForPath(slot->path);
+    if (k == slot->kind)
+        return;
+    slot->kind = k;
+    emit kindChanged(number, k);
+}
+
+void DocumentManager::setCurrent(int number)
+{
+    if (number == m_current || (number != 0 && !contains(number)))
+        return;
+    m_current = number;
+    emit currentChanged(number);
+}
+
+void DocumentManager::remove(int number)
+{
+    if (!contains(number))
+        return;
+    if (Editor *e = editor(number))
+        disconnect(e, nullptr, this, nullptr);
+    if (!m_host)
+        delete editor(number);
+    m_table.remove(number);
+    if (m_current == number)
+        m_current = 0;
+    emit documentClosed(number);
+}
+
+bool DocumentManager::openBare(const QString &path)
+{
+    if (const int open = findOpen(path)) {
+        setCurrent(open);
+        return true;
+    }
+    const LoadResult r = loadTextFile(path);
+    if (r.status == LoadResult::Unreadable)
+        return false;
+    if (!m_table.takeNumber())
+        return false;
+    auto *e = new Editor;
+    if (r.status == LoadResult::Ok)
+        e->loadText(r.utf8, r.format);
+    adopt(m_table.nombreDocuments(), e, QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+bool DocumentManager::createBare(const QString &untitledName, const QString &text)
+{
+    if (!m_table.takeNumber())
+        return false;
+    auto *e = new Editor;
+    e->setText(text);
+    e->setModified(false);
+    adopt(m_table.nombreDocuments(), e, untitledName);
+    return true;
+}
+
+bool DocumentManager::saveBare(int number)
+{
+    if (isUntitled(number))
+        return false;
+    Editor *e = editor(number);
+    const SaveResult r = saveTextFile(path(number), e->textBytes(), e->format());
+    if (r.status != SaveResult::Ok)
+        return false;
+    e->setModified(false);
+    return true;
+}
+
+} // namespace tavrel

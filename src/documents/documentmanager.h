@@ -1,0 +1,102 @@
+#pragma once
+// The documents as a model: number, path, kind, encoding and line ends,
+// modified state, and which one is current. The window's title, status panels,
+// recent-files menu and the commands' enabling follow its signals; nothing
+// reads a path or a kind back from a widget.
+//
+// Documents are known by their number (never reused). A command that may run
+// a nested event loop (a question, a file dialog) keeps the number it started
+// with and works on that document, never on whatever is current afterwards.
+//
+// The operations that need the window (tabs, file dialogs, questions) are
+// carried out by a host. Without one (tests of a feature), documents are bare
+// editors: opening reads the file, saving writes it, nothing is asked.
+
+#include "documents/documentfile.h"
+#include "documents/documenttable.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace tavrel {
+
+class Editor;
+
+class DocumentHost
+{
+public:
+    virtual ~DocumentHost() = default;
+    // OuvrirDocument plus the recent files: an open file comes to the front.
+    virtual bool openDocument(const QString &path) = 0;
+    // NouveauDocument: an untitled document with this text.
+    virtual bool newDocument(const QString &untitledName, const QString &text) = 0;
+    // Saves (asks for a name when untitled); false when cancelled or failed.
+    virtual bool saveDocument(int number) = 0;
+    virtual void activateDocument(int number) = 0;
+};
+
+class DocumentManager : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DocumentManager(QObject *parent = nullptr);
+    ~DocumentManager() override;
+
+    void setHost(DocumentHost *host) { m_host = host; }
+
+    // --- reading the model ---------------------------------------------
+    int current() const { return m_current; }
+    Editor *editor(int number) const;
+    Editor *currentEditor() const { return editor(m_current); }
+    QString path(int number) const;
+    QString currentPath() const { return path(m_current); }
+    // The kind shown in status panel 3 ("Html", "Php", …).
+    QString kind(int number) const;
+    QString currentKind() const { return kind(m_current); }
+    bool isUntitled(int number) const;
+    bool isModified(int number) const;
+    TextFormat format(int number) const;
+    bool contains(int number) const;
+    // Open documents in number order.
+    QList<int> numbers() const;
+    // First open document bearing exactly this path, or 0.
+    int findOpen(const QString &path) const { return m_table.findOpen(path); }
+
+    // --- operations (through the host) ---------------------------------
+    bool open(const QString &path);
+    bool create(const QString &untitledName, const QString &text = QString());
+    bool save(int number);
+    void activate(int number);
+
+    // --- for the host -----------------------------------------------------
+    DocumentTable &table() { return m_table; }
+    const DocumentTable &table() const { return m_table; }
+    // Registers the editor of a new document; it becomes current.
+    void adopt(int number, Editor *editor, const QString &path);
+    void setPath(int number, const QString &path);
+    void setCurrent(int number);
+    // The document is gone; its editor is deleted by its owner.
+    void remove(int number);
+    // Re-reads the kind (after a rename, or when the kinds change).
+    void refreshKind(int number);
+
+signals:
+    void documentAdded(int number);
+    void currentChanged(int number);
+    void pathChanged(int number, const QString &path);
+    void kindChanged(int number, const QString &kind);
+    void modifiedChanged(int number, bool modified);
+    void documentClosed(int number);
+
+private:
+    bool openBare(const QString &path);
+    bool createBare(const QString &untitledName, const QString &text);
+    bool saveBare(int number);
+
+    DocumentTable m_table;
+    int m_current = 0;
+    DocumentHost *m_host = nullptr;
+};
+
+} // namespace tavrel
