@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutdialog.h"
+#include "core/commandtable.h"
+#include "core/prompter.h"
 #include "app/drawingtoy.h"
 #include "app/programicon.h"
 #include "core/settingsstore.h"
@@ -59,6 +61,10 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     setAcceptDrops(true);
     resize(kDesignWidth, kDesignHeight);
 
+    m_documents = new DocumentManager(this);
+    m_documents->setHost(this);
+    m_commands = new CommandTable(this);
+    m_prompter = new DialogPrompter(this);
     m_highlighters = new Highlighters(this);
     const auto currentEditor = [this]() -> QsciScintilla * { return editeurCourant(); };
     m_editing = new EditingActions(currentEditor, this);
@@ -74,6 +80,18 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     buildToolbars();
     buildNewFileMenu();
     wirePreview();
+    // Status panel 1 mirrors the current document's path.
+    const auto showPath = [this] { m_sb->setText(1, m_documents->currentPath()); };
+    connect(m_documents, &DocumentManager::currentChanged, this, showPath);
+    connect(m_documents, &DocumentManager::pathChanged, this, [this, showPath](int n) {
+        if (n == m_documents->current())
+            showPath();
+    });
+    connect(m_documents, &DocumentManager::kindChanged, this, [this](int n) {
+        if (n == m_documents->current())
+            DeterminerType();
+    });
+    installFeatures();
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);
@@ -82,7 +100,7 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
         OuvrirDocument(start.path);
     }
     // A project file waits for the project panel; until then the page is untitled.
-    if (m_docs.all().empty())
+    if (m_documents->table().all().empty())
         nouveauDocumentHtml();
 
     restoreLayout();
@@ -91,16 +109,12 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-QMenu *MainWindow::menuNamed(const QString &name) const { return m_menus.value(name); }
+QMenu *MainWindow::menuNamed(const QString &name) const { return m_commands->menu(name); }
 
 QAction *MainWindow::makeAction(const QString &name, const QString &caption, const QKeySequence &shortcut)
 {
-    auto *a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    m_actions.insert(name, a);
-    return a;
+    const QByteArray n = name.toLatin1(), c = caption.toUtf8();
+    return m_commands->add(Command{n.constData(), c.constData(), shortcut});
 }
 
 QToolButton *MainWindow::makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName)
@@ -223,7 +237,7 @@ void MainWindow::buildMenus()
     auto addMenu = [&](const QString &name, const QString &caption) {
         QMenu *m = bar->addMenu(caption);
         m->setObjectName(name);
-        m_menus.insert(name, m);
+        m_commands->registerMenu(m);
         return m;
     };
 
@@ -234,7 +248,7 @@ void MainWindow::buildMenus()
     fichier->addAction(makeAction(QStringLiteral("Ouvrir1"), QStringLiteral("Ouvrir..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
     QMenu *recents = fichier->addMenu(QStringLiteral("Fichiers récents"));
     recents->setObjectName(QStringLiteral("Fichiersrcent1"));
-    m_menus.insert(recents->objectName(), recents);
+    m_commands->registerMenu(recents);
     m_rec = new QMenu(this);
     m_rec->setObjectName(QStringLiteral("rec"));
     for (int n = 1; n <= 10; ++n) {
@@ -380,7 +394,7 @@ void MainWindow::buildMenus()
     // Hidden menu: items that exist for their shortcuts only.
     auto *invisible = new QMenu(QStringLiteral("invisible"), this);
     invisible->setObjectName(QStringLiteral("invisible"));
-    m_menus.insert(invisible->objectName(), invisible);
+    m_commands->registerMenu(invisible);
     invisible->addAction(makeAction(QStringLiteral("Fermer3"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_W)));
     invisible->addAction(makeAction(QStringLiteral("Fun1"), QStringLiteral("Fun"), QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace)));
     addActions(invisible->actions());
@@ -591,7 +605,7 @@ void MainWindow::runInitialisers()
 
 QAction *MainWindow::action(const QString &name) const
 {
-    if (QAction *a = m_actions.value(name))
+    if (QAction *a = m_commands->find(name))
         return a;
     return findChild<QAction *>(name);
 }

@@ -5,8 +5,8 @@
 // mainwindow_documents.cpp (document table), mainwindow_files.cpp (open,
 // save, close, recent files, drops).
 
-#include "documents/documenttable.h"
-#include "documents/documentfile.h"
+#include "core/feature.h"
+#include "documents/documentmanager.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -33,7 +33,7 @@ class StatusPanels;
 class TagToolbar;
 struct PreviewDocument;
 
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, private DocumentHost
 {
     Q_OBJECT
 public:
@@ -42,9 +42,12 @@ public:
     ~MainWindow() override;
 
     // --- document table -------------------------------------------------
-    DocumentTable &documents() { return m_docs; }
-    int nombreDocuments() const { return m_docs.nombreDocuments(); }
-    int documentCourant() const { return m_current; }
+    DocumentTable &documents() { return m_documents->table(); }
+    DocumentManager *documentManager() const { return m_documents; }
+    CommandTable *commands() const { return m_commands; }
+    Prompter *prompter() const { return m_prompter; }
+    int nombreDocuments() const { return m_documents->table().nombreDocuments(); }
+    int documentCourant() const { return m_documents->current(); }
     Editor *editeurCourant();
     Editor *editeur(int number);
     QString cheminCourant() const; // status panel 1
@@ -77,7 +80,7 @@ public:
     void Toutfermer2Click();
     void AjouterFichierRecent(const QString &path);
     void ChargerFichiersRecents();
-    int ChercherDocumentOuvert(const QString &path) const { return m_docs.findOpen(path); }
+    int ChercherDocumentOuvert(const QString &path) const { return m_documents->findOpen(path); }
     void OuvrirFichierRecent(int n);
     void Effacer1Click();
     void dropFiles(const QStringList &paths);
@@ -145,22 +148,32 @@ private:
     void refreshCurrentCaption();
     QString captionFor(int number) const;
 
+    // DocumentHost: the model's operations carried out with tabs and dialogs.
+    bool openDocument(const QString &path) override;
+    bool newDocument(const QString &untitledName, const QString &text) override;
+    bool saveDocument(int number) override;
+    void activateDocument(int number) override { bringToFront(number); }
+    void installFeatures();
+
     // files (mainwindow_files.cpp)
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome writeDocument(int number, const QString &path);
     SaveOutcome saveAsDialog(int number);
     SaveOutcome saveCurrent();
+    SaveOutcome saveNumber(int number);
     int askSaveQuestion(const QString &name);
     void takeBackKeyboard();
     void afterClose();
 
-    DocumentTable m_docs;
-    int m_current = 0;
+    DocumentManager *m_documents = nullptr;
+    CommandTable *m_commands = nullptr;
+    Prompter *m_prompter = nullptr;
+    Services m_services;
+    FeatureContext m_featureContext;
+    QList<Feature *> m_features;
     bool m_closingQuery = false;
 
     Highlighters *m_highlighters = nullptr;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, QMenu *> m_menus;
 
     QFrame *m_b = nullptr;
     QWidget *m_control = nullptr;

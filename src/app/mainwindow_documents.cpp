@@ -31,20 +31,20 @@ int numberOf(const QObject *o) { return o ? o->property("document").toInt() : 0;
 
 Editor *MainWindow::editeur(int number)
 {
-    DocumentSlot *slot = m_docs.find(number);
+    DocumentSlot *slot = m_documents->table().find(number);
     return slot ? slot->editor : nullptr;
 }
 
-Editor *MainWindow::editeurCourant() { return editeur(m_current); }
+Editor *MainWindow::editeurCourant() { return editeur(m_documents->current()); }
 
-QString MainWindow::cheminCourant() const { return m_sb->text(1); }
+QString MainWindow::cheminCourant() const { return m_documents->currentPath(); }
 
-int MainWindow::visibleDocumentCount() const { return int(m_docs.all().size()); }
+int MainWindow::visibleDocumentCount() const { return int(m_documents->table().all().size()); }
 
 void MainWindow::CreerDocument(const QString &pathOrName)
 {
-    const int n = m_docs.nombreDocuments();
-    DocumentSlot &slot = m_docs.add(n);
+    const int n = m_documents->table().nombreDocuments();
+    DocumentSlot &slot = m_documents->table().add(n);
     slot.path = pathOrName;
 
     slot.outerTab = new QWidget;
@@ -83,8 +83,7 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     }
     connectEditor(slot.editor);
 
-    m_sb->setText(1, pathOrName);
-    m_current = n;
+    m_documents->adopt(n, slot.editor, pathOrName);
     AppliquerReglages();
     MettreAJourCommandes();
     slot.editor->setModified(false);
@@ -120,24 +119,24 @@ void MainWindow::refreshCaretPanels()
 
 QString MainWindow::captionFor(int number) const
 {
-    const auto it = m_docs.all().find(number);
-    if (it == m_docs.all().end())
+    const auto it = m_documents->table().all().find(number);
+    if (it == m_documents->table().all().end())
         return QString();
     return QFileInfo(it->second.path).fileName() + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
 }
 
 void MainWindow::refreshCurrentCaption()
 {
-    DocumentSlot *slot = m_docs.find(m_current);
+    DocumentSlot *slot = m_documents->table().find(m_documents->current());
     if (!slot)
         return;
-    m_p->setTabText(m_p->indexOf(slot->outerTab), captionFor(m_current));
+    m_p->setTabText(m_p->indexOf(slot->outerTab), captionFor(m_documents->current()));
 }
 
 // Numbers end at the table's limit; each refused attempt says so.
 bool MainWindow::takeDocumentNumber()
 {
-    if (m_docs.takeNumber())
+    if (m_documents->table().takeNumber())
         return true;
     QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
                     QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
@@ -197,7 +196,7 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
     } else if (r.status == LoadResult::Unreadable) {
         // An unreadable file is never passed off as an empty document: the
         // tab is dropped again and the user told why.
-        hideDocument(m_current);
+        hideDocument(m_documents->current());
         if (error)
             *error = r.error;
         else
@@ -214,10 +213,9 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
 void MainWindow::ActiverDocument(QWidget *outerTab)
 {
     const int n = numberOf(outerTab);
-    if (!m_docs.find(n))
+    if (!m_documents->table().find(n))
         return;
-    m_current = n;
-    m_sb->setText(1, m_docs.find(n)->path);
+    m_documents->setCurrent(n);
     AppliquerReglages();
     MettreAJourTitre();
     DeterminerType();
@@ -259,7 +257,7 @@ void MainWindow::AppliquerReglages()
 
 void MainWindow::MettreAJourTitre()
 {
-    const QString path = m_sb->text(1);
+    const QString path = m_documents->currentPath();
     if (path.isEmpty() || path == QLatin1String("Sans Titre"))
         setWindowTitle(QStringLiteral("Tavrel"));
     else
@@ -278,7 +276,7 @@ void MainWindow::MettreAJourCommandes()
 
 void MainWindow::DeterminerType()
 {
-    m_sb->setText(3, kindForPath(m_sb->text(1)));
+    m_sb->setText(3, m_documents->currentKind());
     AppliquerColoration();
 }
 
@@ -287,7 +285,7 @@ void MainWindow::AppliquerColoration()
     Editor *e = editeurCourant();
     if (!e)
         return;
-    QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_sb->text(3)));
+    QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_documents->currentKind()));
     if (!lexer)
         uncolour(e);
     else if (e->lexer() != lexer)
@@ -306,18 +304,18 @@ void MainWindow::uncolour(Editor *e)
 
 void MainWindow::bringToFront(int number)
 {
-    if (DocumentSlot *slot = m_docs.find(number))
+    if (DocumentSlot *slot = m_documents->table().find(number))
         m_p->setCurrentWidget(slot->outerTab);
 }
 
 // Closed documents are freed; their numbers stay spent.
 void MainWindow::hideDocument(int number)
 {
-    DocumentSlot *slot = m_docs.find(number);
+    DocumentSlot *slot = m_documents->table().find(number);
     if (!slot)
         return;
     QWidget *tab = slot->outerTab;
-    const bool wasCurrent = number == m_current;
+    const bool wasCurrent = number == m_documents->current();
     // The preview panel and the shared lexer outlive the document.
     if (m_preview->panel()->parentWidget() == slot->previewTab) {
         m_preview->QuitterApercu();
@@ -325,16 +323,12 @@ void MainWindow::hideDocument(int number)
         m_preview->panel()->setParent(this);
     }
     slot->editor->setLexer(nullptr);
-    m_docs.remove(number);
-    if (wasCurrent)
-        m_current = 0;
+    m_documents->remove(number);
     m_p->removeTab(m_p->indexOf(tab));
     tab->deleteLater();
     // Removing the front tab normally shows another one, which activates it.
-    if (wasCurrent && m_current == 0 && m_p->count() > 0)
+    if (wasCurrent && m_documents->current() == 0 && m_p->count() > 0)
         ActiverDocument(m_p->currentWidget());
-    else if (m_p->count() == 0)
-        m_sb->setText(1, QString());
 }
 
 } // namespace tavrel

@@ -102,7 +102,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
 MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
 {
     QFileDialog *sd = saveDialog();
-    proposeSaveEntry(sd, m_sb->text(3));
+    proposeSaveEntry(sd, m_documents->kind(number));
     const int answer = sd->exec();
     takeBackKeyboard();
     if (answer != QDialog::Accepted || sd->selectedFiles().isEmpty())
@@ -110,29 +110,24 @@ MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
     const QString path = sd->selectedFiles().constFirst();
     const SaveOutcome outcome = writeDocument(number, path);
     if (outcome == SaveOutcome::Saved) {
-        m_sb->setText(1, path);
-        if (DocumentSlot *slot = m_docs.find(number)) {
-            slot->path = path;
+        m_documents->setPath(number, path);
+        if (DocumentSlot *slot = m_documents->table().find(number))
             m_p->setTabText(m_p->indexOf(slot->outerTab), QFileInfo(path).fileName());
-        }
         AjouterFichierRecent(path);
     }
     return outcome;
 }
 
-MainWindow::SaveOutcome MainWindow::saveCurrent()
+MainWindow::SaveOutcome MainWindow::saveCurrent() { return saveNumber(m_documents->current()); }
+
+// Works on document `n` throughout: a question or dialog in between may make
+// another document current.
+MainWindow::SaveOutcome MainWindow::saveNumber(int n)
 {
-    const int n = m_current;
     if (!editeur(n))
         return SaveOutcome::Failed;
-    proposeSaveEntry(saveDialog(), m_sb->text(3));
-    SaveOutcome outcome;
-    if (isUntitledName(m_sb->text(1)))
-        outcome = saveAsDialog(n);
-    else
-        outcome = writeDocument(n, m_sb->text(1));
-    if (DocumentSlot *slot = m_docs.find(n))
-        slot->path = m_sb->text(1);
+    proposeSaveEntry(saveDialog(), m_documents->kind(n));
+    const SaveOutcome outcome = m_documents->isUntitled(n) ? saveAsDialog(n) : writeDocument(n, m_documents->path(n));
     MettreAJourTitre();
     ChargerFichiersRecents();
     MettreAJourCommandes();
@@ -144,11 +139,11 @@ bool MainWindow::Enregistrer1Click() { return saveCurrent() == SaveOutcome::Save
 
 bool MainWindow::Enregistrersous1Click()
 {
-    const int n = m_current;
+    const int n = m_documents->current();
     if (!editeur(n))
         return false;
     QFileDialog *sd = saveDialog();
-    const QFileInfo existing(m_sb->text(1));
+    const QFileInfo existing(m_documents->path(n));
     if (existing.isFile())
         sd->selectFile(existing.absoluteFilePath());
     const SaveOutcome outcome = saveAsDialog(n);
@@ -163,18 +158,18 @@ bool MainWindow::Toutenregistrer1Click()
 {
     bool all = true;
     QList<int> numbers;
-    for (const auto &[n, slot] : m_docs.all())
+    for (const auto &[n, slot] : m_documents->table().all())
         numbers << n;
     for (int n : numbers) {
         Editor *e = editeur(n);
         if (!e || !e->isModified())
             continue;
         bringToFront(n);
-        SaveOutcome outcome = isUntitledName(m_docs.find(n)->path) ? saveAsDialog(n) : writeDocument(n, m_docs.find(n)->path);
+        SaveOutcome outcome = isUntitledName(m_documents->table().find(n)->path) ? saveAsDialog(n) : writeDocument(n, m_documents->table().find(n)->path);
         if (outcome != SaveOutcome::Saved)
             all = false;
     }
-    for (const auto &[n, slot] : m_docs.all())
+    for (const auto &[n, slot] : m_documents->table().all())
         m_p->setTabText(m_p->indexOf(slot.outerTab), captionFor(n));
     MettreAJourTitre();
     ChargerFichiersRecents();
@@ -194,7 +189,7 @@ int MainWindow::askSaveQuestion(const QString &name)
 
 void MainWindow::afterClose()
 {
-    if (m_docs.all().empty())
+    if (m_documents->table().all().empty())
         nouveauDocumentHtml();
 }
 
@@ -204,11 +199,11 @@ void MainWindow::Fermer1Click()
 {
     Editor *e = editeurCourant();
     if (e) {
-        const int n = m_current;
+        const int n = m_documents->current();
         if (e->isModified()) {
-            const int answer = askSaveQuestion(QFileInfo(m_sb->text(1)).fileName());
+            const int answer = askSaveQuestion(QFileInfo(m_documents->path(n)).fileName());
             if (answer == QMessageBox::Yes) {
-                if (saveCurrent() == SaveOutcome::Saved)
+                if (saveNumber(n) == SaveOutcome::Saved)
                     hideDocument(n);
             } else if (answer == QMessageBox::No) {
                 hideDocument(n);
@@ -225,10 +220,10 @@ void MainWindow::Fermer1Click()
 void MainWindow::Toutfermer2Click()
 {
     QList<int> numbers;
-    for (const auto &[n, slot] : m_docs.all())
+    for (const auto &[n, slot] : m_documents->table().all())
         numbers << n;
     for (int n : numbers) {
-        DocumentSlot *slot = m_docs.find(n);
+        DocumentSlot *slot = m_documents->table().find(n);
         if (!slot)
             continue;
         bringToFront(n);
@@ -254,7 +249,7 @@ void MainWindow::Toutfermer2Click()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     int modified = 0;
-    for (const auto &[n, slot] : m_docs.all())
+    for (const auto &[n, slot] : m_documents->table().all())
         if (slot.editor->isModified())
             ++modified;
     bool accept = true;
@@ -337,7 +332,7 @@ void MainWindow::OuvrirFichierRecent(int n)
                         QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("inexistant"));
         box.exec();
-    } else if (const int open = m_docs.findOpen(path, true)) {
+    } else if (const int open = m_documents->table().findOpen(path, true)) {
         bringToFront(open);
     } else {
         action(QStringLiteral("Enregistrer1"))->setEnabled(true);

@@ -13,7 +13,7 @@ namespace tavrel {
 
 std::optional<PreviewDocument> MainWindow::previewDocument()
 {
-    DocumentSlot *slot = m_docs.find(m_current);
+    DocumentSlot *slot = m_documents->table().find(m_documents->current());
     if (!slot)
         return std::nullopt;
     // The preview file holds the document as it would be saved; a character
@@ -35,7 +35,7 @@ void MainWindow::wirePreview()
 {
     m_preview->setDocumentProvider([this] { return previewDocument(); });
     m_preview->setInnerTabsProvider([this]() -> QTabWidget * {
-        DocumentSlot *slot = m_docs.find(m_current);
+        DocumentSlot *slot = m_documents->table().find(m_documents->current());
         return slot ? slot->inner : nullptr;
     });
     m_preview->useControlsNamedIn(this);
@@ -46,15 +46,15 @@ void MainWindow::wirePreview()
     });
     connect(this, &MainWindow::innerTabShown, this, &MainWindow::onInnerTabShown);
     connect(this, &MainWindow::currentDocumentChanged, this, [this](int number) {
-        if (DocumentSlot *slot = m_docs.find(number))
+        if (DocumentSlot *slot = m_documents->table().find(number))
             onInnerTabShown(number, slot->inner->currentIndex());
     });
 }
 
 void MainWindow::onInnerTabShown(int number, int index)
 {
-    DocumentSlot *slot = m_docs.find(number);
-    if (!slot || number != m_current)
+    DocumentSlot *slot = m_documents->table().find(number);
+    if (!slot || number != m_documents->current())
         return;
     if (index == 1) {
         PreviewPanel *panel = m_preview->panel();

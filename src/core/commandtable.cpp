@@ -19,12 +19,8 @@ QAction *CommandTable::add(const Command &command)
     Q_ASSERT_X(!m_byName.contains(name), "CommandTable::add", command.name);
     auto *a = new QAction(QString::fromUtf8(command.caption), m_owner);
     a->setObjectName(name);
-    if (!command.shortcut.isEmpty()) {
+    if (!command.shortcut.isEmpty())
         a->setShortcut(command.shortcut);
-        // The window holds every shortcut, whether the command sits in a
-        // visible menu, a pop-up or only on a button.
-        m_owner->addAction(a);
-    }
     const QString hint = QString::fromUtf8(command.hint);
     if (!hint.isEmpty()) {
         a->setToolTip(hint);
@@ -106,6 +102,9 @@ QToolButton *CommandTable::button(const QString &commandName, QWidget *parent, c
     auto *b = new QToolButton(parent);
     b->setObjectName(buttonName.isEmpty() ? commandName : buttonName);
     b->setDefaultAction(a);
+    // A command that lives on a button only still answers its keys anywhere in the window.
+    if (!a->shortcut().isEmpty())
+        m_owner->addAction(a);
     b->setAutoRaise(true);
     b->setIconSize(QSize(18, 18));
     b->setFixedSize(24, 24);

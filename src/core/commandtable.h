@@ -35,7 +35,10 @@ class CommandTable : public QObject
 {
     Q_OBJECT
 public:
-    // `owner` receives the shortcuts (the main window).
+    // `owner` parents the actions and receives the shortcuts of commands
+    // placed on buttons (the main window). Commands placed in the menu bar
+    // answer their keys from there; a pop-up-only command is added to the
+    // owner by the feature that places it.
     explicit CommandTable(QWidget *owner);
 
     QAction *add(const Command &command);

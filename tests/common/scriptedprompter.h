@@ -1,0 +1,34 @@
+#pragma once
+// A Prompter for tests: records every message and answers questions from a
+// queue (Cancel when the queue is empty).
+
+#include "core/prompter.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace tavrel::test {
+
+class ScriptedPrompter : public Prompter
+{
+public:
+    QStringList messages;           // every text shown, in order
+    QQueue<Answer> answers;         // for question()
+    QQueue<std::optional<QString>> texts; // for askText()
+
+    void information(const QString &text, const QString &) override { messages << text; }
+    void warning(const QString &text, const QString &) override { messages << text; }
+    Answer question(const QString &text, Buttons, const QString &) override
+    {
+        messages << text;
+        return answers.isEmpty() ? Cancel : answers.dequeue();
+    }
+    std::optional<QString> askText(const QString &, const QString &label, const QString &) override
+    {
+        messages << label;
+        return texts.isEmpty() ? std::nullopt : texts.dequeue();
+    }
+};
+
+} // namespace tavrel::test
