@@ -105,6 +105,8 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
 
     restoreLayout();
     runInitialisers();
+    if (Editor *e = editeurCourant())
+        e->setFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -203,6 +205,7 @@ void MainWindow::buildLayout()
     m_splitter->setHandleWidth(6);
     m_splitter->setChildrenCollapsible(false);
     m_menu = new QTabWidget(m_splitter);
+    m_menu->installEventFilter(this);
     m_menu->setObjectName(QStringLiteral("menu"));
     m_menu->setMinimumWidth(100);
     for (const char *caption : {"Explorateur", "Objets", "Projet"}) {
@@ -517,6 +520,9 @@ void MainWindow::popupBelow(QToolButton *button, QMenu *menu)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The side panel's width is kept while it is shown: a hidden panel has none.
+    if (watched == m_menu && event->type() == QEvent::Resize && m_menu->isVisible())
+        m_menuShownWidth = m_menu->width();
     if (event->type() == QEvent::Enter || event->type() == QEvent::ToolTip) {
         if (watched->objectName() == QLatin1String("SpeedButton126"))
             static_cast<QWidget *>(watched)->setToolTip(m_menu->isHidden() ? QStringLiteral("Afficher l'explorateur")
@@ -579,8 +585,10 @@ void MainWindow::restoreLayout()
         move(screen->availableGeometry().center() - rect().center());
     if (max == QLatin1String("1"))
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur")))
+    if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur"))) {
         m_splitter->setSizes({qMax(100, *w), qMax(100, width() - qMax(100, *w))});
+        m_menuShownWidth = qMax(100, *w);
+    }
 
     m_menu->setVisible(v[3] != QLatin1String("0"));
     m_control->setVisible(v[4] != QLatin1String("0"));
@@ -634,23 +642,27 @@ void MainWindow::AppliquerAffichage()
     const QString pe = SettingsStore::get(QStringLiteral("pe"));
     if (pe == QLatin1String("1")) {
         if (!(windowFlags() & Qt::FramelessWindowHint)) {
+            // Changing a window flag hides the window: show it again if it was shown.
+            const bool shown = isVisible();
             setWindowFlag(Qt::FramelessWindowHint, true);
-            if (isVisible())
+            if (shown)
                 show();
         }
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (pe.isEmpty() || pe == QLatin1String("0")) {
         if (windowFlags() & Qt::FramelessWindowHint) {
+            const bool shown = isVisible();
             setWindowFlag(Qt::FramelessWindowHint, false);
             setWindowState(windowState() & ~Qt::WindowMaximized);
-            if (isVisible())
+            if (shown)
                 show();
         }
     }
 
-    // Two menu looks: the Fusion style for "xp", the platform's own for "std".
+    // Two menu looks a user can tell apart: Fusion for "xp", the Windows-like
+    // style Qt ships for "std".
     const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
-    const QString look = tmenu == QLatin1String("std") ? QString() : QStringLiteral("fusion");
+    const QString look = tmenu == QLatin1String("std") ? QStringLiteral("windows") : QStringLiteral("fusion");
     if (tmenu.isEmpty() || tmenu == QLatin1String("xp") || tmenu == QLatin1String("std")) {
         static QHash<QString, QStyle *> styles;
         QStyle *style = look.isEmpty() ? nullptr : styles.value(look);
@@ -722,7 +734,8 @@ void MainWindow::EnregistrerEtatInterface()
         {QStringLiteral("BarreOutilsC"), m_gene->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
         {QStringLiteral("BarreOutilsS"), m_haut->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
     });
-    SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"), m_menu->width());
+    SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"),
+                                m_menu->isVisible() ? m_menu->width() : m_menuShownWidth);
     m_preview->SupprimerFichiersApercu();
     m_preview->ArreterServeurLocal();
 }

@@ -197,6 +197,7 @@ private:
     TagToolbar *m_tags = nullptr;
     PreviewController *m_preview = nullptr;
     int m_fontSize = 0;
+    int m_menuShownWidth = 225;
     QFileDialog *m_op = nullptr;
     QFileDialog *m_sd = nullptr;
     bool m_opUsed = false;

@@ -191,6 +191,10 @@ void MainWindow::afterClose()
 {
     if (m_documents->table().all().empty())
         nouveauDocumentHtml();
+    // The keys go to the document now in front, never to the button that
+    // happened to take the focus when a tab went away.
+    if (Editor *e = editeurCourant())
+        e->setFocus();
 }
 
 // "Oui" followed by a cancelled or failed save keeps the document open:
