@@ -164,6 +164,7 @@ private:
     int askSaveQuestion(const QString &name);
     void takeBackKeyboard();
     void afterClose();
+    void deliverPendingHandOvers();
 
     DocumentManager *m_documents = nullptr;
     CommandTable *m_commands = nullptr;
@@ -198,6 +199,7 @@ private:
     PreviewController *m_preview = nullptr;
     int m_fontSize = 0;
     int m_menuShownWidth = 225;
+    QStringList m_pendingHandOvers;
     QFileDialog *m_op = nullptr;
     QFileDialog *m_sd = nullptr;
     bool m_opUsed = false;

@@ -10,12 +10,15 @@
 #include "documents/filekinds.h"
 #include "documents/recentfiles.h"
 
+#include "core/prompter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -395,8 +398,17 @@ void MainWindow::dropFiles(const QStringList &paths)
     DeterminerType();
 }
 
+// A file handed over while a question or dialog is open waits until it has
+// closed: opened inside its event loop, it would become the current document
+// under a command started for another one.
 void MainWindow::ReprendreFichierInstance(const QString &path)
 {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || m_prompter->busy()) {
+        m_pendingHandOvers.append(path);
+        if (m_pendingHandOvers.size() == 1)
+            QTimer::singleShot(100, this, &MainWindow::deliverPendingHandOvers);
+        return;
+    }
     if (isMinimized())
         showNormal();
     raise();
@@ -412,6 +424,17 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     }
     DeterminerType();
     ChargerFichiersRecents();
+}
+
+void MainWindow::deliverPendingHandOvers()
+{
+    if (QApplication::activeModalWidget() || m_prompter->busy()) {
+        QTimer::singleShot(100, this, &MainWindow::deliverPendingHandOvers);
+        return;
+    }
+    const QStringList paths = std::exchange(m_pendingHandOvers, {});
+    for (const QString &path : paths)
+        ReprendreFichierInstance(path);
 }
 
 } // namespace tavrel

@@ -4,13 +4,18 @@
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
+#include "app/singleinstance.h"
 #include "core/settingsstore.h"
 #include "documents/editor.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTimer>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -125,6 +130,67 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
         QTest::keyClicks(QApplication::focusWidget(), "k");
         QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()).left(1), QStringLiteral("k"));
+    }
+
+    // A file handed over by a second instance while "…a été modifié" is open
+    // waits: "Oui" saves the document the question was about, and the other
+    // file opens once the question and the save dialog are gone.
+    void handOverDuringTheCloseQuestion()
+    {
+        const QString program = qEnvironmentVariable("TAVREL_PROGRAM");
+        if (program.isEmpty() || !QFileInfo::exists(program))
+            QSKIP("the program is not built");
+        QTemporaryDir dir;
+        const QString victim = writeFile(dir.filePath("victim.txt"), "victim\n");
+        const QString saved = dir.filePath("page.htm");
+
+        SingleInstance instance;
+        QVERIFY(instance.tryBecomePrimary());
+        auto w = openWindow();
+        connect(&instance, &SingleInstance::fileReceived, w.get(), &MainWindow::ReprendreFichierInstance);
+        instance.startDelivery();
+        bool received = false;
+        connect(&instance, &SingleInstance::fileReceived, this, [&] { received = true; });
+
+        w->editeurCourant()->selectAll();
+        QTest::keyClicks(w->editeurCourant(), "typed page");
+        QVERIFY(w->editeurCourant()->isModified());
+
+        // While the question is open: the second instance hands its file over,
+        // then "Oui" is clicked and the save dialog gets a name.
+        QProcess second;
+        QString question;
+        bool openedDuringQuestion = true;
+        std::function<void()> drive = [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(20, drive);
+                return;
+            }
+            if (second.state() == QProcess::NotRunning && !received) {
+                question = box->text();
+                second.start(program, {victim});
+            }
+            if (!received) {
+                QTimer::singleShot(20, drive);
+                return;
+            }
+            openedDuringQuestion = w->documentManager()->findOpen(victim) != 0;
+            test::answerFileDialog(saved);
+            box->button(QMessageBox::Yes)->click();
+        };
+        QTimer::singleShot(0, drive);
+        w->Fermer1Click();
+
+        QVERIFY2(question.contains("Sans Titre.htm"), qPrintable(question));
+        QVERIFY(!openedDuringQuestion);
+        if (second.state() != QProcess::NotRunning)
+            QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(test::readFile(victim), QByteArray("victim\n"));
+        QCOMPARE(test::readFile(saved), QByteArray("typed page"));
+        QTRY_VERIFY(w->documentManager()->findOpen(victim) != 0);
+        QCOMPARE(w->documentManager()->findOpen(saved), 0); // closed after its save
     }
 };
 
