@@ -7,10 +7,12 @@
 #include "app/singleinstance.h"
 #include "core/settingsstore.h"
 #include "documents/editor.h"
+#include "editing/insertion.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -130,6 +132,36 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
         QTest::keyClicks(QApplication::focusWidget(), "k");
         QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()).left(1), QStringLiteral("k"));
+    }
+
+    // Typed text then an insertion or a paste on the same line: the new text
+    // stays exactly as it is, and one Ctrl+Z undoes the command.
+    void insertedTextIsKeptAndUndoneAtOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("insertion") << "insert" << "If  then  \n\nEnd If";
+        QTest::newRow("insertion on one line") << "insert" << "If  ";
+        QTest::newRow("paste") << "paste" << "x  \ny";
+    }
+    void insertedTextIsKeptAndUndoneAtOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        auto w = openWindow();
+        Editor *e = w->editeurCourant();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, "abc");
+        if (how == "insert") {
+            InsererTexte(e, text);
+        } else {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(QString::fromUtf8(e->textBytes()), "abc" + text);
+        QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(QString::fromUtf8(e->textBytes()), QStringLiteral("abc"));
     }
 
     // A file handed over by a second instance while "…a été modifié" is open
