@@ -5,6 +5,7 @@
 
 #include "documents/editor.h"
 #include "documents/highlighters.h"
+#include "editing/editingfeature.h"
 #include "workspace/previewcontroller.h"
 
 #include "core/commandtable.h"
@@ -21,6 +22,7 @@ void MainWindow::installFeatures()
     m_featureContext.sidePanel = m_menu;
     m_featureContext.prompter = m_prompter;
     m_featureContext.window = this;
+    m_featureContext.tagBand = m_gene;
     m_featureContext.services = &m_services;
     m_services.provide(m_highlighters);
     m_services.provide(m_preview);
@@ -30,7 +32,7 @@ void MainWindow::installFeatures()
         feature->install(m_featureContext);
         m_features.append(feature);
     };
-    Q_UNUSED(install);
+    install(new EditingFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

@@ -66,17 +66,10 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     m_commands = new CommandTable(this);
     m_prompter = new DialogPrompter(this);
     m_highlighters = new Highlighters(this);
-    const auto currentEditor = [this]() -> QsciScintilla * { return editeurCourant(); };
-    m_editing = new EditingActions(currentEditor, this);
     m_preview = new PreviewController(this);
     buildLayout();
-    m_tags = new TagToolbar(currentEditor, m_gene);
-    // Rows wider than the window are clipped (or scrolled on the tabs that
-    // scroll): the tag toolbar never widens the window.
-    m_tags->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_tags->setMinimumWidth(0);
-    m_gene->layout()->addWidget(m_tags);
     buildMenus();
+    installFeatures();
     buildToolbars();
     buildNewFileMenu();
     wirePreview();
@@ -91,7 +84,6 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
         if (n == m_documents->current())
             DeterminerType();
     });
-    installFeatures();
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);
@@ -276,9 +268,7 @@ void MainWindow::buildMenus()
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
 
-    QMenu *edition = addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
-    edition->addActions(m_editing->menuActions());
-    m_editing->attachMenu(edition);
+    addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
     addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
     addMenu(QStringLiteral("Outils"), QStringLiteral("&Outils"));
     addMenu(QStringLiteral("Projet1"), QStringLiteral("&Projet"));
@@ -420,10 +410,6 @@ void MainWindow::buildMenus()
         m_mdipop->popup(m_p->tabBar()->mapToGlobal(pos));
     });
 
-    // Editor context menu.
-    m_editorMenu = new EditorContextMenu([this]() -> QsciScintilla * { return editeurCourant(); }, m_editing, this);
-    connect(m_editorMenu, &EditorContextMenu::closeRequested, this, &MainWindow::Fermer1Click);
-
     // Commands.
     auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
     on("Ouvrir1", [this] { Ouvrir1Click(); });
@@ -466,7 +452,7 @@ void MainWindow::buildToolbars()
     };
     for (const Button &b : buttons) {
         const QString name = QString::fromLatin1(b.name);
-        QToolButton *made = m_editing->createToolButton(name, *b.band);
+        QToolButton *made = editingActions()->createToolButton(name, *b.band);
         if (!made && name == QLatin1String("SpeedButton19"))
             made = m_preview->createDefaultBrowserButton(*b.band);
         if (!made && name == QLatin1String("SpeedButton50"))
@@ -600,10 +586,10 @@ void MainWindow::restoreLayout()
 
 void MainWindow::runInitialisers()
 {
-    m_tags->AppliquerOrdreOnglets();
-    m_tags->AfficherPremierOnglet();
+    tagToolbar()->AppliquerOrdreOnglets();
+    tagToolbar()->AfficherPremierOnglet();
     AppliquerAffichage();
-    m_tags->fillFonts();
+    tagToolbar()->fillFonts();
     DeterminerType();
     AppliquerColoration();
     ChargerFichiersRecents();

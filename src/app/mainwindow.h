@@ -7,6 +7,8 @@
 
 #include "core/feature.h"
 #include "documents/documentmanager.h"
+#include "editing/editingactions.h"
+#include "editing/tagtoolbar.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -98,8 +100,8 @@ public:
     QAction *action(const QString &name) const;
     QMenu *menuNamed(const QString &name) const;
     Highlighters *highlighters() const { return m_highlighters; }
-    TagToolbar *tagToolbar() const { return m_tags; }
-    EditingActions *editingActions() const { return m_editing; }
+    TagToolbar *tagToolbar() const { return m_services.get<TagToolbar>(); }
+    EditingActions *editingActions() const { return m_services.get<EditingActions>(); }
     PreviewController *preview() const { return m_preview; }
     // The current document as the preview writes it.
     std::optional<PreviewDocument> previewDocument();
@@ -193,9 +195,6 @@ private:
     QMenu *m_maffiche = nullptr;
     QMenu *m_rec = nullptr;
     QMenu *m_nouveaufichier = nullptr;
-    EditorContextMenu *m_editorMenu = nullptr; // PopupMenu1
-    EditingActions *m_editing = nullptr;
-    TagToolbar *m_tags = nullptr;
     PreviewController *m_preview = nullptr;
     int m_fontSize = 0;
     int m_menuShownWidth = 225;

@@ -65,8 +65,6 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     slot.previewTab->setObjectName(QStringLiteral("ongletsApercu%1").arg(n));
     slot.inner->addTab(slot.editTab, QStringLiteral("Edition"));
     slot.inner->addTab(slot.previewTab, QStringLiteral("Aperçu"));
-    m_editing->prepareEditor(slot.editor);
-    m_editorMenu->attachTo(slot.editor);
     for (QObject *o : {static_cast<QObject *>(slot.outerTab), static_cast<QObject *>(slot.inner),
                        static_cast<QObject *>(slot.editTab), static_cast<QObject *>(slot.editor),
                        static_cast<QObject *>(slot.previewTab)})
@@ -266,7 +264,7 @@ void MainWindow::MettreAJourTitre()
 
 void MainWindow::MettreAJourCommandes()
 {
-    m_editing->mettreAJourAnnulerRefaire();
+    editingActions()->mettreAJourAnnulerRefaire();
     Editor *e = editeurCourant();
     const bool modified = e && e->isModified();
     m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
