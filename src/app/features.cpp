@@ -7,6 +7,7 @@
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
 #include "workspace/previewcontroller.h"
+#include "workspace/previewfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -25,7 +26,6 @@ void MainWindow::installFeatures()
     m_featureContext.tagBand = m_gene;
     m_featureContext.services = &m_services;
     m_services.provide(m_highlighters);
-    m_services.provide(m_preview);
 
     const auto install = [this](Feature *feature) {
         feature->setParent(this);
@@ -33,6 +33,9 @@ void MainWindow::installFeatures()
         m_features.append(feature);
     };
     install(new EditingFeature);
+    auto *preview = new PreviewFeature;
+    install(preview);
+    m_services.provide(preview);
 }
 
 bool MainWindow::openDocument(const QString &path)

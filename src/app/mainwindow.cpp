@@ -66,7 +66,6 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     m_commands = new CommandTable(this);
     m_prompter = new DialogPrompter(this);
     m_highlighters = new Highlighters(this);
-    m_preview = new PreviewController(this);
     buildLayout();
     buildMenus();
     installFeatures();
@@ -379,8 +378,6 @@ void MainWindow::buildMenus()
 
     // &?
     QMenu *aide = addMenu(QStringLiteral("N6"), QStringLiteral("&?"));
-    aide->addAction(m_preview->createHelpAction(this));
-    aide->addSeparator();
     aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
     connect(action(QStringLiteral("APropos1")), &QAction::triggered, this, &MainWindow::showAbout);
 
@@ -454,9 +451,9 @@ void MainWindow::buildToolbars()
         const QString name = QString::fromLatin1(b.name);
         QToolButton *made = editingActions()->createToolButton(name, *b.band);
         if (!made && name == QLatin1String("SpeedButton19"))
-            made = m_preview->createDefaultBrowserButton(*b.band);
+            made = preview()->createDefaultBrowserButton(*b.band);
         if (!made && name == QLatin1String("SpeedButton50"))
-            made = m_preview->createBrowserMenuButton(*b.band);
+            made = preview()->createBrowserMenuButton(*b.band);
         if (made) {
             made->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(b.icon))));
             made->setIconSize(QSize(18, 18));
@@ -623,7 +620,7 @@ void MainWindow::AppliquerAffichage()
 {
     AppliquerReglages();
 
-    m_preview->ChargerNavigateurs();
+    preview()->ChargerNavigateurs();
 
     const QString pe = SettingsStore::get(QStringLiteral("pe"));
     if (pe == QLatin1String("1")) {
@@ -722,8 +719,8 @@ void MainWindow::EnregistrerEtatInterface()
     });
     SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"),
                                 m_menu->isVisible() ? m_menu->width() : m_menuShownWidth);
-    m_preview->SupprimerFichiersApercu();
-    m_preview->ArreterServeurLocal();
+    preview()->SupprimerFichiersApercu();
+    preview()->ArreterServeurLocal();
 }
 
 void MainWindow::showAbout()

@@ -9,6 +9,7 @@
 #include "documents/documentmanager.h"
 #include "editing/editingactions.h"
 #include "editing/tagtoolbar.h"
+#include "workspace/previewcontroller.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -102,14 +103,9 @@ public:
     Highlighters *highlighters() const { return m_highlighters; }
     TagToolbar *tagToolbar() const { return m_services.get<TagToolbar>(); }
     EditingActions *editingActions() const { return m_services.get<EditingActions>(); }
-    PreviewController *preview() const { return m_preview; }
-    // The current document as the preview writes it.
-    std::optional<PreviewDocument> previewDocument();
+    PreviewController *preview() const { return m_services.get<PreviewController>(); }
 
 signals:
-    void currentDocumentChanged(int number);
-    // An inner tab of a document was shown (0 "Edition", 1 "Aperçu").
-    void innerTabShown(int number, int index);
     // Quitting goes ahead: preview files and the local server are cleaned up.
     void quitting();
     // A project file was dropped on the window.
@@ -139,7 +135,6 @@ private:
     void popupBelow(QToolButton *button, QMenu *menu);
     void buildNewFileMenu();
     void wirePreview();
-    void onInnerTabShown(int number, int index);
 
     // documents (mainwindow_documents.cpp)
     bool takeDocumentNumber();
@@ -195,7 +190,6 @@ private:
     QMenu *m_maffiche = nullptr;
     QMenu *m_rec = nullptr;
     QMenu *m_nouveaufichier = nullptr;
-    PreviewController *m_preview = nullptr;
     int m_fontSize = 0;
     int m_menuShownWidth = 225;
     QStringList m_pendingHandOvers;

@@ -69,9 +69,6 @@ void MainWindow::CreerDocument(const QString &pathOrName)
                        static_cast<QObject *>(slot.editTab), static_cast<QObject *>(slot.editor),
                        static_cast<QObject *>(slot.previewTab)})
         o->setProperty("document", n);
-    connect(slot.inner, &QTabWidget::currentChanged, this, [this, n](int index) {
-        emit innerTabShown(n, index);
-    });
 
     // The tab's first showing does the activation work itself (below).
     {
@@ -85,7 +82,6 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     AppliquerReglages();
     MettreAJourCommandes();
     slot.editor->setModified(false);
-    emit currentDocumentChanged(n);
 }
 
 void MainWindow::connectEditor(Editor *editor)
@@ -225,7 +221,6 @@ void MainWindow::ActiverDocument(QWidget *outerTab)
     refreshCaretPanels();
     refreshCurrentCaption();
     editeurCourant()->setFocus();
-    emit currentDocumentChanged(n);
 }
 
 void MainWindow::AppliquerReglages()
@@ -314,12 +309,7 @@ void MainWindow::hideDocument(int number)
         return;
     QWidget *tab = slot->outerTab;
     const bool wasCurrent = number == m_documents->current();
-    // The preview panel and the shared lexer outlive the document.
-    if (m_preview->panel()->parentWidget() == slot->previewTab) {
-        m_preview->QuitterApercu();
-        m_preview->panel()->hide();
-        m_preview->panel()->setParent(this);
-    }
+    // The shared lexer outlives the document.
     slot->editor->setLexer(nullptr);
     m_documents->remove(number);
     m_p->removeTab(m_p->indexOf(tab));
