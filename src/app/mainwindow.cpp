@@ -110,19 +110,6 @@ QAction *MainWindow::makeAction(const QString &name, const QString &caption, con
     return m_commands->add(Command{n.constData(), c.constData(), shortcut});
 }
 
-QToolButton *MainWindow::makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName)
-{
-    auto *b = new QToolButton(band);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(iconName)));
-    b->setIconSize(QSize(18, 18));
-    b->setFixedSize(24, 24);
-    band->layout()->addWidget(b);
-    return b;
-}
-
 void MainWindow::buildLayout()
 {
     auto *central = new QWidget(this);
@@ -256,7 +243,7 @@ void MainWindow::buildMenus()
     recents->addSeparator();
     m_rec->addSeparator();
     recents->addAction(makeAction(QStringLiteral("Effacer1"), QStringLiteral("Vider la liste")));
-    m_rec->addAction(makeAction(QStringLiteral("Viderlaliste1"), QStringLiteral("Vider la liste")));
+    m_rec->addAction(m_commands->twin(QStringLiteral("Viderlaliste1"), QStringLiteral("Effacer1")));
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
     fichier->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
@@ -393,13 +380,11 @@ void MainWindow::buildMenus()
     // Document tabs' pop-up menu.
     m_mdipop = new QMenu(this);
     m_mdipop->setObjectName(QStringLiteral("mdipop"));
-    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrer sous...")));
+    // Twins of the "&Fichier" items: same command, own names and captions.
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer1"), QStringLiteral("Enregistrer")));
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrersous1"), QStringLiteral("Enregistrer sous...")));
     m_mdipop->addSeparator();
-    m_mdipop->addAction(makeAction(QStringLiteral("Fermer1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
-    // The same shortcut on twins: only the main menu's item carries it.
-    for (const char *twin : {"Enregistrer2", "Fermer1"})
-        action(QString::fromLatin1(twin))->setShortcutContext(Qt::WidgetShortcut);
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Fermer1"), QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer")));
     connect(m_p->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int index = m_p->tabBar()->tabAt(pos);
         if (index >= 0)
@@ -411,85 +396,97 @@ void MainWindow::buildMenus()
     auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
     on("Ouvrir1", [this] { Ouvrir1Click(); });
     on("Enregistrer1", [this] { Enregistrer1Click(); });
-    on("Enregistrer2", [this] { Enregistrer1Click(); });
     on("Enregistrersous1", [this] { Enregistrersous1Click(); });
-    on("Enregistrersous2", [this] { Enregistrersous1Click(); });
     on("Toutenregistrer1", [this] { Toutenregistrer1Click(); });
     on("Fermerlefichierencours1", [this] { Fermer1Click(); });
-    on("Fermer1", [this] { Fermer1Click(); });
     on("Fermer3", [this] { Fermer1Click(); });
     on("Toutfermer2", [this] { Toutfermer2Click(); });
     on("Quitter1", [this] { close(); });
     on("Effacer1", [this] { Effacer1Click(); });
-    on("Viderlaliste1", [this] { Effacer1Click(); });
 }
 
 void MainWindow::buildToolbars()
 {
-    struct Button { QWidget **band; const char *name; const char *hint; const char *icon; };
+    // The window's own button-only commands.
+    m_commands->add({
+        {"newHtmlPage", "Nouveau fichier html", {}, "Nouveau fichier html", "new-html"},
+        {"newFileMenu", "Nouveau fichier", {}, "Nouveau fichier", "new"},
+        {"recentFilesMenu", "Fichiers récents", {}, "Fichiers récents", "recent"},
+        {"toggleExplorer", "Cacher l'explorateur", {}, "Cacher l'explorateur", "explorer"},
+    });
+    connect(m_commands->action(QStringLiteral("newHtmlPage")), &QAction::triggered, this, [this] { nouveauDocumentHtml(); });
+    connect(m_commands->action(QStringLiteral("toggleExplorer")), &QAction::triggered, this,
+            [this] { m_menu->setVisible(m_menu->isHidden()); });
+    // Buttons whose hint differs from the menu item they share a command with.
+    for (auto [command, hint, icon] : {std::tuple{"Ouvrir1", "Ouvrir", "open"}, std::tuple{"Enregistrer1", "Enregistrer", "save"},
+                                       std::tuple{"Toutenregistrer1", "Tout enregistrer", "save-all"}}) {
+        QAction *a = m_commands->action(QString::fromLatin1(command));
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(icon))));
+    }
+
+    // Each button is a placement of a command. A command that a feature
+    // brings (projects, find, replace) leaves its button disabled until then.
+    struct Button { QWidget **band; const char *name; const char *command; const char *hint; const char *icon; };
     const Button buttons[] = {
-        {&m_haut, "SpeedButton1", "Nouveau fichier html", "new-html"},
-        {&m_haut, "SpeedButton142", "Nouveau fichier", "new"},
-        {&m_haut, "SpeedButton2", "Ouvrir", "open"},
-        {&m_haut, "SpeedButton131", "Fichiers récents", "recent"},
-        {&m_haut, "SpeedButton86", "Ouvrir un projet", "project"},
-        {&m_haut, "SpeedButton3", "Enregistrer", "save"},
-        {&m_haut, "SpeedButton83", "Tout enregistrer", "save-all"},
-        {&m_haut, "SpeedButton4", "Annuler", "undo"},
-        {&m_haut, "SpeedButton5", "Refaire", "redo"},
-        {&m_bas, "SpeedButton6", "Couper", "cut"},
-        {&m_bas, "SpeedButton7", "Copier", "copy"},
-        {&m_bas, "SpeedButton8", "Coller", "paste"},
-        {&m_bas, "SpeedButton133", "Historique du presse papier", "history"},
-        {&m_bas, "SpeedButton19", "Voir le fichier en cours dans le navigateur par défaut (F4)", "browser"},
-        {&m_bas, "SpeedButton50", "Voir le fichier en cours dans le navigateur de votre choix", "browsers"},
-        {&m_bas, "SpeedButton126", "Cacher l'explorateur", "explorer"},
-        {&m_bas, "SpeedButton84", "Chercher", "find"},
-        {&m_bas, "SpeedButton85", "Remplacer", "replace"},
+        {&m_haut, "SpeedButton1", "newHtmlPage", "", ""},
+        {&m_haut, "SpeedButton142", "newFileMenu", "", ""},
+        {&m_haut, "SpeedButton2", "Ouvrir1", "", ""},
+        {&m_haut, "SpeedButton131", "recentFilesMenu", "", ""},
+        {&m_haut, "SpeedButton86", "Ouvrirunprojet1", "Ouvrir un projet", "project"},
+        {&m_haut, "SpeedButton3", "Enregistrer1", "", ""},
+        {&m_haut, "SpeedButton83", "Toutenregistrer1", "", ""},
+        {&m_haut, "SpeedButton4", nullptr, "", ""},
+        {&m_haut, "SpeedButton5", nullptr, "", ""},
+        {&m_bas, "SpeedButton6", nullptr, "", ""},
+        {&m_bas, "SpeedButton7", nullptr, "", ""},
+        {&m_bas, "SpeedButton8", nullptr, "", ""},
+        {&m_bas, "SpeedButton133", nullptr, "", ""},
+        {&m_bas, "SpeedButton19", nullptr, "", ""},
+        {&m_bas, "SpeedButton50", nullptr, "", ""},
+        {&m_bas, "SpeedButton126", "toggleExplorer", "", ""},
+        {&m_bas, "SpeedButton84", "Chercher1", "Chercher", "find"},
+        {&m_bas, "SpeedButton85", "Remplacer1", "Remplacer", "replace"},
     };
     for (const Button &b : buttons) {
         const QString name = QString::fromLatin1(b.name);
-        QToolButton *made = editingActions()->createToolButton(name, *b.band);
-        if (!made && name == QLatin1String("SpeedButton19"))
-            made = preview()->createDefaultBrowserButton(*b.band);
-        if (!made && name == QLatin1String("SpeedButton50"))
-            made = preview()->createBrowserMenuButton(*b.band);
-        if (made) {
+        QToolButton *made = nullptr;
+        if (b.command && m_commands->find(QString::fromLatin1(b.command))) {
+            made = m_commands->button(QString::fromLatin1(b.command), *b.band, name);
+        } else if (b.command) {
+            made = new QToolButton(*b.band);
+            made->setObjectName(name);
+            made->setToolTip(QString::fromUtf8(b.hint));
+            made->setAccessibleName(QString::fromUtf8(b.hint));
             made->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(b.icon))));
-            made->setIconSize(QSize(18, 18));
-            made->setFixedSize(24, 24);
-            made->setAutoRaise(true);
-            (*b.band)->layout()->addWidget(made);
-            continue;
+            made->setEnabled(false);
+        } else {
+            // Buttons that follow their feature's own state.
+            made = editingActions()->createToolButton(name, *b.band);
+            if (!made && name == QLatin1String("SpeedButton19"))
+                made = preview()->createDefaultBrowserButton(*b.band);
+            if (!made && name == QLatin1String("SpeedButton50"))
+                made = preview()->createBrowserMenuButton(*b.band);
+            if (made && made->accessibleName().isEmpty())
+                made->setAccessibleName(made->toolTip());
         }
-        QToolButton *button = makeButton(*b.band, name, QString::fromUtf8(b.hint), QString::fromLatin1(b.icon));
-        // Commands that later features bring stay disabled until then.
-        button->setEnabled(false);
+        made->setIconSize(QSize(18, 18));
+        made->setFixedSize(24, 24);
+        made->setAutoRaise(true);
+        (*b.band)->layout()->addWidget(made);
     }
     for (QWidget *band : {m_haut, m_bas})
         static_cast<QHBoxLayout *>(band->layout())->addStretch(1);
 
-    auto wire = [this](const char *name, auto slot) {
-        auto *b = findChild<QToolButton *>(QString::fromLatin1(name));
-        b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
-    wire("SpeedButton1", [this] { nouveauDocumentHtml(); });
-    wire("SpeedButton2", [this] { Ouvrir1Click(); });
-    m_saveButton = wire("SpeedButton3", [this] { Enregistrer1Click(); });
-    wire("SpeedButton83", [this] { Toutenregistrer1Click(); });
-    QToolButton *recent = wire("SpeedButton131", [this] {
-        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton131")), m_rec);
-    });
-    Q_UNUSED(recent);
-    QToolButton *newFile = wire("SpeedButton142", [this] {
-        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton142")), m_nouveaufichier);
+    auto *recent = findChild<QToolButton *>(QStringLiteral("SpeedButton131"));
+    connect(m_commands->action(QStringLiteral("recentFilesMenu")), &QAction::triggered, this,
+            [this, recent] { popupBelow(recent, m_rec); });
+    auto *newFile = findChild<QToolButton *>(QStringLiteral("SpeedButton142"));
+    connect(m_commands->action(QStringLiteral("newFileMenu")), &QAction::triggered, this, [this, newFile] {
+        popupBelow(newFile, m_nouveaufichier);
         AppliquerAffichage();
     });
-    Q_UNUSED(newFile);
-    QToolButton *explorer = wire("SpeedButton126", [this] { m_menu->setVisible(m_menu->isHidden()); });
-    explorer->installEventFilter(this);
+    findChild<QToolButton *>(QStringLiteral("SpeedButton126"))->installEventFilter(this);
 }
 
 // Pop-up menus of the tool bar open just under their button, which stays

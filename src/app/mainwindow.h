@@ -124,7 +124,6 @@ private:
     void buildMenus();
     void buildToolbars();
     QAction *makeAction(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
-    QToolButton *makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName);
     void restoreLayout();
     void runInitialisers();
     void toggleBand(QWidget *band);
@@ -181,7 +180,6 @@ private:
     QWidget *m_leftBands = nullptr;
     QWidget *m_bquit = nullptr;
     QToolButton *m_fermerencours = nullptr;
-    QToolButton *m_saveButton = nullptr; // SpeedButton3
     QTabWidget *m_menu = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_p = nullptr;

@@ -263,7 +263,6 @@ void MainWindow::MettreAJourCommandes()
     Editor *e = editeurCourant();
     const bool modified = e && e->isModified();
     m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
-    m_saveButton->setEnabled(modified);
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
 }
 

@@ -10,6 +10,7 @@
 #include "documents/filekinds.h"
 #include "documents/recentfiles.h"
 
+#include "core/commandtable.h"
 #include "core/prompter.h"
 
 #include <QAction>
@@ -324,8 +325,7 @@ void MainWindow::ChargerFichiersRecents()
         twin->setVisible(shown);
         if (n == 1) {
             menuNamed(QStringLiteral("Fichiersrcent1"))->menuAction()->setVisible(shown);
-            if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton131")))
-                b->setEnabled(shown);
+            m_commands->action(QStringLiteral("recentFilesMenu"))->setEnabled(shown);
         }
     }
     DeterminerType();
