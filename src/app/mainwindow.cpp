@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "core/commandtable.h"
 #include "core/prompter.h"
+#include "core/settings.h"
 #include "app/drawingtoy.h"
 #include "app/programicon.h"
 #include "core/settingsstore.h"
@@ -288,9 +289,8 @@ void MainWindow::buildMenus()
         tabGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
-            SettingsStore::set(QStringLiteral("typeonglet"), v);
             a->setChecked(true);
-            AppliquerAffichage();
+            Settings::write(setting::typeonglet, v);
         });
     }
     action(QStringLiteral("Classique2"))->setChecked(true);
@@ -304,9 +304,8 @@ void MainWindow::buildMenus()
         menuGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
-            SettingsStore::set(QStringLiteral("Tmenu"), v);
             a->setChecked(true);
-            AppliquerAffichage();
+            Settings::write(setting::Tmenu, v);
         });
     }
     action(QStringLiteral("XP1"))->setChecked(true);
@@ -319,20 +318,14 @@ void MainWindow::buildMenus()
           std::tuple{"Code2", "Code1", "Code", &m_gene}}) {
         QAction *a = makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption));
         barres->addAction(a);
-        QAction *twin = makeAction(QString::fromLatin1(popupName), QString::fromUtf8(caption));
-        m_maffiche->addAction(twin);
         a->setCheckable(true);
-        twin->setCheckable(true);
+        m_maffiche->addAction(m_commands->twin(QString::fromLatin1(popupName), QString::fromLatin1(menuName)));
         QWidget **target = band;
         connect(a, &QAction::triggered, this, [this, target] { toggleBand(*target); });
-        connect(twin, &QAction::triggered, this, [this, target] { toggleBand(*target); });
     }
     auto tickBands = [this] {
-        for (auto [a, b, band] : {std::tuple{"Standra1", "standarmenu", m_haut}, std::tuple{"Edition3", "Edition2", m_bas},
-                                  std::tuple{"Code2", "Code1", m_gene}}) {
+        for (auto [a, band] : {std::pair{"Standra1", m_haut}, std::pair{"Edition3", m_bas}, std::pair{"Code2", m_gene}})
             action(QString::fromLatin1(a))->setChecked(!band->isHidden());
-            action(QString::fromLatin1(b))->setChecked(!band->isHidden());
-        }
     };
     connect(barres, &QMenu::aboutToShow, this, tickBands);
     connect(m_maffiche, &QMenu::aboutToShow, this, tickBands);
@@ -344,20 +337,25 @@ void MainWindow::buildMenus()
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &pos) { m_maffiche->popup(w->mapToGlobal(pos)); });
 
-    connect(cc, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("cc"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerReglages();
-        if (Editor *e = editeurCourant())
-            e->recolor();
-    });
-    connect(lignes, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("ligne"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerReglages();
-        AppliquerAffichage();
-    });
-    connect(plein, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("pe"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerAffichage();
+    connect(cc, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::cc, on); });
+    connect(lignes, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::ligne, on); });
+    connect(plein, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::pe, on); });
+    // The window shows what the settings say, whoever writes them (these
+    // items, the options dialog).
+    connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
+        const auto is = [&key](const Setting &s) { return key == QLatin1String(s.key); };
+        if (is(setting::cc)) {
+            AppliquerReglages();
+            if (Editor *e = editeurCourant())
+                e->recolor();
+        } else if (is(setting::ligne)) {
+            AppliquerReglages();
+            AppliquerAffichage();
+        } else if (is(setting::ptaille) || is(setting::tabulation)) {
+            AppliquerReglages();
+        } else if (is(setting::pe) || is(setting::Tmenu) || is(setting::typeonglet)) {
+            AppliquerAffichage();
+        }
     });
     connect(explorer, &QAction::triggered, this, [this] {
         m_menu->setVisible(m_menu->isHidden());
@@ -619,7 +617,7 @@ void MainWindow::AppliquerAffichage()
 
     preview()->ChargerNavigateurs();
 
-    const QString pe = SettingsStore::get(QStringLiteral("pe"));
+    const QString pe = Settings::raw(setting::pe);
     if (pe == QLatin1String("1")) {
         if (!(windowFlags() & Qt::FramelessWindowHint)) {
             // Changing a window flag hides the window: show it again if it was shown.
@@ -641,7 +639,7 @@ void MainWindow::AppliquerAffichage()
 
     // Two menu looks a user can tell apart: Fusion for "xp", the Windows-like
     // style Qt ships for "std".
-    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
+    const QString tmenu = Settings::raw(setting::Tmenu);
     const QString look = tmenu == QLatin1String("std") ? QStringLiteral("windows") : QStringLiteral("fusion");
     if (tmenu.isEmpty() || tmenu == QLatin1String("xp") || tmenu == QLatin1String("std")) {
         static QHash<QString, QStyle *> styles;
@@ -656,7 +654,7 @@ void MainWindow::AppliquerAffichage()
         menuBar()->setProperty("menuLook", tmenu == QLatin1String("std") ? QStringLiteral("std") : QStringLiteral("xp"));
     }
 
-    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    const QString onglet = Settings::raw(setting::typeonglet);
     if (onglet == QLatin1String("2")) {
         m_p->setDocumentMode(false);
         m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
@@ -679,20 +677,21 @@ void MainWindow::AppliquerAffichage()
 
 void MainWindow::CocherAffichage()
 {
-    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    const QString onglet = Settings::raw(setting::typeonglet);
     if (onglet == QLatin1String("1"))
         action(QStringLiteral("Classique2"))->setChecked(true);
     else if (onglet == QLatin1String("2"))
         action(QStringLiteral("Bouton1"))->setChecked(true);
     else if (onglet == QLatin1String("3"))
         action(QStringLiteral("BoutonPlat1"))->setChecked(true);
-    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
+    const QString tmenu = Settings::raw(setting::Tmenu);
     if (tmenu == QLatin1String("std"))
         action(QStringLiteral("mStandard1"))->setChecked(true);
     else if (tmenu == QLatin1String("xp"))
         action(QStringLiteral("XP1"))->setChecked(true);
-    for (auto [value, item] : {std::pair{"pe", "Pleincran1"}, std::pair{"cc", "Codecouleur1"}, std::pair{"ligne", "Lignenumrotes1"}}) {
-        const QString v = SettingsStore::get(QString::fromLatin1(value));
+    for (auto [value, item] : {std::pair{&setting::pe, "Pleincran1"}, std::pair{&setting::cc, "Codecouleur1"},
+                               std::pair{&setting::ligne, "Lignenumrotes1"}}) {
+        const QString v = Settings::raw(*value);
         if (v == QLatin1String("1"))
             action(QString::fromLatin1(item))->setChecked(true);
         else if (v == QLatin1String("0"))

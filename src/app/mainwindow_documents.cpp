@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 
-#include "core/settingsstore.h"
+#include "core/settings.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/filekinds.h"
@@ -228,22 +228,22 @@ void MainWindow::AppliquerReglages()
     Editor *e = editeurCourant();
     if (!e)
         return;
-    if (SettingsStore::get(QStringLiteral("cc")) == QLatin1String("0"))
+    if (Settings::raw(setting::cc) == QLatin1String("0"))
         uncolour(e);
     else
         AppliquerColoration();
-    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    const int size = Settings::number(setting::ptaille);
     if (size != m_fontSize) {
         m_fontSize = size;
         m_highlighters->setFontSize(size > 0 ? size : 10);
     }
     e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
-    const QString ligne = SettingsStore::get(QStringLiteral("ligne"));
+    const QString ligne = Settings::raw(setting::ligne);
     if (ligne.isEmpty() || ligne == QLatin1String("1"))
         e->setLineNumbersVisible(true);
     else if (ligne == QLatin1String("0"))
         e->setLineNumbersVisible(false);
-    const QString tab = SettingsStore::get(QStringLiteral("tabulation"));
+    const QString tab = Settings::raw(setting::tabulation);
     if (!tab.isEmpty())
         e->setTabWidth(tab.toInt());
 }
@@ -290,7 +290,7 @@ void MainWindow::uncolour(Editor *e)
 {
     if (e->lexer())
         e->setLexer(nullptr);
-    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    const int size = Settings::number(setting::ptaille);
     e->setFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/settings.h"
 #include "core/settingsstore.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
@@ -414,8 +415,8 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     raise();
     activateWindow();
     if (!path.isEmpty()) {
-        if (SettingsStore::get(QStringLiteral("instance")) == path)
-            SettingsStore::set(QStringLiteral("instance"), QString());
+        if (Settings::raw(setting::instance) == path)
+            Settings::write(setting::instance, QString());
         AjouterFichierRecent(path);
         if (const int n = ChercherDocumentOuvert(path))
             bringToFront(n);
