@@ -5,6 +5,8 @@
 
 #include "documents/editor.h"
 #include "documents/highlighters.h"
+#include "editing/tagtoolbar.h"
+#include "generators/generatorsfeature.h"
 #include "workspace/previewcontroller.h"
 
 #include "core/commandtable.h"
@@ -24,13 +26,14 @@ void MainWindow::installFeatures()
     m_featureContext.services = &m_services;
     m_services.provide(m_highlighters);
     m_services.provide(m_preview);
+    m_services.provide(m_tags);
 
     const auto install = [this](Feature *feature) {
         feature->setParent(this);
         feature->install(m_featureContext);
         m_features.append(feature);
     };
-    Q_UNUSED(install);
+    install(new GeneratorsFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)
