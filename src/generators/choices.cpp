@@ -29,6 +29,13 @@ GeneratorChoices load()
     GeneratorChoices c;
     for (const QJsonValue &v : root.value(u"filtreImages").toArray())
         c.filtreImages.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+    for (const QJsonValue &v : root.value(u"filtreRollOver").toArray())
+        c.filtreRollOver.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+    c.ciblesRollOver = strings(root.value(u"ciblesRollOver"));
+    c.alignementsTableau = strings(root.value(u"alignementsTableau"));
+    for (const QJsonValue &v : root.value(u"typesSql").toArray())
+        c.typesSql.append({v[u"type"].toString(), v[u"taille"].toBool()});
+    c.nullSql = strings(root.value(u"nullSql"));
     c.cibles = strings(root.value(u"cibles"));
     c.alignementsImage = strings(root.value(u"alignementsImage"));
     for (const QJsonValue &v : root.value(u"listes").toArray()) {

@@ -24,6 +24,11 @@ struct DateKind
 struct GeneratorChoices
 {
     QList<QPair<QString, QString>> filtreImages; // caption, ";"-separated patterns
+    QList<QPair<QString, QString>> filtreRollOver;
+    QStringList ciblesRollOver;
+    QStringList alignementsTableau;
+    QList<QPair<QString, bool>> typesSql; // type, takes a size
+    QStringList nullSql;
     QStringList cibles;
     QStringList alignementsImage;
     QList<ListKind> listes;
