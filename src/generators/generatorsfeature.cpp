@@ -1,16 +1,21 @@
 #include "generators/generatorsfeature.h"
 #include "generators/formdialogs.h"
 #include "generators/htmldialogs.h"
+#include "generators/choices.h"
 #include "generators/imagechooser.h"
+#include "generators/pagedialogs.h"
 #include "generators/palette.h"
+#include "generators/tabledialogs.h"
 
 #include "core/commandtable.h"
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
+#include "documents/filedialogs.h"
 #include "editing/insertion.h"
 #include "editing/tagtoolbar.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 
 namespace tavrel {
@@ -66,6 +71,7 @@ void GeneratorsFeature::install(FeatureContext &context)
     opens(placeIn(commands, html, {"Lien3", "&Lien..."}), new LinkDialog(context.prompter, insert, window));
     opens(placeIn(commands, html, {"Image3", "&Image..."}),
           new ImageDialog(context.prompter, insert, [images] { return images->choose(); }, window));
+    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}), new TableDialog(insert, pickColour, window));
     opens(placeIn(commands, html, {"Liste2", "Liste..."}), new ListDialog(insert, window));
     opens(placeIn(commands, html, {"Lignehorizontale1", "L&igne horizontale..."}),
           new LineDialog(insert, pickColour, window));
@@ -75,6 +81,34 @@ void GeneratorsFeature::install(FeatureContext &context)
         if (const auto code = palette->choose())
             insert(*code);
     });
+
+    // The save dialog on the SQL entry; replacing a file is asked by the creator.
+    QFileDialog *sqlSave = createSaveDialog(window);
+    sqlSave->setObjectName(QStringLiteral("sdsql"));
+    sqlSave->setOption(QFileDialog::DontConfirmOverwrite);
+    const auto chooseSqlFile = [sqlSave](const QString &proposedName) -> std::optional<QString> {
+        proposeSaveEntry(sqlSave, QStringLiteral("Sql"));
+        sqlSave->selectFile(proposedName);
+        if (sqlSave->exec() != QDialog::Accepted || sqlSave->selectedFiles().isEmpty())
+            return std::nullopt;
+        return sqlSave->selectedFiles().constFirst();
+    };
+    auto *rollOverImages = new ImageChooser(window, QStringLiteral("imagRollOver"), choices::data().filtreRollOver);
+    const QString tools = QStringLiteral("Outils");
+    opens(placeIn(commands, tools, {"TableSQL1", "&Table SQL..."}),
+          new SqlTableDialog(context.prompter, insert, chooseSqlFile, window));
+    opens(placeIn(commands, tools, {"META1", "Méta-&Tags..."}), new MetaDialog(context.prompter, window));
+    opens(placeIn(commands, tools, {"RollOver1", "&Roll Over..."}),
+          new RollOverDialog(context.prompter, [rollOverImages] { return rollOverImages->choose(); }, window));
+
+    auto *wizard = new PageWizard(
+        [documents](const QString &page) { documents->create(QStringLiteral("Sans Titre.htm"), page); }, pickColour,
+        [images] { return images->choose(); }, window);
+    context.services->provide(wizard);
+    if (QAction *assistant = commands->find(QStringLiteral("Assistant11"))) {
+        assistant->setEnabled(true);
+        opens(assistant, wizard);
+    }
 
     if (QMenu *edition = commands->menu(QStringLiteral("Edition1")))
         edition->addSeparator();

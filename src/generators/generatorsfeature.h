@@ -1,7 +1,8 @@
 #pragma once
-// The generator dialogs of the "For&mulaire", "&Html" and "&Edition" menus,
-// the colour palette and the image open dialog (both published in the
-// services for other features).
+// The generator dialogs of the "For&mulaire", "&Html", "&Outils" and
+// "&Edition" menus and the page wizard of the new-file pop-up. The colour
+// palette, the image open dialog and the page wizard are published in the
+// services for other features.
 
 #include "core/feature.h"
 

@@ -7,6 +7,8 @@
 #include "editing/insertion.h"
 #include "generators/formdialogs.h"
 #include "generators/htmldialogs.h"
+#include "generators/pagedialogs.h"
+#include "generators/tabledialogs.h"
 #include "generators/palette.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -511,7 +513,9 @@ private slots:
                                  new LinkDialog(m_prompter, m_insert),    new LineDialog(m_insert, {}),
                                  new CommentDialog(m_insert),             new DateDialog(m_insert),
                                  new ImageDialog(m_prompter, m_insert, {}), new ListDialog(m_insert),
-                                 new ColourPalette};
+                                 new ColourPalette,                        new TableDialog(m_insert, {}),
+                                 new SqlTableDialog(m_prompter, m_insert, {}), new PageWizard({}, {}, {}),
+                                 new MetaDialog(m_prompter),               new RollOverDialog(m_prompter, {})};
         for (QDialog *d : dialogs) {
             for (QWidget *w : d->findChildren<QWidget *>()) {
                 if (w->window() != d) // pop-ups of combo boxes

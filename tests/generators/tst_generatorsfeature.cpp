@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "app/mainwindow.h"
+#include "app/statuspanels.h"
 #include "core/commandtable.h"
 #include "core/feature.h"
 #include "documents/documentmanager.h"
@@ -15,6 +16,9 @@
 #include "generators/palette.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,13 +34,14 @@ using namespace tavrel;
 
 namespace {
 
-// Runs `answer` on the next modal dialog, once it is shown.
-void whenModal(std::function<void(QWidget *)> answer)
+// Runs `answer` on the next modal dialog (of that name, when given) once it is shown.
+void whenModal(std::function<void(QWidget *)> answer, const QString &name = QString())
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && (name.isEmpty() || modal->objectName() == name)) {
             timer->stop();
             timer->deleteLater();
             answer(modal);
@@ -83,7 +88,7 @@ private slots:
     {
         m_window = new QWidget;
         m_commands = new CommandTable(m_window);
-        for (const char *name : {"Edition1", "Html1", "Formulaire1"}) {
+        for (const char *name : {"Edition1", "Html1", "Formulaire1", "Outils"}) {
             auto *menu = new QMenu(m_window);
             menu->setObjectName(QLatin1String(name));
             m_commands->registerMenu(menu);
@@ -118,9 +123,11 @@ private slots:
                               "Menuderoulant1=Menu déroulant...", "Zonedesaisie1=Zone de saisie...",
                               "Zonetexte1=Zone texte..."}));
         QCOMPARE(captions(m_commands->menu(QStringLiteral("Html1"))),
-                 QStringList({"Lien3=&Lien...", "Image3=&Image...", "Liste2=Liste...",
+                 QStringList({"Lien3=&Lien...", "Image3=&Image...", "Tableau1=&Tableau...", "Liste2=Liste...",
                               "Lignehorizontale1=L&igne horizontale...", "Commentaire1=&Commentaire...",
                               "Couleur1=C&ouleurs..."}));
+        QCOMPARE(captions(m_commands->menu(QStringLiteral("Outils"))),
+                 QStringList({"TableSQL1=&Table SQL...", "META1=Méta-&Tags...", "RollOver1=&Roll Over..."}));
         QCOMPARE(captions(m_commands->menu(QStringLiteral("Edition1"))).mid(1),
                  QStringList({"-", "Date1=&Date/Heure..."}));
     }
@@ -141,6 +148,11 @@ private slots:
                                        << "sel<input type=\"text\" name=\"Zone1\" size=\"20\">";
         QTest::newRow("Zonetexte1") << "Zonetexte1" << "Form14"
                                     << "sel<textarea rows=\"2\" name=\"Multiligne1\" cols=\"20\"></textarea>";
+        QTest::newRow("Tableau1") << "Tableau1" << "Form27"
+                                  << "sel  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n"
+                                     "    <tr>\n      <td width=\"50\">&nbsp;</td>\n      <td width=\"50\">&nbsp;</td>\n    </tr>\n"
+                                     "    <tr>\n      <td width=\"50\">&nbsp;</td>\n      <td width=\"50\">&nbsp;</td>\n    </tr>\n"
+                                     "  </table>\n";
         QTest::newRow("Lignehorizontale1") << "Lignehorizontale1" << "Form8"
                                            << "sel<hr align=\"center\" width=\"100%\" size=\"2\">";
     }
@@ -169,6 +181,9 @@ private slots:
         QTest::newRow("Liste2") << "Liste2" << "Form42";
         QTest::newRow("Commentaire1") << "Commentaire1" << "Form17";
         QTest::newRow("Date1") << "Date1" << "Form34";
+        QTest::newRow("TableSQL1") << "TableSQL1" << "Form29";
+        QTest::newRow("META1") << "META1" << "Form3";
+        QTest::newRow("RollOver1") << "RollOver1" << "Form4";
     }
     void dialogsThatCloseWithoutText()
     {
@@ -212,6 +227,35 @@ private slots:
         QCOMPARE(m_tags->findChild<QLineEdit *>(QStringLiteral("fcouleur"))->text(), QStringLiteral("#330000"));
     }
 
+    // "&Enregistrer" of the SQL creator through the real save dialog: the
+    // SQL entry, the proposed name, the file written with CR LF.
+    void sqlSavedThroughTheSaveDialog()
+    {
+        const QString path = test::sandboxRoot() + QStringLiteral("/clients.sql");
+        QString filter, proposed;
+        whenModal([&](QWidget *sql) {
+            sql->findChild<QLineEdit *>(QStringLiteral("nomform"))->setText(QStringLiteral("clients"));
+            sql->findChild<QComboBox *>(QStringLiteral("type"))->setCurrentText(QStringLiteral("VARCHAR"));
+            sql->findChild<QSpinBox *>(QStringLiteral("val"))->setValue(50);
+            sql->findChild<QLineEdit *>(QStringLiteral("nom"))->setText(QStringLiteral("nom"));
+            sql->findChild<QToolButton *>(QStringLiteral("ajouter"))->click();
+            whenModal([&](QWidget *save) {
+                auto *dialog = qobject_cast<QFileDialog *>(save);
+                filter = dialog->selectedNameFilter();
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                proposed = name->text();
+                name->setText(path);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            }, QStringLiteral("sdsql"));
+            sql->findChild<QPushButton *>(QStringLiteral("enregistrer"))->click();
+        }, QStringLiteral("Form29"));
+        m_commands->action(QStringLiteral("TableSQL1"))->trigger();
+        QCOMPARE(filter, QStringLiteral("Fichiers sql (*.sql)"));
+        QCOMPARE(proposed, QStringLiteral("clients.sql"));
+        QCOMPARE(test::readFile(path), QByteArray("CREATE TABLE clients (\r\nnom VARCHAR(50),\r\n\r\n);"));
+        QCOMPARE(editor()->text(), QStringLiteral("sel"));
+    }
+
     // The real window installs the generators and lends them its tag toolbar.
     void mainWindowWiring()
     {
@@ -222,6 +266,32 @@ private slots:
             w.findChild<QAction *>(QStringLiteral("Couleur1"))));
         QVERIFY(w.findChild<QToolButton *>(QStringLiteral("SpeedButton147"))->isEnabled());
         QVERIFY(w.findChild<QDialog *>(QStringLiteral("Form39")));
+    }
+
+    // "   Assistant" of the new-file pop-up: N new HTML documents holding the
+    // wizard's page, even when a model of HTML pages exists.
+    void wizardOpensNewDocuments()
+    {
+        QVERIFY(test::writeFile(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                    + QStringLiteral("/Tavrel/modele/html.mtv"),
+                                "MODELE"));
+        MainWindow w;
+        QAction *assistant = w.findChild<QAction *>(QStringLiteral("Assistant11"));
+        QVERIFY(assistant->isEnabled());
+        const int before = w.nombreDocuments();
+        whenModal([](QWidget *wizard) {
+            wizard->findChild<QSpinBox *>(QStringLiteral("combien"))->setValue(3);
+            wizard->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+        }, QStringLiteral("Form28"));
+        assistant->trigger();
+        QCOMPARE(w.nombreDocuments(), before + 3);
+        for (int n = before + 1; n <= before + 3; ++n) {
+            QCOMPARE(QString::fromUtf8(w.editeur(n)->textBytes()),
+                     QStringLiteral("<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>"));
+            QCOMPARE(w.documents().find(n)->path, QStringLiteral("Sans Titre.htm"));
+            QCOMPARE(w.documents().find(n)->kind, QStringLiteral("Html"));
+        }
+        QCOMPARE(w.statusPanels()->text(3), QStringLiteral("Html"));
     }
 };
 
