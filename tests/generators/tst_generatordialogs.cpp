@@ -496,6 +496,15 @@ private slots:
         QCOMPARE(p.result(), int(QDialog::Accepted));
         QCOMPARE(p.colourText(), QStringLiteral("#12ABEF"));
 
+        // From the keyboard: the arrows point, Enter chooses.
+        p.show();
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(affiche->text(), QStringLiteral("#232300")); // Jaune swatch 17 + 2 across + 1 down = 35
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(p.result(), int(QDialog::Accepted));
+
         p.show();
         QTest::keyClick(grid, Qt::Key_Escape);
         QCOMPARE(p.result(), int(QDialog::Rejected));
