@@ -6,6 +6,7 @@
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
+#include "generators/generatorsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 
@@ -36,6 +37,7 @@ void MainWindow::installFeatures()
     auto *preview = new PreviewFeature;
     install(preview);
     m_services.provide(preview);
+    install(new GeneratorsFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

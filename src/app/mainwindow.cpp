@@ -69,9 +69,9 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     m_highlighters = new Highlighters(this);
     buildLayout();
     buildMenus();
+    buildNewFileMenu();
     installFeatures();
     buildToolbars();
-    buildNewFileMenu();
     wirePreview();
     // Status panel 1 mirrors the current document's path.
     const auto showPath = [this] { m_sb->setText(1, m_documents->currentPath()); };

@@ -1,0 +1,76 @@
+#include "generators/choices.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tavrel::choices {
+
+namespace {
+
+QStringList strings(const QJsonValue &value)
+{
+    QStringList out;
+    for (const QJsonValue &v : value.toArray())
+        out << v.toString();
+    return out;
+}
+
+GeneratorChoices load()
+{
+    QFile file(QStringLiteral(":/data/generators/choices.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Données intégrées absentes : %s", qPrintable(file.fileName()));
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        qFatal("Données intégrées illisibles : %s", qPrintable(error.errorString()));
+    GeneratorChoices c;
+    for (const QJsonValue &v : root.value(u"filtreImages").toArray())
+        c.filtreImages.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+    for (const QJsonValue &v : root.value(u"filtreRollOver").toArray())
+        c.filtreRollOver.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+    c.ciblesRollOver = strings(root.value(u"ciblesRollOver"));
+    c.alignementsTableau = strings(root.value(u"alignementsTableau"));
+    for (const QJsonValue &v : root.value(u"typesSql").toArray())
+        c.typesSql.append({v[u"type"].toString(), v[u"taille"].toBool()});
+    c.nullSql = strings(root.value(u"nullSql"));
+    c.cibles = strings(root.value(u"cibles"));
+    c.alignementsImage = strings(root.value(u"alignementsImage"));
+    for (const QJsonValue &v : root.value(u"listes").toArray()) {
+        const QJsonObject o = v.toObject();
+        c.listes.append({o.value(u"caption").toString(), o.value(u"tag").toString(), o.value(u"type").toString()});
+    }
+    for (const QJsonValue &v : root.value(u"dates").toArray()) {
+        const QJsonObject o = v.toObject();
+        c.dates.append({o.value(u"kind").toString(), strings(o.value(u"formats"))});
+    }
+    return c;
+}
+
+} // namespace
+
+const GeneratorChoices &data()
+{
+    static const GeneratorChoices choices = load();
+    return choices;
+}
+
+const ListKind *listKind(const QString &caption)
+{
+    for (const ListKind &k : data().listes)
+        if (k.caption == caption)
+            return &k;
+    return nullptr;
+}
+
+const DateKind *dateKind(const QString &kind)
+{
+    for (const DateKind &k : data().dates)
+        if (k.kind == kind)
+            return &k;
+    return nullptr;
+}
+
+} // namespace tavrel::choices

@@ -1,0 +1,197 @@
+#include "generators/pagemarkup.h"
+#include "generators/choices.h"
+
+namespace tavrel::markup {
+
+namespace {
+QString attribute(const char *name, const QString &value)
+{
+    return value.isEmpty() ? QString() : u' ' + QLatin1String(name) + QStringLiteral("=\"") + value + u'"';
+}
+} // namespace
+
+QStringList tablePieces(const TableFields &f)
+{
+    QStringList pieces;
+    const QString align = f.alignement == QStringLiteral("Gauche") ? QStringLiteral("left")
+                          : f.alignement == QStringLiteral("Centre") ? QStringLiteral("center")
+                          : f.alignement == QStringLiteral("Droite") ? QStringLiteral("right")
+                                                                     : QString();
+    if (!align.isEmpty())
+        pieces << QStringLiteral("<div align=\"") + align + QStringLiteral("\">\n");
+    QString width;
+    if (f.largeurSpecifiee)
+        width = QStringLiteral(" width=\"") + QString::number(f.largeur) + (f.pixels ? QString() : QStringLiteral("%"))
+                + u'"';
+    pieces << QStringLiteral("  <table border=\"") + f.bordure + QStringLiteral("\" cellpadding=\"") + f.marge
+                  + QStringLiteral("\" cellspacing=\"") + f.espacement + u'"' + width
+                  + attribute("bordercolor", f.couleurBordure) + attribute("bgcolor", f.couleurFond)
+                  + QStringLiteral(">\n");
+    // No column, no cell: the width per cell is never computed then.
+    const int cellWidth = f.colonnes >= 1 ? f.largeur / f.colonnes : 0;
+    for (int row = 0; row < f.lignes; ++row) {
+        pieces << QStringLiteral("    <tr>\n");
+        for (int col = 0; col < f.colonnes; ++col)
+            pieces << QStringLiteral("      <td width=\"") + QString::number(cellWidth)
+                          + QStringLiteral("\">&nbsp;</td>\n");
+        pieces << QStringLiteral("    </tr>\n");
+    }
+    pieces << QStringLiteral("  </table>\n");
+    if (f.alignement != QStringLiteral("Défaut"))
+        pieces << QStringLiteral("</div>");
+    return pieces;
+}
+
+int boundedCount(int value)
+{
+    return qMax(value, 1);
+}
+
+int boundedSize(int value)
+{
+    return qMax(value, 0);
+}
+
+int boundedWidth(int value, bool percent)
+{
+    const int v = qMax(value, 0);
+    return percent ? qMin(v, 100) : v;
+}
+
+QStringList sqlTypes()
+{
+    QStringList types;
+    for (const auto &[type, sized] : choices::data().typesSql)
+        types << type;
+    return types;
+}
+
+bool sqlTypeTakesSize(const QString &type)
+{
+    for (const auto &[name, sized] : choices::data().typesSql)
+        if (name == type)
+            return sized;
+    return false;
+}
+
+QStringList sqlNullChoices()
+{
+    return choices::data().nullSql;
+}
+
+SqlCheck checkSqlColumn(const QString &nom, const QString &type, const QString &valeur)
+{
+    if (nom.isEmpty())
+        return {SqlField::Name, QStringLiteral("Veuillez entrer le nom du champ")};
+    if (type.isEmpty())
+        return {SqlField::Type, QStringLiteral("Veuillez entrer le type du champ")};
+    if (sqlTypeTakesSize(type) && valeur.isEmpty())
+        return {SqlField::Value, QStringLiteral("Veuillez entrer la valeur du champ")};
+    return {};
+}
+
+QString sqlColumn(const QString &nom, const QString &type, const QString &valeur, const QString &null,
+                  bool autoIncrement, bool unique)
+{
+    const QString uniquePiece = unique ? QStringLiteral(" UNIQUE") : QString();
+    if (!sqlTypeTakesSize(type))
+        return nom + u' ' + type + uniquePiece + u',';
+    return nom + u' ' + type + u'(' + valeur + u')' + null
+           + (autoIncrement ? QStringLiteral(" auto_increment") : QString()) + uniquePiece + u',';
+}
+
+QString sqlPrimaryKey(const QString &nom)
+{
+    return QStringLiteral("PRIMARY KEY (") + nom + u')';
+}
+
+SqlCheck checkSqlTable(const QString &table, int columnCount)
+{
+    if (table.isEmpty())
+        return {SqlField::Name, QStringLiteral("Veuillez entrer le nom de la table")};
+    if (columnCount == 0)
+        return {SqlField::Value, QStringLiteral("Veuillez entrer des champs dans la table")};
+    return {};
+}
+
+QString createTableInserted(const QString &table, const QStringList &columns, const QString &primaryKey)
+{
+    QString text = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n");
+    for (const QString &line : columns)
+        text += line + QStringLiteral("\r\n");
+    return text + primaryKey + QStringLiteral(");");
+}
+
+QByteArray createTableFile(const QString &table, const QStringList &columns, const QString &primaryKey)
+{
+    QString text = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (\n");
+    for (const QString &line : columns)
+        text += line + u'\n';
+    text += primaryKey + QStringLiteral("\n);");
+    return text.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toUtf8();
+}
+
+QString wizardPage(const PageFields &f)
+{
+    QString scroll;
+    const std::pair<const char *, const QString *> scrollLines[] = {
+        {"scrollbar-face-color", &f.barre},    {"scrollbar-arrow-color", &f.fleche},
+        {"scrollbar-3dlight-color", &f.bordure}, {"scrollbar-track-color", &f.fond},
+        {"scrollbar-shadow-color", &f.ombre}};
+    for (const auto &[property, value] : scrollLines)
+        if (!value->isEmpty())
+            scroll += QLatin1String(property) + QStringLiteral(": ") + *value + QStringLiteral(";\n");
+    const QString style = scroll.isEmpty() ? QString() : QStringLiteral("<style>\nbody{\n") + scroll + QStringLiteral("}\n</style>");
+
+    QString body = attribute("background", f.background);
+    if (f.fondFixe)
+        body += QStringLiteral(" bgproperties=\"fixed\"");
+    if (f.sansDefilement)
+        body += QStringLiteral(" scroll=\"no\"");
+    body += attribute("bgcolor", f.bcolor) + attribute("text", f.tcolor) + attribute("link", f.lcolor)
+            + attribute("vlink", f.vcolor) + attribute("alink", f.acolor);
+
+    return QStringLiteral("<html>\n<head>\n\t<title>") + f.titre + QStringLiteral("</title>") + style
+           + QStringLiteral("\n</head>\n\n<body") + body + QStringLiteral(">\n\n\n</body>\n\n</html>");
+}
+
+QString metaTags(const MetaFields &f)
+{
+    const QString untouchedUrl = QStringLiteral("http://");
+    QString text;
+    const auto line = [&text](bool present, const QString &start, const QString &value, const QString &end = QString()) {
+        if (present)
+            text += start + value + end + QStringLiteral("\">\n");
+    };
+    line(!f.des.isEmpty(), QStringLiteral("<META NAME=\"DESCRIPTION\" CONTENT=\""), f.des);
+    line(!f.motk.isEmpty(), QStringLiteral("<META NAME=\"KEYWORDS\" CONTENT=\""), f.motk);
+    line(!f.aut.isEmpty(), QStringLiteral("<META NAME=\"AUTHOR\" CONTENT=\""), f.aut);
+    line(!f.lang.isEmpty(), QStringLiteral("<META HTTP-EQUIV=\"CONTENT-LANGAGE\" CONTENT=\""), f.lang);
+    line(!f.dte.isEmpty(), QStringLiteral("<META NAME=\"CREATION_DATE\" CONTENT=\""), f.dte);
+    line(f.url != untouchedUrl, QStringLiteral("<META NAME=\"Identifier-URL\" CONTENT=\""), f.url);
+    line(!f.email.isEmpty(), QStringLiteral("<META NAME=\"Reply-to\" CONTENT=\""), f.email);
+    line(!f.jour.isEmpty(), QStringLiteral("<META NAME=\"revisit-after\" CONTENT=\""), f.jour, QStringLiteral(" days"));
+    line(!f.cat.isEmpty(), QStringLiteral("<META NAME=\"Category\" CONTENT=\""), f.cat);
+    return text;
+}
+
+QString rollOverError(const QString &img1, const QString &img2, const QString &urldes)
+{
+    if (img1.isEmpty() && img2.isEmpty())
+        return QStringLiteral("Veuillez choisir des images pour le Roll Over");
+    if (urldes.isEmpty())
+        return QStringLiteral("Veuillez mettre un lien");
+    return {};
+}
+
+QString rollOver(const QString &img1, const QString &urldes, const QString &img2, const QString &target)
+{
+    const QString targetPiece = target.isEmpty() || target == QStringLiteral("Aucun")
+                                    ? QString()
+                                    : QStringLiteral(" TARGET=\"") + target + u'"';
+    return QStringLiteral("<a HREF=\"") + urldes + QStringLiteral("\" onMouseOver=\"img1.src='") + img2
+           + QStringLiteral("'\" onMouseOut=\"img1.src='") + img1 + u'\'' + u'"' + targetPiece
+           + QStringLiteral(">\n<img NAME=\"img1\" BORDER=\"0\" SRC=\"") + img1 + QStringLiteral("\">\n</a>");
+}
+
+} // namespace tavrel::markup

@@ -1,0 +1,77 @@
+#pragma once
+// The texts of the table generator, the SQL table creator, the page wizard,
+// the meta-tag and the roll-over generators, built from the fields' texts.
+// Nothing is escaped.
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrel::markup {
+
+// --- HTML table ----------------------------------------------------------
+struct TableFields
+{
+    int lignes = 2;
+    int colonnes = 2;
+    bool largeurSpecifiee = true;
+    bool pixels = false;          // else percent
+    int largeur = 100;            // `tail`
+    QString alignement = QStringLiteral("Défaut");
+    QString bordure = QStringLiteral("1");
+    QString marge = QStringLiteral("0");
+    QString espacement = QStringLiteral("0");
+    QString couleurBordure;       // `cbor`
+    QString couleurFond;          // `carr`
+};
+// The pieces inserted one after another; joined they give the table.
+QStringList tablePieces(const TableFields &fields);
+
+// Bounds applied when a field loses the focus.
+int boundedCount(int value);                 // rows, columns: at least 1
+int boundedSize(int value);                  // border, padding, spacing: at least 0
+int boundedWidth(int value, bool percent);   // at least 0, at most 100 in percent
+
+// --- SQL CREATE TABLE -------------------------------------------------------
+QStringList sqlTypes();
+bool sqlTypeTakesSize(const QString &type);
+QStringList sqlNullChoices();
+
+enum class SqlField { None, Name, Type, Value };
+struct SqlCheck
+{
+    SqlField field = SqlField::None; // where the focus goes
+    QString message;
+};
+SqlCheck checkSqlColumn(const QString &nom, const QString &type, const QString &valeur);
+QString sqlColumn(const QString &nom, const QString &type, const QString &valeur, const QString &null,
+                  bool autoIncrement, bool unique);
+QString sqlPrimaryKey(const QString &nom);
+SqlCheck checkSqlTable(const QString &table, int columnCount);
+// The statement as inserted into a document.
+QString createTableInserted(const QString &table, const QStringList &columns, const QString &primaryKey);
+// The statement as saved: every line break a CR LF, `);` on its own line.
+QByteArray createTableFile(const QString &table, const QStringList &columns, const QString &primaryKey);
+
+// --- page wizard -----------------------------------------------------------
+struct PageFields
+{
+    QString titre, background;
+    bool fondFixe = false, sansDefilement = false;
+    QString bcolor, tcolor, lcolor, vcolor, acolor;
+    QString barre, fleche, bordure, fond, ombre; // scroll-bar colours
+};
+QString wizardPage(const PageFields &fields);
+
+// --- meta tags and roll-over -------------------------------------------------
+struct MetaFields
+{
+    QString des, motk, aut, lang, dte, url = QStringLiteral("http://"), email, jour, cat;
+};
+// Nothing when there is nothing to write.
+QString metaTags(const MetaFields &fields);
+
+// The message for missing input, or an empty string.
+QString rollOverError(const QString &img1, const QString &img2, const QString &urldes);
+QString rollOver(const QString &img1, const QString &urldes, const QString &img2, const QString &target);
+
+} // namespace tavrel::markup

@@ -1,0 +1,403 @@
+// The table generator, SQL table creator, page wizard, meta-tag and
+// roll-over dialogs driven by their controls' names.
+
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include "editing/insertion.h"
+#include "generators/pagedialogs.h"
+#include "generators/tabledialogs.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace tavrel;
+
+namespace {
+
+// Also keeps each box's title.
+class TitledPrompter : public test::ScriptedPrompter
+{
+public:
+    QStringList titles;
+    void information(const QString &text, const QString &title) override
+    {
+        titles << title;
+        ScriptedPrompter::information(text, title);
+    }
+    Answer question(const QString &text, Buttons buttons, const QString &title) override
+    {
+        titles << title;
+        return ScriptedPrompter::question(text, buttons, title);
+    }
+};
+
+void focusOut(QWidget *w)
+{
+    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &event);
+}
+
+void typeInto(QSpinBox *spin, const QString &text)
+{
+    spin->findChild<QLineEdit *>()->setText(text);
+}
+
+} // namespace
+
+class TestPageDialogs : public QObject
+{
+    Q_OBJECT
+
+    QsciScintilla *m_editor = nullptr;
+    TitledPrompter *m_prompter = nullptr;
+    QStringList m_pieces;
+    Inserter m_insert;
+
+    template <class T> static T *child(QWidget *dialog, const char *name)
+    {
+        T *found = dialog->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qWarning("absent : %s", name);
+        return found;
+    }
+    static void click(QWidget *dialog, const char *name) { child<QAbstractButton>(dialog, name)->click(); }
+
+private slots:
+    void init()
+    {
+        m_editor = new QsciScintilla;
+        m_editor->setUtf8(true);
+        m_editor->setEolMode(QsciScintilla::EolUnix);
+        m_editor->setText(QStringLiteral("sel"));
+        m_editor->selectAll();
+        m_prompter = new TitledPrompter;
+        m_pieces.clear();
+        m_insert = [this](const QString &text) {
+            m_pieces << text;
+            InsererTexte(m_editor, text);
+        };
+    }
+
+    void cleanup()
+    {
+        delete m_editor;
+        delete m_prompter;
+    }
+
+    void tableDefaults()
+    {
+        TableDialog d(m_insert, {});
+        d.show();
+        QVERIFY(child<QRadioButton>(&d, "pcent")->isChecked());
+        QCOMPARE(child<QComboBox>(&d, "align")->currentText(), QStringLiteral("Défaut"));
+        click(&d, "inserer");
+        QVERIFY(!d.isVisible());
+        const QString row = "    <tr>\n      <td width=\"50\">&nbsp;</td>\n      <td width=\"50\">&nbsp;</td>\n    </tr>\n";
+        QCOMPARE(m_editor->text(), "sel  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n" + row
+                                       + row + "  </table>\n");
+        QCOMPARE(m_pieces.size(), 10); // one insertion per line
+    }
+
+    void tableFields()
+    {
+        TableDialog d(m_insert, [] { return std::optional<QString>(QStringLiteral("#FF0000")); });
+        d.show();
+        auto *tail = child<QSpinBox>(&d, "tail");
+        typeInto(tail, "150");
+        focusOut(tail);
+        QCOMPARE(tail->value(), 100);
+        click(&d, "px");
+        typeInto(tail, "150");
+        focusOut(tail);
+        QCOMPARE(tail->value(), 150);
+        auto *colonnes = child<QSpinBox>(&d, "colonnes");
+        typeInto(colonnes, "0");
+        focusOut(colonnes);
+        QCOMPARE(colonnes->value(), 1);
+        auto *tbor = child<QSpinBox>(&d, "tbor");
+        typeInto(tbor, "-2");
+        focusOut(tbor);
+        QCOMPARE(tbor->value(), 0);
+
+        child<QCheckBox>(&d, "spelar")->setChecked(false);
+        QVERIFY(!tail->isEnabled());
+        QVERIFY(!child<QRadioButton>(&d, "px")->isEnabled());
+        QVERIFY(!child<QRadioButton>(&d, "pcent")->isEnabled());
+        click(&d, "paletteBordures");
+        QCOMPARE(child<QLineEdit>(&d, "cbor")->text(), QStringLiteral("#FF0000"));
+        child<QComboBox>(&d, "align")->setCurrentText(QStringLiteral("Centre"));
+        child<QSpinBox>(&d, "ligne")->setValue(1);
+        click(&d, "inserer");
+        QCOMPARE(m_editor->text(),
+                 QStringLiteral("sel<div align=\"center\">\n  <table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" "
+                                "bordercolor=\"#FF0000\">\n    <tr>\n      <td width=\"150\">&nbsp;</td>\n    </tr>\n"
+                                "  </table>\n</div>"));
+        d.show(); // nothing reset
+        QCOMPARE(child<QLineEdit>(&d, "cbor")->text(), QStringLiteral("#FF0000"));
+        QVERIFY(!tail->isEnabled());
+    }
+
+    void sqlInsert()
+    {
+        SqlTableDialog d(m_prompter, m_insert, {});
+        d.show();
+        auto *nom = child<QLineEdit>(&d, "nom");
+        auto *type = child<QComboBox>(&d, "type");
+        auto *li = child<QListWidget>(&d, "li");
+        QCOMPARE(child<QLabel>(&d, "clprin")->text(), QStringLiteral("Aucune clé primaire définis"));
+        QCOMPARE(type->count(), 23);
+
+        nom->setText(QStringLiteral("id"));
+        click(&d, "ajouter");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez entrer le type du champ"));
+        type->setCurrentText(QStringLiteral("INT"));
+        QTest::keyClick(nom, Qt::Key_Return);
+        QCOMPARE(m_prompter->messages.size(), 1); // "0" is a value
+        QCOMPARE(li->count(), 1);
+        delete li->item(0);
+        nom->setText(QStringLiteral("id"));
+        child<QSpinBox>(&d, "val")->setValue(11);
+        child<QComboBox>(&d, "null")->setCurrentIndex(2);
+        child<QCheckBox>(&d, "incre")->setChecked(true);
+        child<QCheckBox>(&d, "cles")->setChecked(true);
+        QTest::keyClick(nom, Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(child<QLabel>(&d, "clprin")->text(), QStringLiteral("Clé primaire : id"));
+        QVERIFY(!child<QCheckBox>(&d, "cles")->isChecked());
+        QVERIFY(!child<QCheckBox>(&d, "incre")->isChecked());
+        QCOMPARE(nom->text(), QString());
+
+        type->setCurrentText(QStringLiteral("VARCHAR"));
+        child<QSpinBox>(&d, "val")->setValue(50);
+        child<QComboBox>(&d, "null")->setCurrentIndex(0);
+        nom->setText(QStringLiteral("nom"));
+        click(&d, "ajouter");
+        click(&d, "inserer");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez entrer le nom de la table"));
+        child<QLineEdit>(&d, "nomform")->setText(QStringLiteral("clients"));
+        click(&d, "inserer");
+        QCOMPARE(m_editor->text(), QStringLiteral("selCREATE TABLE clients (\nid INT(11) NOT NULL auto_increment,\n"
+                                                  "nom VARCHAR(50),\nPRIMARY KEY (id));"));
+        QVERIFY(!d.isVisible());
+        for (const QString &title : m_prompter->titles)
+            QCOMPARE(title, QStringLiteral("Champs incomplet"));
+
+        d.show(); // reset, type kept
+        QCOMPARE(li->count(), 0);
+        QCOMPARE(child<QLineEdit>(&d, "nomform")->text(), QString());
+        QCOMPARE(child<QSpinBox>(&d, "val")->value(), 0);
+        QCOMPARE(type->currentText(), QStringLiteral("VARCHAR"));
+        child<QLineEdit>(&d, "nomform")->setText(QStringLiteral("t"));
+        click(&d, "inserer");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez entrer des champs dans la table"));
+    }
+
+    void sqlTypeEnabling()
+    {
+        SqlTableDialog d(m_prompter, m_insert, {});
+        d.show();
+        auto *type = child<QComboBox>(&d, "type");
+        type->setCurrentText(QStringLiteral("TEXT"));
+        for (const char *name : {"val", "cles", "incre"})
+            QVERIFY2(!child<QWidget>(&d, name)->isEnabled(), name);
+        QVERIFY(child<QWidget>(&d, "cunique")->isEnabled());
+        child<QCheckBox>(&d, "cunique")->setChecked(true);
+        child<QComboBox>(&d, "null")->setCurrentIndex(2);
+        child<QLineEdit>(&d, "nom")->setText(QStringLiteral("notes"));
+        click(&d, "ajouter");
+        QCOMPARE(child<QListWidget>(&d, "li")->item(0)->text(), QStringLiteral("notes TEXT UNIQUE,"));
+        type->setCurrentText(QStringLiteral("INT"));
+        for (const char *name : {"val", "cles", "incre"})
+            QVERIFY2(child<QWidget>(&d, name)->isEnabled(), name);
+
+        // The primary key stays when its line is removed.
+        child<QCheckBox>(&d, "cunique")->setChecked(false);
+        child<QCheckBox>(&d, "cles")->setChecked(true);
+        child<QLineEdit>(&d, "nom")->setText(QStringLiteral("id"));
+        click(&d, "ajouter");
+        auto *li = child<QListWidget>(&d, "li");
+        li->setCurrentRow(1);
+        QTest::keyClick(li, Qt::Key_Delete);
+        QCOMPARE(li->count(), 1);
+        child<QLineEdit>(&d, "nomform")->setText(QStringLiteral("t"));
+        click(&d, "inserer");
+        QCOMPARE(m_editor->text(), QStringLiteral("selCREATE TABLE t (\nnotes TEXT UNIQUE,\nPRIMARY KEY (id));"));
+    }
+
+    void sqlSave()
+    {
+        const QString first = test::sandboxRoot() + QStringLiteral("/sql/existant.sql");
+        const QString second = test::sandboxRoot() + QStringLiteral("/sql/clients.sql");
+        QVERIFY(test::writeFile(first, "ancien"));
+        QStringList proposals;
+        QStringList answers{first, second};
+        SqlTableDialog d(m_prompter, m_insert, [&](const QString &proposed) -> std::optional<QString> {
+            proposals << proposed;
+            if (answers.isEmpty())
+                return std::nullopt;
+            return answers.takeFirst();
+        });
+        d.show();
+        child<QLineEdit>(&d, "nomform")->setText(QStringLiteral("clients"));
+        child<QComboBox>(&d, "type")->setCurrentText(QStringLiteral("VARCHAR"));
+        child<QSpinBox>(&d, "val")->setValue(50);
+        child<QLineEdit>(&d, "nom")->setText(QStringLiteral("nom"));
+        click(&d, "ajouter");
+
+        m_prompter->answers.enqueue(Prompter::No);
+        click(&d, "enregistrer");
+        QCOMPARE(proposals, QStringList({"clients.sql", "clients.sql"}));
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"));
+        QCOMPARE(m_prompter->titles.last(), QStringLiteral("Fichier existant"));
+        QCOMPARE(test::readFile(first), QByteArray("ancien"));
+        QCOMPARE(test::readFile(second), QByteArray("CREATE TABLE clients (\r\nnom VARCHAR(50),\r\n\r\n);"));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(m_editor->text(), QStringLiteral("sel"));
+
+        // A second save writes only its own statement; Yes replaces; cancel keeps the dialog open.
+        d.show();
+        child<QLineEdit>(&d, "nomform")->setText(QStringLiteral("t"));
+        child<QLineEdit>(&d, "nom")->setText(QStringLiteral("a")); // the value is back at 0
+        click(&d, "ajouter");
+        click(&d, "enregistrer");
+        QVERIFY(d.isVisible());
+        answers = QStringList{second};
+        m_prompter->answers.enqueue(Prompter::Yes);
+        click(&d, "enregistrer");
+        QCOMPARE(test::readFile(second), QByteArray("CREATE TABLE t (\r\na VARCHAR(0),\r\n\r\n);"));
+        QVERIFY(!d.isVisible());
+    }
+
+    void wizard()
+    {
+        QStringList documents;
+        PageWizard d([&](const QString &page) { documents << page; },
+                     [] { return std::optional<QString>(QStringLiteral("#FF0000")); },
+                     [] { return std::optional<QString>(QStringLiteral("/img/fond.gif")); });
+        d.show();
+        click(&d, "ok");
+        QCOMPARE(documents, QStringList{"<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>"});
+        QVERIFY(!d.isVisible());
+
+        documents.clear();
+        d.show();
+        child<QSpinBox>(&d, "combien")->setValue(3);
+        QTest::keyClicks(child<QLineEdit>(&d, "sfleche"), QStringLiteral("#ff00zz00"));
+        QCOMPARE(child<QLineEdit>(&d, "sfleche")->text(), QStringLiteral("#FF0000"));
+        click(&d, "ok");
+        QCOMPARE(documents.size(), 3);
+        QCOMPARE(documents.first(), QStringLiteral("<html>\n<head>\n\t<title></title><style>\nbody{\n"
+                                                   "scrollbar-arrow-color: #FF0000;\n}\n</style>\n</head>\n\n<body>\n\n\n"
+                                                   "</body>\n\n</html>"));
+        QCOMPARE(documents.at(2), documents.first());
+
+        documents.clear();
+        d.show(); // page fields emptied, count kept
+        QCOMPARE(child<QLineEdit>(&d, "sfleche")->text(), QString());
+        QCOMPARE(child<QSpinBox>(&d, "combien")->value(), 3);
+        child<QSpinBox>(&d, "combien")->setValue(1);
+        click(&d, "palette_bcolor");
+        QCOMPARE(child<QLineEdit>(&d, "bcolor")->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(child<QLabel>(&d, "aliens")->palette().color(QPalette::Window), QColor(Qt::red));
+        QTest::mouseClick(child<QLabel>(&d, "avliens"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(&d, "vcolor")->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(child<QLabel>(&d, "avliens")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(child<QLabel>(&d, "aliens")->palette().color(QPalette::WindowText), QColor(Qt::black));
+        click(&d, "parcourir");
+        child<QCheckBox>(&d, "fondfixe")->setChecked(true);
+        child<QLineEdit>(&d, "titre")->setText(QStringLiteral("Accueil"));
+        click(&d, "ok");
+        QCOMPARE(documents, QStringList{"<html>\n<head>\n\t<title>Accueil</title>\n</head>\n\n<body background=\"/img/fond.gif\" "
+                                        "bgproperties=\"fixed\" bgcolor=\"#FF0000\" vlink=\"#FF0000\">\n\n\n</body>\n\n</html>"});
+
+        d.show();
+        QCOMPARE(child<QLabel>(&d, "aliens")->palette().color(QPalette::Window), QColor(Qt::white));
+        click(&d, "fermer");
+        QCOMPARE(documents.size(), 1);
+    }
+
+    void metaTags()
+    {
+        MetaDialog d(m_prompter);
+        d.show();
+        QCOMPARE(child<QLineEdit>(&d, "url")->text(), QStringLiteral("http://"));
+        click(&d, "generer");
+        QVERIFY(d.isVisible());
+        QVERIFY(m_prompter->messages.isEmpty());
+        child<QLineEdit>(&d, "jour")->setText(QStringLiteral("15"));
+        click(&d, "generer");
+        const QString text = QStringLiteral("<META NAME=\"revisit-after\" CONTENT=\"15 days\">\n");
+        QCOMPARE(QApplication::clipboard()->text(), text);
+        QCOMPARE(child<QTextEdit>(&d, "res")->toPlainText(), text);
+        QCOMPARE(m_prompter->messages, QStringList{"Les méta-tags ont été copiés dans le presse papier vous pouvez désormais "
+                                                   "les copier entre les balises <head> et </head>"});
+        QCOMPARE(m_prompter->titles, QStringList{"Génerateur de META"});
+        QVERIFY(!d.isVisible());
+        QCOMPARE(m_editor->text(), QStringLiteral("sel"));
+
+        d.show(); // kept until "&Fermer"
+        QCOMPARE(child<QLineEdit>(&d, "jour")->text(), QStringLiteral("15"));
+        QTest::keyClick(child<QLineEdit>(&d, "jour"), Qt::Key_Escape);
+        QCOMPARE(child<QLineEdit>(&d, "jour")->text(), QStringLiteral("15"));
+        d.show();
+        child<QLineEdit>(&d, "url")->clear();
+        click(&d, "fermer");
+        QCOMPARE(child<QLineEdit>(&d, "jour")->text(), QString());
+        QCOMPARE(child<QLineEdit>(&d, "url")->text(), QStringLiteral("http://"));
+        QCOMPARE(child<QTextEdit>(&d, "res")->toPlainText(), QString());
+        QCOMPARE(child<QLineEdit>(&d, "dte")->maxLength(), 10);
+        QCOMPARE(child<QLineEdit>(&d, "jour")->maxLength(), 4);
+    }
+
+    void rollOver()
+    {
+        QStringList browsed{"/img/a.gif", "/img/b.gif"};
+        RollOverDialog d(m_prompter, [&] { return std::optional<QString>(browsed.takeFirst()); });
+        d.show();
+        click(&d, "generer");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez choisir des images pour le Roll Over"));
+        click(&d, "parcourir_img1");
+        click(&d, "parcourir_img2");
+        click(&d, "generer");
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez mettre un lien"));
+        QVERIFY(d.isVisible());
+        child<QLineEdit>(&d, "urldes")->setText(QStringLiteral("page.htm"));
+        child<QComboBox>(&d, "target")->setCurrentText(QStringLiteral("_blank"));
+        click(&d, "generer");
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("<a HREF=\"page.htm\" onMouseOver=\"img1.src='/img/b.gif'\" onMouseOut=\"img1.src='/img/a.gif'\" "
+                                "TARGET=\"_blank\">\n<img NAME=\"img1\" BORDER=\"0\" SRC=\"/img/a.gif\">\n</a>"));
+        QCOMPARE(m_prompter->titles.last(), QStringLiteral("Generateur de Roll Over"));
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Le code du Roll Over a été copier dans le presse papier vous "
+                                                             "pouvez le coller dans votre code entre les balise <body> et </body>"));
+        QVERIFY(!d.isVisible());
+
+        d.show();
+        auto *im1 = child<QLabel>(&d, "im1");
+        auto *im2 = child<QLabel>(&d, "im2");
+        QVERIFY(im1->isVisible() && !im2->isVisible());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(im1, &enter);
+        QVERIFY(!im1->isVisible() && im2->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(im2, &leave);
+        QVERIFY(im1->isVisible() && !im2->isVisible());
+        QCOMPARE(child<QLineEdit>(&d, "urldes")->text(), QStringLiteral("page.htm"));
+    }
+};
+
+TAVREL_TEST_MAIN(TestPageDialogs)
+#include "tst_pagedialogs.moc"
