@@ -7,10 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace tavrel;
 
@@ -73,11 +79,115 @@ private:
     void (*m_oldHandler)(int);
 };
 
+
+// What a save must not change, as the kernel tells it.
+struct FileIdentity
+{
+    bool exists = false;
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    QMap<QByteArray, QByteArray> attributes; // extended attributes, ACLs included
+};
+
+FileIdentity identityOf(const QString &file)
+{
+    FileIdentity id;
+    const QByteArray native = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(native.constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.inode = st.st_ino;
+    id.owner = st.st_uid;
+    id.group = st.st_gid;
+    id.mode = st.st_mode & 07777;
+    id.links = st.st_nlink;
+    QByteArray names(4096, '\0');
+    const ssize_t n = ::listxattr(native.constData(), names.data(), size_t(names.size()));
+    for (const QByteArray &name : names.left(qMax<ssize_t>(n, 0)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(4096, '\0');
+        const ssize_t got = ::getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
+        id.attributes.insert(name, value.left(qMax<ssize_t>(got, 0)));
+    }
+    return id;
+}
+
+// A POSIX access ACL in the kernel's xattr form: owner rw, one more user r,
+// group r, mask r, others r.
+QByteArray accessAcl(quint32 extraUser)
+{
+    QByteArray acl;
+    const auto put32 = [&](quint32 v) { acl.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char *>(&tag), 2);
+        acl.append(reinterpret_cast<const char *>(&perm), 2);
+        put32(id);
+    };
+    put32(2);                         // version
+    entry(0x01, 6, 0xFFFFFFFF);       // owner
+    entry(0x02, 4, extraUser);        // named user
+    entry(0x04, 4, 0xFFFFFFFF);       // owning group
+    entry(0x10, 4, 0xFFFFFFFF);       // mask
+    entry(0x20, 4, 0xFFFFFFFF);       // others
+    return acl;
+}
+
+// The unprivileged user that plays "the user" when the tests run as root
+// (root would write anything and hide the faults), and an owner that is
+// neither.
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kOtherOwner = 4321;
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+uid_t userId()
+{
+    return runningAsRoot() ? kNobody : ::getuid();
+}
+
+gid_t userGroup()
+{
+    return runningAsRoot() ? gid_t(kNobody) : ::getgid();
+}
+
+struct ChildSave
+{
+    bool skipped = false;
+    QString skipReason;
+    SaveResult result;
+};
+
 } // namespace
 
 class TestDocumentFile : public QObject
 {
     Q_OBJECT
+
+public:
+    // A child started by saveAs(): saves one file as the user it runs as and
+    // prints the outcome.
+    TestDocumentFile()
+    {
+        const QByteArray file = qgetenv("TAVREL_SAVE_CHILD");
+        if (file.isEmpty())
+            return;
+        const SaveResult r = saveTextFile(QString::fromUtf8(file), QByteArray::fromHex(qgetenv("TAVREL_SAVE_TEXT")),
+                                          TextFormat());
+        std::fputs(QByteArray::number(int(r.status)).constData(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(r.error.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        QDir(test::sandboxRoot()).removeRecursively();
+        ::_exit(0);
+    }
 
 private slots:
     void init();
@@ -95,6 +205,8 @@ private slots:
     void loadErrors();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
+    void saveKeepsWhatTheFileIs_data();
+    void saveKeepsWhatTheFileIs();
     void permissionsKept_data();
     void permissionsKept();
     void symlinkStaysLink_data();
@@ -105,6 +217,7 @@ private slots:
     void lineBreaks();
 
 private:
+    ChildSave saveAs(const QString &runner, const QString &file, const QByteArray &text, const QString &folder);
     QString path(const QString &name) const { return m_dir->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -354,6 +467,195 @@ void TestDocumentFile::saveFailureKeepsOldFile()
     QCOMPARE(r.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.").arg(file, reason));
     QCOMPARE(test::readFile(folder + "/index.html"), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"index.html"});
+}
+
+// Saves `file` as `runner`: "utilisateur" (an unprivileged user: nobody when
+// the tests run as root, else the tester), "root", or "lecture seule" (root,
+// with `folder` mounted read-only in a private mount namespace).
+ChildSave TestDocumentFile::saveAs(const QString &runner, const QString &file, const QByteArray &text,
+                                   const QString &folder)
+{
+    ChildSave out;
+    if (runner == "root" && !runningAsRoot()) {
+        out.skipped = true;
+        out.skipReason = "ce cas demande root (enregistrer le fichier d'un autre utilisateur)";
+        return out;
+    }
+    if ((runner == "utilisateur" && !runningAsRoot()) || runner == "root") {
+        out.result = saveTextFile(file, text, TextFormat());
+        return out;
+    }
+
+    // The child runs a copy of this program that any user may read.
+    const QString program = test::sandboxRoot() + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!QFileInfo::exists(program)) {
+        QDir().mkpath(QFileInfo(program).absolutePath());
+        QFile::copy(QCoreApplication::applicationFilePath(), program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(QFileInfo(program).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVREL_SAVE_CHILD", file);
+    env.insert("TAVREL_SAVE_TEXT", QString::fromLatin1(text.toHex()));
+    child.setProcessEnvironment(env);
+    if (runner == "utilisateur") {
+        child.setProgram("setpriv");
+        child.setArguments({"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
+                            "--clear-groups", "--", program});
+    } else {
+        // 77: the mount was refused (a container without the right to mount).
+        child.setProgram("unshare");
+        child.setArguments({runningAsRoot() ? "--mount" : "--map-root-user", "--mount", "--", "sh", "-c",
+                            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77; exec \"$2\"",
+                            "sh", folder, program});
+    }
+    child.start();
+    if (!child.waitForStarted(30000)) {
+        out.skipped = true;
+        out.skipReason = child.program() + " ne peut pas être lancé ici : " + child.errorString();
+        return out;
+    }
+    if (!child.waitForFinished(60000))
+        qFatal("l'enregistrement dans le processus fils ne se termine pas");
+    if (child.exitCode() == 77) {
+        out.skipped = true;
+        out.skipReason = "monter un dossier en lecture seule n'est pas permis ici : "
+                         + QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+        return out;
+    }
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    if (child.exitCode() != 0 || lines.size() < 2)
+        qFatal("processus fils en échec (%d) : %s", child.exitCode(), child.readAllStandardError().constData());
+    out.result.status = SaveResult::Status(lines.first().toInt());
+    out.result.error = QString::fromUtf8(lines.mid(1).join('\n'));
+    return out;
+}
+
+// A save keeps what the file is. "remplace": the atomic replace (a new inode);
+// "sur place": the file itself rewritten, because a replace would change it.
+void TestDocumentFile::saveKeepsWhatTheFileIs_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<QString>("reason"); // empty: the save succeeds
+
+    QTest::newRow("fichier ordinaire") << "ordinaire" << "utilisateur" << "remplace" << "";
+    QTest::newRow("fichier d'un autre, enregistre par root (sudo)") << "autre proprietaire" << "root" << "remplace" << "";
+    QTest::newRow("fichier d'un autre, groupe partage") << "groupe partage" << "utilisateur" << "sur place" << "";
+    QTest::newRow("setgid 02775") << "setgid" << "utilisateur" << "remplace" << "";
+    QTest::newRow("sticky 01644") << "sticky" << "utilisateur" << "remplace" << "";
+    QTest::newRow("lien dur") << "lien dur" << "utilisateur" << "sur place" << "";
+    QTest::newRow("dossier non inscriptible") << "dossier protege" << "utilisateur" << "sur place" << "";
+    QTest::newRow("attribut etendu") << "attribut" << "utilisateur" << "remplace" << "";
+    QTest::newRow("ACL") << "acl" << "utilisateur" << "remplace" << "";
+    QTest::newRow("fichier protege en ecriture") << "protege" << "utilisateur" << "" << "Permission non accordée";
+    QTest::newRow("systeme de fichiers en lecture seule") << "ordinaire" << "lecture seule" << ""
+                                                          << "Système de fichiers en lecture seule";
+}
+
+void TestDocumentFile::saveKeepsWhatTheFileIs()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, runner);
+    QFETCH(QString, placement);
+    QFETCH(QString, reason);
+
+    const bool root = runningAsRoot();
+    if (situation == "groupe partage" && !root)
+        QSKIP("donner le fichier à un autre propriétaire demande root");
+
+    // Every folder above the case can be crossed by the unprivileged user.
+    const auto crossable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(test::sandboxRoot(), crossable);
+    QFile::setPermissions(m_dir->path(), crossable);
+    const QString folder = path("site");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const QString file = folder + "/index.php";
+    const QByteArray old = "<?php echo 'ancien'; ?>\n";
+    const QByteArray text = "<?php echo 'nouveau, plus long que l\\'ancien'; ?>\n";
+    QVERIFY(test::writeFile(file, old));
+    const QByteArray native = QFile::encodeName(file);
+
+    uid_t owner = userId();
+    gid_t group = userGroup();
+    mode_t mode = 0644;
+    if (situation == "autre proprietaire") {
+        owner = kOtherOwner;
+        group = kOtherOwner;
+        mode = 0640;
+    } else if (situation == "groupe partage") {
+        owner = kOtherOwner;
+        mode = 0664;
+    } else if (situation == "setgid") {
+        mode = 02775;
+    } else if (situation == "sticky") {
+        mode = 01644;
+    } else if (situation == "protege") {
+        mode = 0444;
+    }
+    if (root) {
+        QCOMPARE(::chown(native.constData(), owner, group), 0);
+        // The folder is the user's, but for the shared web root they may not write.
+        const uid_t folderOwner = situation == "dossier protege" ? 0 : userId();
+        QCOMPARE(::chown(nativeFolder.constData(), folderOwner, situation == "dossier protege" ? 0 : userGroup()), 0);
+    } else if (situation == "dossier protege") {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther);
+    }
+    QCOMPARE(::chmod(native.constData(), mode), 0);
+    QCOMPARE(::chmod(nativeFolder.constData(), situation == "dossier protege" ? 0555 : 0755), 0);
+    const QString otherName = folder + "/autre-nom.php";
+    if (situation == "lien dur")
+        QCOMPARE(::link(native.constData(), QFile::encodeName(otherName).constData()), 0);
+    if (situation == "attribut") {
+        if (::setxattr(native.constData(), "user.tavrel.note", "garde", 5, 0) != 0)
+            QSKIP("ce système de fichiers ne prend pas les attributs étendus");
+    } else if (situation == "acl") {
+        const QByteArray acl = accessAcl(kOtherOwner);
+        if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+            QSKIP("ce système de fichiers ne prend pas les ACL");
+    }
+    const FileIdentity before = identityOf(file);
+    QVERIFY(before.exists);
+    if (situation == "protege" && !root && QFileInfo(file).isWritable())
+        QSKIP("les droits ne bloquent pas l'écriture ici");
+
+    const ChildSave run = saveAs(runner, file, text, folder);
+    ::chmod(nativeFolder.constData(), 0755); // lets the temporary folder go
+    if (run.skipped)
+        QSKIP(qPrintable(run.skipReason));
+
+    const FileIdentity after = identityOf(file);
+    QStringList expectedNames{"index.php"};
+    if (situation == "lien dur")
+        expectedNames << "autre-nom.php";
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList(expectedNames.rbegin(), expectedNames.rend())));
+    if (!reason.isEmpty()) {
+        QCOMPARE(run.result.status, SaveResult::WriteError);
+        QCOMPARE(run.result.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.").arg(file, reason));
+        QCOMPARE(test::readFile(file), old);
+        QCOMPARE(after.inode, before.inode);
+        return;
+    }
+    QVERIFY2(run.result.status == SaveResult::Ok, qPrintable(run.result.error));
+    QCOMPARE(test::readFile(file), text);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(QString::number(after.mode, 8), QString::number(before.mode, 8));
+    QCOMPARE(after.attributes, before.attributes);
+    QCOMPARE(after.links, before.links);
+    if (placement == "sur place")
+        QCOMPARE(after.inode, before.inode);
+    else
+        QVERIFY(after.inode != before.inode);
+    if (situation == "lien dur")
+        QCOMPARE(test::readFile(otherName), text);
 }
 
 void TestDocumentFile::permissionsKept_data()
