@@ -58,6 +58,17 @@ inline constexpr const char *kServerStopSetting = "arret_serveur";
 bool fitsInContentAddress(const QByteArray &bytes, const QString &mimeType);
 QString htmlMimeType(const QString &charset);
 
+// The charset a page declares itself, as a browser reading the file finds it:
+// a byte order mark, or a <meta charset> / <meta http-equiv="Content-Type">
+// in the first 1024 bytes (comments skipped, unknown labels ignored). Empty
+// when the page declares none.
+QString declaredCharset(const QByteArray &bytes);
+
+// The charset to hand the browser with the page: none when the page declares
+// its own (the browser obeys it, as the published page will), else the one
+// detected on opening.
+QString previewCharset(const QByteArray &bytes, const QString &detected);
+
 // What lies under the mouse when the context menu is asked for.
 struct ContextMenuSituation
 {
