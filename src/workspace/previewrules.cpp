@@ -43,7 +43,7 @@ ExternalBrowser externalBrowser(int n)
 QUrl helpAddress()
 {
     const QString stored = SettingsStore::get(QLatin1String(kHelpAddressSetting)).trimmed();
-    return QUrl::fromUserInput(stored.isEmpty() ? QLatin1String(kDefaultHelpAddress) : stored);
+    return stored.isEmpty() ? QUrl(QLatin1String(kDefaultHelpAddress)) : QUrl::fromUserInput(stored);
 }
 
 bool fitsInContentAddress(const QByteArray &bytes, const QString &mimeType)

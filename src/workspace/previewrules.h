@@ -45,9 +45,10 @@ struct ExternalBrowser
 inline constexpr int kExternalBrowserCount = 3;
 ExternalBrowser externalBrowser(int n);
 
-// Setting holding the address of the online documentation, and its default.
+// Setting holding the address of the documentation; by default the French
+// help page built into the program.
 inline constexpr const char *kHelpAddressSetting = "adresse_aide";
-inline constexpr const char *kDefaultHelpAddress = "https://tavrel.example/doc.php";
+inline constexpr const char *kDefaultHelpAddress = "qrc:/data/help/aide.html";
 QUrl helpAddress();
 
 // Setting holding the command line that stops the local web server.

@@ -84,9 +84,40 @@ private slots:
     void helpAddress()
     {
         SettingsStore::deleteValue(SettingsStore::kKey, "adresse_aide");
-        QCOMPARE(tavrel::helpAddress(), QUrl("https://tavrel.example/doc.php"));
+        QCOMPARE(tavrel::helpAddress(), QUrl("qrc:/data/help/aide.html"));
+        SettingsStore::set("adresse_aide", "  ");
+        QCOMPARE(tavrel::helpAddress(), QUrl("qrc:/data/help/aide.html"));
         SettingsStore::set("adresse_aide", "http://127.0.0.1:8000/doc.php");
         QCOMPARE(tavrel::helpAddress(), QUrl("http://127.0.0.1:8000/doc.php"));
+    }
+
+    // The help shipped with the program: French, and about this program's
+    // menus, panels, shortcuts and files.
+    void builtInHelpPage_data()
+    {
+        QTest::addColumn<QString>("topic");
+        for (const char *menu : {"Fichier", "Edition", "Recherche", "Outils", "Projet", "Html", "Formulaire",
+                                 "Extensions", "Affichage"})
+            QTest::newRow(menu) << QString("<dt>%1</dt>").arg(menu);
+        QTest::newRow("menu ?") << "<dt>?</dt>";
+        for (const char *panel : {"Explorateur", "Objets", "Onglets Edition et Aperçu"})
+            QTest::newRow(panel) << QString("<dt>%1</dt>").arg(QString::fromUtf8(panel));
+        for (const char *keys : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+F4", "Maj+Ctrl+F4", "Ctrl+Alt+Q", "Ctrl+Z",
+                                 "Ctrl+Alt+Z", "Ctrl+F", "Ctrl+R", "Ctrl+G", "F3", "F4", "F5", "Ctrl+F1"})
+            QTest::newRow(keys) << QString("<kbd>%1</kbd>").arg(keys);
+        for (const char *place : {"~/.config/Tavrel/registre.ini", "~/.local/share/Tavrel/", "couleurs/", "modele/",
+                                  "favoris.ini", "ftp.ini"})
+            QTest::newRow(place) << QString("<code>%1</code>").arg(place);
+        QTest::newRow("titre") << "<title>Aide de Tavrel</title>";
+        QTest::newRow("codage declare") << "<meta charset=\"utf-8\">";
+    }
+    void builtInHelpPage()
+    {
+        QFETCH(QString, topic);
+        QFile page(":/data/help/aide.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY2(text.contains(topic), qPrintable(topic));
     }
 
     void contentAddressLimit_data()
