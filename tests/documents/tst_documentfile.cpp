@@ -196,6 +196,8 @@ private slots:
     void detect();
     void windows1252Decoding_data();
     void windows1252Decoding();
+    void windows1252AgainstReference_data();
+    void windows1252AgainstReference();
     void roundTrip_data();
     void roundTrip();
     void bomWrittenBack();
@@ -296,6 +298,47 @@ void TestDocumentFile::windows1252Decoding()
     const EncodeResult back = encodeFromUtf8(utf8, f);
     QVERIFY(back.ok);
     QCOMPARE(back.bytes, bytes);
+}
+
+// Every byte 0x80-0x9F against the code page as another implementation
+// decodes it (a fixture made with Python's cp1252 codec, checked with iconv).
+void TestDocumentFile::windows1252AgainstReference_data()
+{
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<QByteArray>("utf8");
+
+    const QString fixture = qEnvironmentVariable("TAVREL_SOURCE_DIR") + "/tests/documents/data/cp1252-80-9f.txt";
+    QFile file(fixture);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable("fixture absente (TAVREL_SOURCE_DIR ?) : " + fixture));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        QVERIFY(fields.size() >= 2);
+        const QByteArray byte = QByteArray::fromHex(fields[0]);
+        QCOMPARE(byte.size(), 1);
+        QCOMPARE(int(uchar(byte[0])), 0x80 + rows);
+        // Where the code page defines nothing, the byte keeps its value as the
+        // C1 control of the same number, so that nothing is lost.
+        const QByteArray utf8 = fields[1] == "-" ? QString(QChar(uchar(byte[0]))).toUtf8() : QByteArray::fromHex(fields[1]);
+        QTest::newRow(fields[0].constData()) << byte << utf8;
+        ++rows;
+    }
+    QCOMPARE(rows, 32);
+}
+
+void TestDocumentFile::windows1252AgainstReference()
+{
+    QFETCH(QByteArray, byte);
+    QFETCH(QByteArray, utf8);
+
+    const TextFormat f = format(TextEncoding::Windows1252);
+    QCOMPARE(decodeToUtf8("a" + byte + "z", f), "a" + utf8 + "z");
+    const EncodeResult back = encodeFromUtf8(utf8, f);
+    QVERIFY(back.ok);
+    QCOMPARE(back.bytes, byte);
 }
 
 void TestDocumentFile::roundTrip_data()
