@@ -2,6 +2,7 @@
 #include "documents/highlighters.h"
 #include "platform/inifile.h"
 
+#include "shots.h"
 #include "testenv.h"
 
 #include <Qsci/qscilexer.h>
@@ -162,7 +163,11 @@ void TestColourSchemes::loadChangesStyles()
     ed.resize(400, 120);
     ed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ed));
-    QVERIFY(ed.grab().save("/tmp/kinds-scheme-Asp.png"));
+    const QImage shot = ed.grab().toImage();
+    QVERIFY(shot.save(tavrel::test::shotPath("kinds-scheme-Asp.png")));
+    // The picture shows the comment in red on the light yellow of the file.
+    QVERIFY(tavrel::test::pixelsOfColour(shot, QColor(255, 0, 0), 8) >= 3);
+    QVERIFY(tavrel::test::pixelsOfColour(shot, lightYellow) > shot.width() * shot.height() / 4);
     QCOMPARE(vbs->paper(9), Highlighters().lexer(Highlighter::Vbs)->paper(9)); // has its own
 
     QsciLexer *html = h.lexer(Highlighter::Html);

@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "core/settingsstore.h"
@@ -754,29 +755,41 @@ private slots:
         orphan.findChild<QToolButton *>(QStringLiteral("SpeedButton115"))->click();
     }
 
-    // Pictures for a look by eye: in the folder named by TAVREL_SHOTS, else
-    // in the test's private folder.
+    // Pictures kept in the test's private folder (or TAVREL_SHOTS, for a look
+    // by eye), checked for what they must show.
     void screenshot()
     {
-        const QString folder = qEnvironmentVariable("TAVREL_SHOTS", tavrel::test::sandboxRoot());
         m_window->resize(760, 300);
         m_toolbar->setCurrentIndex(0);
         QCoreApplication::processEvents();
-        const QString path = folder + QStringLiteral("/tavrel-tagtoolbar-html.png");
-        QVERIFY(m_toolbar->grab().save(path));
+        const QImage html = m_toolbar->grab().toImage();
+        QVERIFY(html.save(test::shotPath("tavrel-tagtoolbar-html.png")));
+        // The "Gras" button shows its dark bold B.
+        auto *bold = child<QToolButton>(QStringLiteral("SpeedButton9"));
+        const QRect boldArea(bold->mapTo(m_toolbar, QPoint(0, 0)), bold->size());
+        QVERIFY(test::pixelsOfColour(html, QColor(Qt::black), 90, boldArea) >= 3);
+
         m_window->resize(480, 300);
         QCoreApplication::processEvents();
         auto *scroller = child<QScrollArea>(QStringLiteral("htmlscroll"));
         QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
-        QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tagtoolbar-narrow.png")));
+        const QImage narrow = m_toolbar->grab().toImage();
+        QVERIFY(narrow.save(test::shotPath("tavrel-tagtoolbar-narrow.png")));
+        QVERIFY(narrow.width() < html.width());
+
         m_window->resize(760, 300);
         m_toolbar->setCurrentWidget(child<QWidget>(QStringLiteral("ft")));
         QCoreApplication::processEvents();
-        QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tagtoolbar-font.png")));
+        QVERIFY(m_toolbar->grab().save(test::shotPath("tavrel-tagtoolbar-font.png")));
+        // Each tab shows its own controls: no two pictures in a row alike.
+        QImage previous;
         for (int i = 0; i < m_toolbar->count(); ++i) {
             m_toolbar->setCurrentIndex(i);
             QCoreApplication::processEvents();
-            QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tab-%1.png").arg(i)));
+            const QImage tab = m_toolbar->grab().toImage();
+            QVERIFY(tab.save(test::shotPath(QStringLiteral("tavrel-tab-%1.png").arg(i))));
+            QVERIFY2(tab != previous, qPrintable(m_toolbar->widget(i)->objectName()));
+            previous = tab;
         }
     }
 };

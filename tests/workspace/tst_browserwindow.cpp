@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "httpserver.h"
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(waitForText(form35()->web(), "Documentation"));
         QCOMPARE(form35()->web()->url(), QUrl(server.address() + "/doc.html"));
 
-        const QString shot = QDir::tempPath() + "/tavrel-form35.png";
+        const QString shot = test::shotPath("tavrel-form35.png");
         QVERIFY(!waitForPaintedText(form35()->web()).isNull());
         QVERIFY(form35()->grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));

@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "httpserver.h"
@@ -114,7 +115,7 @@ private slots:
                  QString("17px"));
         QCOMPARE(evaluate(web(), "document.querySelector('h1').innerText").toString(), QString("Aperçu été"));
 
-        const QString shot = QDir::tempPath() + "/tavrel-preview.png";
+        const QString shot = test::shotPath("tavrel-preview.png");
         QVERIFY(!waitForPaintedText(web()).isNull());
         QVERIFY(m_window->grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
