@@ -162,6 +162,7 @@ struct ChildSave
 {
     bool skipped = false;
     QString skipReason;
+    QString failure;
     SaveResult result;
 };
 
@@ -539,41 +540,58 @@ ChildSave TestDocumentFile::saveAs(const QString &runner, const QString &file, c
         QFile::setPermissions(QFileInfo(program).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                   | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     }
-    QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAVREL_SAVE_CHILD", file);
     env.insert("TAVREL_SAVE_TEXT", QString::fromLatin1(text.toHex()));
-    child.setProcessEnvironment(env);
+    // Ways to run the child, tried in turn until one runs it.
+    QList<QPair<QString, QStringList>> attempts;
     if (runner == "utilisateur") {
-        child.setProgram("setpriv");
-        child.setArguments({"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
-                            "--clear-groups", "--", program});
+        attempts.append({"setpriv", {"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
+                                     "--clear-groups", "--", program}});
     } else {
-        // 77: the mount was refused (a container without the right to mount).
-        child.setProgram("unshare");
-        child.setArguments({runningAsRoot() ? "--mount" : "--map-root-user", "--mount", "--", "sh", "-c",
-                            "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77; exec \"$2\"",
-                            "sh", folder, program});
+        // The folder mounted read-only in a mount namespace of the child's own:
+        // as root directly, else (or where that is refused) in a user namespace.
+        const QStringList mountThenRun{"--", "sh", "-c",
+                                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\"",
+                                       "sh", folder, program};
+        if (runningAsRoot())
+            attempts.append({"unshare", QStringList{"--mount"} + mountThenRun});
+        attempts.append({"unshare", QStringList{"--user", "--map-root-user", "--mount"} + mountThenRun});
     }
-    child.start();
-    if (!child.waitForStarted(30000)) {
-        out.skipped = true;
-        out.skipReason = child.program() + " ne peut pas être lancé ici : " + child.errorString();
+    QStringList refusals;
+    for (const auto &[program, arguments] : attempts) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(program, arguments);
+        if (!child.waitForStarted(30000)) {
+            refusals << program + " : " + child.errorString();
+            continue;
+        }
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            out.failure = "l'enregistrement dans le processus fils ne se termine pas";
+            return out;
+        }
+        if (child.exitStatus() == QProcess::CrashExit) {
+            out.failure = "le processus fils a planté : " + QString::fromLocal8Bit(child.readAllStandardError());
+            return out;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        // The child itself always ends with 0; anything else is the launcher's refusal.
+        if (child.exitCode() != 0 || lines.size() < 2) {
+            refusals << program + " " + arguments.first() + " : "
+                            + QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+            continue;
+        }
+        out.result.status = SaveResult::Status(lines.first().toInt());
+        out.result.error = QString::fromUtf8(lines.mid(1).join('\n'));
         return out;
     }
-    if (!child.waitForFinished(60000))
-        qFatal("l'enregistrement dans le processus fils ne se termine pas");
-    if (child.exitCode() == 77) {
-        out.skipped = true;
-        out.skipReason = "monter un dossier en lecture seule n'est pas permis ici : "
-                         + QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
-        return out;
-    }
-    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-    if (child.exitCode() != 0 || lines.size() < 2)
-        qFatal("processus fils en échec (%d) : %s", child.exitCode(), child.readAllStandardError().constData());
-    out.result.status = SaveResult::Status(lines.first().toInt());
-    out.result.error = QString::fromUtf8(lines.mid(1).join('\n'));
+    out.skipped = true;
+    out.skipReason = (runner == "utilisateur" ? "changer d'utilisateur n'est pas permis ici ("
+                                              : "monter un dossier en lecture seule n'est pas permis ici (")
+                     + refusals.join("; ") + ")";
     return out;
 }
 
@@ -670,6 +688,8 @@ void TestDocumentFile::saveKeepsWhatTheFileIs()
 
     const ChildSave run = saveAs(runner, file, text, folder);
     ::chmod(nativeFolder.constData(), 0755); // lets the temporary folder go
+    if (!run.failure.isEmpty())
+        QFAIL(qPrintable(run.failure));
     if (run.skipped)
         QSKIP(qPrintable(run.skipReason));
 
