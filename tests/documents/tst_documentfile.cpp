@@ -459,7 +459,9 @@ void TestDocumentFile::saveFailureKeepsOldFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("dossier en lecture seule") << "dossier protege" << "Permission non accordée";
+    // A file that exists is written in place there (saveKeepsWhatTheFileIs);
+    // a new one cannot be made.
+    QTest::newRow("nouveau fichier, dossier en lecture seule") << "dossier protege" << "Permission non accordée";
     QTest::newRow("fichier en lecture seule") << "fichier protege" << "Permission non accordée";
     QTest::newRow("parent est un fichier") << "parent fichier" << "Un élément du chemin n'est pas un dossier";
     QTest::newRow("cible est un dossier") << "cible dossier" << "C'est un dossier";
@@ -482,6 +484,7 @@ void TestDocumentFile::saveFailureKeepsOldFile()
         if (!permissionsBlock(path("sonde")))
             QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        file = folder + "/nouveau.html";
     } else if (kind == "fichier protege") {
         if (!permissionsBlock(path("sonde")))
             QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
