@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -27,30 +28,61 @@ struct Entry
     Value value;
 };
 
+// Lookups ignore case: the indexes map the case-folded name to its position,
+// so reading a store of n entries costs O(n), not O(n²).
+inline QString folded(const QString &s)
+{
+    return s.toCaseFolded();
+}
+
 struct Key
 {
     QString path; // spelling as first written
     QList<Entry> entries;
+    QHash<QString, qsizetype> index;
+
+    Entry *find(const QString &name)
+    {
+        const auto it = index.constFind(folded(name));
+        return it == index.constEnd() ? nullptr : &entries[*it];
+    }
+    void append(Entry e)
+    {
+        index.insert(folded(e.name), entries.size());
+        entries.append(std::move(e));
+    }
+    void reindex()
+    {
+        index.clear();
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            index.insert(folded(entries.at(i).name), i);
+    }
 };
 
 struct StoreData
 {
     QList<Key> keys;
+    QHash<QString, qsizetype> index;
 
     Key *find(const QString &path)
     {
-        for (Key &k : keys)
-            if (k.path.compare(path, Qt::CaseInsensitive) == 0)
-                return &k;
-        return nullptr;
+        const auto it = index.constFind(folded(path));
+        return it == index.constEnd() ? nullptr : &keys[*it];
     }
     const Key *find(const QString &path) const { return const_cast<StoreData *>(this)->find(path); }
     Key &ensure(const QString &path)
     {
         if (Key *k = find(path))
             return *k;
-        keys.append(Key{path, {}});
+        index.insert(folded(path), keys.size());
+        keys.append(Key{path, {}, {}});
         return keys.last();
+    }
+    void reindex()
+    {
+        index.clear();
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            index.insert(folded(keys.at(i).path), i);
     }
 };
 
@@ -81,6 +113,12 @@ QSet<QString> &reportedProblems()
 {
     static QSet<QString> s;
     return s;
+}
+
+// Each kind of unreadable store is told once, until the store reads again.
+void forgetReadProblems()
+{
+    reportedProblems().removeIf([](const QString &kind) { return kind.startsWith(QLatin1String("lecture")); });
 }
 
 void report(const QStringList &messages)
@@ -122,12 +160,7 @@ bool isUnder(const QString &path, const QString &key)
 
 Entry *findEntry(Key *key, const QString &name)
 {
-    if (!key)
-        return nullptr;
-    for (Entry &e : key->entries)
-        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
+    return key ? key->find(name) : nullptr;
 }
 
 const Entry *findEntry(const StoreData &data, const QString &key, const QString &name)
@@ -197,8 +230,30 @@ bool parseDword(const QString &hex, qint32 &value)
     return true;
 }
 
-// Anything that is not exactly what serialise() writes (bar a BOM and CR LF
-// line ends, which a hand edit may bring) counts as corrupt.
+const QString kHeader = QStringLiteral("; Tavrel - registre de l'utilisateur");
+
+// CR LF, LF and CR alike: a hand edit or a copy through another system may
+// bring any of them.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+// Anything that is not exactly what serialise() writes (bar a BOM and other
+// line ends, which a hand edit may bring) counts as corrupt; so does content
+// that yields no key at all, other than the header of an empty store.
 bool parse(const QByteArray &bytes, StoreData &store)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
@@ -208,11 +263,13 @@ bool parse(const QByteArray &bytes, StoreData &store)
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
     Key *current = nullptr;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+    bool onlyHeader = true;
+    for (const QString &line : splitLines(text)) {
+        if (line.isEmpty())
+            continue;
+        if (line != kHeader)
+            onlyHeader = false;
+        if (line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')) || line.size() < 2)
@@ -249,14 +306,14 @@ bool parse(const QByteArray &bytes, StoreData &store)
         if (Entry *old = findEntry(current, name))
             *old = e;
         else
-            current->entries.append(e);
+            current->append(e);
     }
-    return true;
+    return !store.keys.isEmpty() || onlyHeader;
 }
 
 QByteArray serialise(const StoreData &store)
 {
-    QString out = QStringLiteral("; Tavrel - registre de l'utilisateur\n");
+    QString out = kHeader + QLatin1Char('\n');
     for (const Key &k : store.keys) {
         out += QStringLiteral("\n[") + k.path + QLatin1String("]\n");
         for (const Entry &e : k.entries) {
@@ -274,21 +331,45 @@ QByteArray serialise(const StoreData &store)
 
 enum class ReadStatus { Ok, Absent, Corrupt, Unreadable };
 
+// Far above any real store (10,000 entries take about 400 KB): a file this
+// large is not one, and reading it whole would eat the memory.
+constexpr qint64 kMaxStoreBytes = 16 * 1024 * 1024;
+
 ReadStatus readFile(StoreData &store, QString *error = nullptr)
 {
     store = StoreData();
-    QFile f(SettingsStore::path());
+    const QString path = SettingsStore::path();
+    const QFileInfo info(path);
+    // A FIFO would block the start for ever and a device such as /dev/zero
+    // never ends: only a regular file is opened.
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = info.isDir() ? QStringLiteral("c'est un dossier")
+                                  : QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou socket)");
+        return ReadStatus::Unreadable;
+    }
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         // Also the case of a file set aside between two looks.
-        if (!f.exists())
+        if (!f.exists()) {
+            forgetReadProblems();
             return ReadStatus::Absent;
+        }
         if (error)
             *error = f.errorString();
         return ReadStatus::Unreadable;
     }
-    const QByteArray bytes = f.readAll();
-    if (parse(bytes, store))
+    const QByteArray bytes = f.read(kMaxStoreBytes + 1);
+    if (bytes.size() > kMaxStoreBytes) {
+        if (error)
+            *error = QStringLiteral("le fichier dépasse %1 Mo").arg(kMaxStoreBytes / (1024 * 1024));
+        return ReadStatus::Unreadable;
+    }
+    if (parse(bytes, store)) {
+        // A later problem is a new one, worth telling again.
+        forgetReadProblems();
         return ReadStatus::Ok;
+    }
     store = StoreData();
     return ReadStatus::Corrupt;
 }
@@ -319,7 +400,7 @@ bool loadLocked(StoreData &store, QStringList &messages)
     case ReadStatus::Absent:
         return true;
     case ReadStatus::Unreadable:
-        noteProblem(messages, QStringLiteral("lecture"),
+        noteProblem(messages, QStringLiteral("lecture ") + error,
                     QStringLiteral("Le registre de Tavrel (%1) ne peut pas être lu : %2.\n"
                                    "Les réglages ne seront pas enregistrés.").arg(file, error));
         return false;
@@ -384,7 +465,7 @@ StoreData snapshot()
         return store;
     case ReadStatus::Unreadable: {
         QStringList messages;
-        noteProblem(messages, QStringLiteral("lecture"),
+        noteProblem(messages, QStringLiteral("lecture ") + error,
                     QStringLiteral("Le registre de Tavrel (%1) ne peut pas être lu : %2.")
                         .arg(SettingsStore::path(), error));
         report(messages);
@@ -428,7 +509,7 @@ void put(StoreData &data, const QString &key, const QString &name, const T &valu
             return;
         e->value = value;
     } else {
-        target.entries.append(Entry{name, value});
+        target.append(Entry{name, value});
     }
     changed = true;
 }
@@ -472,6 +553,8 @@ void SettingsEdit::deleteValue(const QString &key, const QString &name)
         return;
     const auto removed = target->entries.removeIf(
         [&](const Entry &e) { return e.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (removed > 0)
+        target->reindex();
     m_changed = m_changed || removed > 0;
 }
 
@@ -481,6 +564,8 @@ void SettingsEdit::deleteKey(const QString &key)
     if (!k || k->isEmpty())
         return;
     const auto removed = m_data.keys.removeIf([&](const Key &candidate) { return isUnder(candidate.path, *k); });
+    if (removed > 0)
+        m_data.reindex();
     m_changed = m_changed || removed > 0;
 }
 

@@ -259,13 +259,16 @@ bool ensureColourFolder()
     return QDir().mkpath(colourFolder());
 }
 
-bool loadColourScheme(QsciLexer *lexer, const ColourScheme &scheme, const QString &path)
+bool loadColourScheme(QsciLexer *lexer, const ColourScheme &scheme, const QString &path, QString *error)
 {
     if (!lexer || !QFile::exists(path))
         return false;
     IniFile ini(path);
-    if (!ini.load())
+    if (!ini.load()) {
+        if (error)
+            *error = ini.errorString();
         return false;
+    }
 
     // The editor's colours first: attributes without a colour of their own follow them.
     QList<const ColourAttribute *> order;
@@ -329,12 +332,19 @@ bool saveColourScheme(const QsciLexer *lexer, const ColourScheme &scheme, const 
     return saved;
 }
 
-void ChargerCouleurs(Highlighters &highlighters)
+QStringList ChargerCouleurs(Highlighters &highlighters)
 {
     ensureColourFolder();
     const QString folder = colourFolder();
-    for (const ColourScheme &scheme : colourSchemes())
-        loadColourScheme(highlighters.lexer(scheme.highlighter), scheme, folder + QLatin1Char('/') + scheme.fileName);
+    QStringList errors;
+    for (const ColourScheme &scheme : colourSchemes()) {
+        QString error;
+        if (!loadColourScheme(highlighters.lexer(scheme.highlighter), scheme, folder + QLatin1Char('/') + scheme.fileName,
+                              &error)
+            && !error.isEmpty())
+            errors << error;
+    }
+    return errors;
 }
 
 } // namespace tavrel

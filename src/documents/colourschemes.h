@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -75,13 +76,16 @@ QString colourFolder();
 bool ensureColourFolder();
 
 // A missing or empty section leaves its attribute; a present key replaces its
-// part. False when the file is missing or unreadable (the lexer is unchanged).
-bool loadColourScheme(QsciLexer *lexer, const ColourScheme &scheme, const QString &path);
+// part. False when the file is missing or unreadable (the lexer is unchanged);
+// for an unreadable one (also a FIFO, a device or an oversized file), error
+// receives the French reason.
+bool loadColourScheme(QsciLexer *lexer, const ColourScheme &scheme, const QString &path, QString *error = nullptr);
 // Writes all three keys of every attribute; other sections of the file stay.
 bool saveColourScheme(const QsciLexer *lexer, const ColourScheme &scheme, const QString &path,
                       QString *error = nullptr);
 
-// Creates the folder when missing and loads each existing file into its highlighter.
-void ChargerCouleurs(Highlighters &highlighters);
+// Creates the folder when missing and loads each existing file into its
+// highlighter. Returns the messages for the files that could not be read.
+QStringList ChargerCouleurs(Highlighters &highlighters);
 
 } // namespace tavrel

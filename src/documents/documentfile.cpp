@@ -1,5 +1,6 @@
 #include "documents/documentfile.h"
 
+#include "platform/filewrite.h"
 #include "platform/systemerror.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cerrno>
@@ -118,31 +118,9 @@ SaveResult saveTextFile(const QString &path, const QByteArray &utf8, const TextF
         return fail(systemErrorText(ELOOP, {}));
     if (existing.isDir())
         return fail(QStringLiteral("C'est un dossier"));
-    // Replacing through a rename would get round a write-protected file.
-    if (existing.exists() && !existing.isWritable())
-        return fail(systemErrorText(EACCES, {}));
-
-    QSaveFile out(target);
-    errno = 0;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(systemErrorText(errno, out.errorString()));
-    // The "User" flags say what we may do, not the file's mode: copying them
-    // would give write access to a read-only file saved by root.
-    constexpr auto modeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (existing.exists())
-        out.setPermissions(existing.permissions() & modeBits);
-    errno = 0;
-    if (out.write(encoded.bytes) != encoded.bytes.size()) {
-        const int err = errno;
-        const QString qtReason = out.errorString();
-        out.cancelWriting();
-        return fail(systemErrorText(err, qtReason));
-    }
-    errno = 0;
-    if (!out.commit())
-        return fail(systemErrorText(errno, out.errorString()));
+    const FileWriteResult written = writeFileKeepingIdentity(target, encoded.bytes);
+    if (!written.ok)
+        return fail(written.reason);
     return r;
 }
 

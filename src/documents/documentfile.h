@@ -35,9 +35,10 @@ struct SaveResult
     Status status = Ok;
     QString error; // French message
 };
-// Atomic save through QSaveFile: a failed save leaves the old file whole.
-// Keeps the permission bits of an existing file and writes through a symbolic
-// link to its target. A write-protected file is refused, not replaced.
+// Atomic save: a failed save leaves the old file whole. What the file is stays
+// (owner, group, mode, ACLs, extended attributes, hard links; a symbolic link
+// stays a link and its target is written), by writing in place where a
+// replace could not keep it. A write-protected file is refused, not replaced.
 // Unencodable: nothing was written (the caller may ask to switch the format
 // to UTF-8 and save again).
 SaveResult saveTextFile(const QString &path, const QByteArray &utf8, const TextFormat &format);

@@ -126,12 +126,21 @@ bool IniFile::load()
     QFile file(m_path);
     if (!file.exists())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Impossible de lire le fichier %1 (%2).")
-                      .arg(QDir::toNativeSeparators(m_path), file.errorString());
+    const auto fail = [&](const QString &reason) {
+        m_error = QStringLiteral("Impossible de lire le fichier %1 (%2).").arg(QDir::toNativeSeparators(m_path), reason);
         return false;
-    }
-    QByteArray bytes = file.readAll();
+    };
+    // A FIFO would block for ever and a device such as /dev/zero never ends.
+    const QFileInfo info(m_path);
+    if (info.isDir())
+        return fail(QStringLiteral("c'est un dossier"));
+    if (!info.isFile())
+        return fail(QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QByteArray bytes = file.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes)
+        return fail(QStringLiteral("le fichier dépasse %1 Mo").arg(kMaxBytes / (1024 * 1024)));
     if (bytes.startsWith(kBom)) {
         bytes.remove(0, kBom.size());
         m_bom = true;

@@ -33,8 +33,12 @@ public:
 
     QString path() const { return m_path; }
 
+    // Far above any real INI file; larger files are refused unread.
+    static constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+
     // Reads the file, dropping what was held. A missing file reads as empty
-    // and succeeds; a file that cannot be read fails with errorString().
+    // and succeeds; a file that cannot be read, is not a regular file or is
+    // larger than kMaxBytes fails with errorString().
     bool load();
     // Writes atomically: a failed save leaves the old file whole.
     bool save();

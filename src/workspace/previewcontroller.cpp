@@ -198,14 +198,17 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
         web->showAddress(target.address);
         return;
     }
+    // A page that declares its charset is shown as a browser reading the file
+    // shows it, encoding mistakes included.
+    const QString charset = previewCharset(document.fileBytes, document.charset);
     if (!error.isEmpty()) {
         report(error);
         // The page can still be shown from memory; only a page too large for
         // that needs the file.
-        if (!fitsInContentAddress(document.fileBytes, htmlMimeType(document.charset)))
+        if (!fitsInContentAddress(document.fileBytes, htmlMimeType(charset)))
             return;
     }
-    web->showDocument(document.fileBytes, document.charset, target.file);
+    web->showDocument(document.fileBytes, charset, target.file);
 }
 
 void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)

@@ -45,9 +45,10 @@ struct ExternalBrowser
 inline constexpr int kExternalBrowserCount = 3;
 ExternalBrowser externalBrowser(int n);
 
-// Setting holding the address of the online documentation, and its default.
+// Setting holding the address of the documentation; by default the French
+// help page built into the program.
 inline constexpr const char *kHelpAddressSetting = "adresse_aide";
-inline constexpr const char *kDefaultHelpAddress = "https://tavrel.example/doc.php";
+inline constexpr const char *kDefaultHelpAddress = "qrc:/data/help/aide.html";
 QUrl helpAddress();
 
 // Setting holding the command line that stops the local web server.
@@ -57,6 +58,17 @@ inline constexpr const char *kServerStopSetting = "arret_serveur";
 // page percent-encoded inside such an address.
 bool fitsInContentAddress(const QByteArray &bytes, const QString &mimeType);
 QString htmlMimeType(const QString &charset);
+
+// The charset a page declares itself, as a browser reading the file finds it:
+// a byte order mark, or a <meta charset> / <meta http-equiv="Content-Type">
+// in the first 1024 bytes (comments skipped, unknown labels ignored). Empty
+// when the page declares none.
+QString declaredCharset(const QByteArray &bytes);
+
+// The charset to hand the browser with the page: none when the page declares
+// its own (the browser obeys it, as the published page will), else the one
+// detected on opening.
+QString previewCharset(const QByteArray &bytes, const QString &detected);
 
 // What lies under the mouse when the context menu is asked for.
 struct ContextMenuSituation

@@ -109,6 +109,32 @@ private slots:
         QCOMPARE(SettingsStore::get("tabulation"), QString("8"));
     }
 
+    // A store written with other line ends is a later start: the user's
+    // choices and recent files stay.
+    void storeWithOtherLineEndsIsKept_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void storeWithOtherLineEndsIsKept()
+    {
+        QFETCH(QByteArray, eol);
+        const QList<QByteArray> lines = {"; Tavrel - registre de l'utilisateur", "", "[Software/Tavrel]",
+                                         "\"Avertissement\"=\"x\"", "\"cc\"=\"0\"", "\"ligne\"=\"0\"",
+                                         "\"ptaille\"=\"14\"", "\"Fichier1\"=\"/srv/www/index.php\"", ""};
+        QVERIFY(test::writeFile(SettingsStore::path(), lines.join(eol)));
+        const SplashPlan plan = writeFirstRunDefaults(QString());
+        QVERIFY(!plan.firstRun);
+        QCOMPARE(SettingsStore::get("cc"), QString("0"));
+        QCOMPARE(SettingsStore::get("ligne"), QString("0"));
+        QCOMPARE(SettingsStore::get("ptaille"), QString("14"));
+        QCOMPARE(SettingsStore::get("Fichier1"), QString("/srv/www/index.php"));
+        const QFileInfo store(SettingsStore::path());
+        QVERIFY(QDir(store.absolutePath()).entryList({store.fileName() + ".corrompu-*"}, QDir::Files).isEmpty());
+    }
+
     void deletedWarningRestoresTabOrder()
     {
         writeFirstRunDefaults(QString());

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tavrel;
 
 namespace {
@@ -296,6 +298,148 @@ private slots:
         QVERIFY(QFileInfo(SettingsStore::path()).isDir());
         QVERIFY(asideFiles().isEmpty());
         m_reports.clear();
+    }
+
+    // Every line-end style reads alike; nothing is set aside, nothing reset.
+    void lineEndStyles_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::addColumn<QByteArray>("bom");
+        QTest::newRow("LF") << QByteArray("\n") << QByteArray();
+        QTest::newRow("CR LF") << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("CR") << QByteArray("\r") << QByteArray();
+        QTest::newRow("CR LF avec BOM") << QByteArray("\r\n") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("CR avec BOM") << QByteArray("\r") << QByteArray("\xEF\xBB\xBF");
+    }
+    void lineEndStyles()
+    {
+        QFETCH(QByteArray, eol);
+        QFETCH(QByteArray, bom);
+        const QList<QByteArray> lines = {
+            "; Tavrel - registre de l'utilisateur", "", "[Software/Tavrel]", "\"cc\"=\"1\"",
+            "\"Fichier1\"=\"/home/u/\xC3\xA9t\xC3\xA9.htm\"", "\"FExplorateur\"=dword:000000fa", "",
+            "[SOFTWARE/CLASSES/.ptv]", "@=\"Tavrel\"", ""};
+        const QByteArray bytes = bom + lines.join(eol);
+        QVERIFY(test::writeFile(SettingsStore::path(), bytes));
+
+        QCOMPARE(SettingsStore::get("cc"), QString("1"));
+        QCOMPARE(SettingsStore::get("Fichier1"), QString("/home/u/été.htm"));
+        QCOMPARE(SettingsStore::readInteger(SettingsStore::kKey, "FExplorateur"), std::optional<qint32>(250));
+        QCOMPARE(SettingsStore::readString(kClasses + "/.ptv", ""), QString("Tavrel"));
+        QCOMPARE(SettingsStore::valueNames(SettingsStore::kKey), (QStringList{"cc", "Fichier1", "FExplorateur"}));
+        QVERIFY(m_reports.isEmpty());
+        QVERIFY(asideFiles().isEmpty());
+
+        // A write keeps every value read.
+        QVERIFY(SettingsStore::set("nouveau", "2"));
+        QCOMPARE(SettingsStore::get("Fichier1"), QString("/home/u/été.htm"));
+        QCOMPARE(SettingsStore::readString(kClasses + "/.ptv", ""), QString("Tavrel"));
+        QVERIFY(asideFiles().isEmpty());
+    }
+
+    // Content that yields no key at all is set aside, not taken for an empty store.
+    void nothingValidIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("corrupt");
+        QTest::newRow("commentaires seuls") << QByteArray("; [Software/Tavrel]\n; \"cc\"=\"1\"\n") << true;
+        QTest::newRow("sauts de ligne perdus") << QByteArray("; Tavrel - registre de l'utilisateur\x0b[Software/Tavrel]\x0b\"cc\"=\"1\"\x0b") << true;
+        QTest::newRow("en-tete d'un registre vide") << QByteArray("; Tavrel - registre de l'utilisateur\n") << false;
+        QTest::newRow("fichier vide") << QByteArray() << false;
+    }
+    void nothingValidIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, corrupt);
+        QVERIFY(test::writeFile(SettingsStore::path(), bytes));
+        QCOMPARE(SettingsStore::get("cc"), QString());
+        QCOMPARE(asideFiles().size(), corrupt ? 1 : 0);
+        QCOMPARE(m_reports.size(), corrupt ? 1 : 0);
+        if (corrupt) {
+            QVERIFY(m_reports.first().contains("endommagé"));
+            const QString asidePath = QFileInfo(SettingsStore::path()).absolutePath() + "/" + asideFiles().first();
+            QCOMPARE(test::readFile(asidePath), bytes);
+        }
+        m_reports.clear();
+    }
+
+    // Only a regular file of sane size is read; anything else is reported and
+    // left as it is, never overwritten.
+    void oddStoreFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("tube nomme") << "fifo" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("lien vers /dev/zero") << "zero" << "ce n'est pas un fichier ordinaire";
+        QTest::newRow("fichier enorme") << "enorme" << "le fichier dépasse 16 Mo";
+    }
+    void oddStoreFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString file = SettingsStore::path();
+        QCOMPARE(SettingsStore::get("cc"), QString()); // a sound read: the next problem is told anew
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == "zero") {
+            if (!QFileInfo::exists("/dev/zero"))
+                QSKIP("pas de /dev/zero ici");
+            QVERIFY(QFile::link("/dev/zero", file));
+        } else {
+            QVERIFY(test::writeFile(file, "; Tavrel - registre de l'utilisateur\n\n[Software/Tavrel]\n\"cc\"=\"1\"\n"));
+            QFile big(file);
+            QVERIFY(big.resize(16 * 1024 * 1024 + 1)); // sparse: costs no disk
+        }
+        const QFileInfo before(file);
+
+        QCOMPARE(SettingsStore::get("cc"), QString());
+        QVERIFY(!SettingsStore::set("cc", "2"));
+        QCOMPARE(SettingsStore::get("cc"), QString());
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.first().contains("ne peut pas être lu"), qPrintable(m_reports.first()));
+        QVERIFY2(m_reports.first().contains(reason), qPrintable(m_reports.first()));
+        QVERIFY(asideFiles().isEmpty());
+        const QFileInfo after(file);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.isFile(), before.isFile());
+        QCOMPARE(after.size(), before.size());
+        m_reports.clear();
+        QFile::remove(file);
+    }
+
+    // A large store reads back whole and right (its cost is checked by no clock).
+    void tenThousandEntries()
+    {
+        constexpr int kCount = 10000;
+        QVERIFY(SettingsStore::transact([](SettingsEdit &e) {
+            for (int i = 0; i < kCount; ++i)
+                e.writeString(SettingsStore::kKey, QStringLiteral("Valeur%1").arg(i), QStringLiteral("v%1").arg(i));
+            for (int i = 0; i < 100; ++i)
+                e.writeInteger(QStringLiteral("Software/Tavrel/Cle%1").arg(i), "n", i);
+        }));
+        const QStringList names = SettingsStore::valueNames(SettingsStore::kKey);
+        QCOMPARE(names.size(), kCount);
+        QCOMPARE(names.first(), QString("Valeur0"));
+        QCOMPARE(names.last(), QString("Valeur9999"));
+        QStringList wanted;
+        for (int i = 0; i < kCount; i += 997)
+            wanted << QStringLiteral("VALEUR%1").arg(i);
+        const QStringList values = SettingsStore::readStrings("software/tavrel", wanted);
+        for (int j = 0; j < values.size(); ++j)
+            QCOMPARE(values.at(j), QStringLiteral("v%1").arg(j * 997));
+        QCOMPARE(SettingsStore::readInteger("Software/Tavrel/cle99", "N"), std::optional<qint32>(99));
+        // A value rewritten with other case stays one entry; a deleted one goes.
+        QVERIFY(SettingsStore::set("valeur5000", "nouveau"));
+        QVERIFY(SettingsStore::deleteValue(SettingsStore::kKey, "Valeur1"));
+        QCOMPARE(SettingsStore::get("Valeur5000"), QString("nouveau"));
+        QCOMPARE(SettingsStore::get("Valeur1"), QString());
+        QCOMPARE(SettingsStore::get("Valeur9999"), QString("v9999"));
+        QCOMPARE(SettingsStore::valueNames(SettingsStore::kKey).size(), kCount - 1);
+        QVERIFY(SettingsStore::deleteKey("Software/Tavrel/Cle5"));
+        QCOMPARE(SettingsStore::readInteger("Software/Tavrel/Cle6", "n"), std::optional<qint32>(6));
+        QCOMPARE(SettingsStore::readInteger("Software/Tavrel/Cle5", "n"), std::nullopt);
+        QVERIFY(asideFiles().isEmpty());
     }
 
     void transactReadsAndWritesAsOneStep()

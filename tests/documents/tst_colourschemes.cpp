@@ -2,6 +2,7 @@
 #include "documents/highlighters.h"
 #include "platform/inifile.h"
 
+#include "shots.h"
 #include "testenv.h"
 
 #include <Qsci/qscilexer.h>
@@ -9,8 +10,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPalette>
+
+#include <sys/stat.h>
 
 using namespace tavrel;
 
@@ -65,6 +69,8 @@ private slots:
     void loadChangesStyles();
     void missingSectionOrKeyLeavesAttribute();
     void unreadableFileLeavesHighlighter();
+    void oddColourFilesAreReported_data();
+    void oddColourFilesAreReported();
     void saveWritesEveryAttributeAndLoadsBack();
 };
 
@@ -157,7 +163,11 @@ void TestColourSchemes::loadChangesStyles()
     ed.resize(400, 120);
     ed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ed));
-    QVERIFY(ed.grab().save("/tmp/kinds-scheme-Asp.png"));
+    const QImage shot = ed.grab().toImage();
+    QVERIFY(shot.save(tavrel::test::shotPath("kinds-scheme-Asp.png")));
+    // The picture shows the comment in red on the light yellow of the file.
+    QVERIFY(tavrel::test::pixelsOfColour(shot, QColor(255, 0, 0), 8) >= 3);
+    QVERIFY(tavrel::test::pixelsOfColour(shot, lightYellow) > shot.width() * shot.height() / 4);
     QCOMPARE(vbs->paper(9), Highlighters().lexer(Highlighter::Vbs)->paper(9)); // has its own
 
     QsciLexer *html = h.lexer(Highlighter::Html);
@@ -195,6 +205,47 @@ void TestColourSchemes::unreadableFileLeavesHighlighter()
     Highlighters h;
     QVERIFY(!loadColourScheme(h.lexer(Highlighter::Css), *colourSchemeForLanguage("Css"), schemePath("Css.ctv")));
     ChargerCouleurs(h);
+    QVERIFY(allUnchanged(h));
+}
+
+void TestColourSchemes::oddColourFilesAreReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("tube nomme") << "fifo" << "ce n'est pas un fichier ordinaire";
+    QTest::newRow("lien vers /dev/zero") << "zero" << "ce n'est pas un fichier ordinaire";
+    QTest::newRow("fichier enorme") << "enorme" << "le fichier dépasse 16 Mo";
+}
+
+// Only a regular file of sane size is read: a FIFO would hang the start and
+// /dev/zero would eat the memory.
+void TestColourSchemes::oddColourFilesAreReported()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QVERIFY(ensureColourFolder());
+    const QString file = schemePath("Php.ctv");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        if (!QFileInfo::exists("/dev/zero"))
+            QSKIP("pas de /dev/zero ici");
+        QVERIFY(QFile::link("/dev/zero", file));
+    } else {
+        QVERIFY(tavrel::test::writeFile(file, "[Variable]\r\nForeground=255\r\n"));
+        QFile big(file);
+        QVERIFY(big.resize(IniFile::kMaxBytes + 1)); // sparse: costs no disk
+    }
+
+    Highlighters h;
+    QString error;
+    QVERIFY(!loadColourScheme(h.lexer(Highlighter::Php), *colourSchemeForLanguage("Php"), file, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY2(error.contains(file), qPrintable(error));
+
+    const QStringList errors = ChargerCouleurs(h);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first(), error);
     QVERIFY(allUnchanged(h));
 }
 

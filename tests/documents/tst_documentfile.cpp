@@ -7,10 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 using namespace tavrel;
 
@@ -73,11 +79,116 @@ private:
     void (*m_oldHandler)(int);
 };
 
+
+// What a save must not change, as the kernel tells it.
+struct FileIdentity
+{
+    bool exists = false;
+    ino_t inode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    QMap<QByteArray, QByteArray> attributes; // extended attributes, ACLs included
+};
+
+FileIdentity identityOf(const QString &file)
+{
+    FileIdentity id;
+    const QByteArray native = QFile::encodeName(file);
+    struct stat st{};
+    if (::stat(native.constData(), &st) != 0)
+        return id;
+    id.exists = true;
+    id.inode = st.st_ino;
+    id.owner = st.st_uid;
+    id.group = st.st_gid;
+    id.mode = st.st_mode & 07777;
+    id.links = st.st_nlink;
+    QByteArray names(4096, '\0');
+    const ssize_t n = ::listxattr(native.constData(), names.data(), size_t(names.size()));
+    for (const QByteArray &name : names.left(qMax<ssize_t>(n, 0)).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(4096, '\0');
+        const ssize_t got = ::getxattr(native.constData(), name.constData(), value.data(), size_t(value.size()));
+        id.attributes.insert(name, value.left(qMax<ssize_t>(got, 0)));
+    }
+    return id;
+}
+
+// A POSIX access ACL in the kernel's xattr form: owner rw, one more user r,
+// group r, mask r, others r.
+QByteArray accessAcl(quint32 extraUser)
+{
+    QByteArray acl;
+    const auto put32 = [&](quint32 v) { acl.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto entry = [&](quint16 tag, quint16 perm, quint32 id) {
+        acl.append(reinterpret_cast<const char *>(&tag), 2);
+        acl.append(reinterpret_cast<const char *>(&perm), 2);
+        put32(id);
+    };
+    put32(2);                         // version
+    entry(0x01, 6, 0xFFFFFFFF);       // owner
+    entry(0x02, 4, extraUser);        // named user
+    entry(0x04, 4, 0xFFFFFFFF);       // owning group
+    entry(0x10, 4, 0xFFFFFFFF);       // mask
+    entry(0x20, 4, 0xFFFFFFFF);       // others
+    return acl;
+}
+
+// The unprivileged user that plays "the user" when the tests run as root
+// (root would write anything and hide the faults), and an owner that is
+// neither.
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kOtherOwner = 4321;
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+uid_t userId()
+{
+    return runningAsRoot() ? kNobody : ::getuid();
+}
+
+gid_t userGroup()
+{
+    return runningAsRoot() ? gid_t(kNobody) : ::getgid();
+}
+
+struct ChildSave
+{
+    bool skipped = false;
+    QString skipReason;
+    QString failure;
+    SaveResult result;
+};
+
 } // namespace
 
 class TestDocumentFile : public QObject
 {
     Q_OBJECT
+
+public:
+    // A child started by saveAs(): saves one file as the user it runs as and
+    // prints the outcome.
+    TestDocumentFile()
+    {
+        const QByteArray file = qgetenv("TAVREL_SAVE_CHILD");
+        if (file.isEmpty())
+            return;
+        const SaveResult r = saveTextFile(QString::fromUtf8(file), QByteArray::fromHex(qgetenv("TAVREL_SAVE_TEXT")),
+                                          TextFormat());
+        std::fputs(QByteArray::number(int(r.status)).constData(), stdout);
+        std::fputs("\n", stdout);
+        std::fputs(r.error.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        QDir(test::sandboxRoot()).removeRecursively();
+        ::_exit(0);
+    }
 
 private slots:
     void init();
@@ -86,6 +197,8 @@ private slots:
     void detect();
     void windows1252Decoding_data();
     void windows1252Decoding();
+    void windows1252AgainstReference_data();
+    void windows1252AgainstReference();
     void roundTrip_data();
     void roundTrip();
     void bomWrittenBack();
@@ -95,6 +208,8 @@ private slots:
     void loadErrors();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
+    void saveKeepsWhatTheFileIs_data();
+    void saveKeepsWhatTheFileIs();
     void permissionsKept_data();
     void permissionsKept();
     void symlinkStaysLink_data();
@@ -105,6 +220,7 @@ private slots:
     void lineBreaks();
 
 private:
+    ChildSave saveAs(const QString &runner, const QString &file, const QByteArray &text, const QString &folder);
     QString path(const QString &name) const { return m_dir->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -183,6 +299,47 @@ void TestDocumentFile::windows1252Decoding()
     const EncodeResult back = encodeFromUtf8(utf8, f);
     QVERIFY(back.ok);
     QCOMPARE(back.bytes, bytes);
+}
+
+// Every byte 0x80-0x9F against the code page as another implementation
+// decodes it (a fixture made with Python's cp1252 codec, checked with iconv).
+void TestDocumentFile::windows1252AgainstReference_data()
+{
+    QTest::addColumn<QByteArray>("byte");
+    QTest::addColumn<QByteArray>("utf8");
+
+    const QString fixture = qEnvironmentVariable("TAVREL_SOURCE_DIR") + "/tests/documents/data/cp1252-80-9f.txt";
+    QFile file(fixture);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable("fixture absente (TAVREL_SOURCE_DIR ?) : " + fixture));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        QVERIFY(fields.size() >= 2);
+        const QByteArray byte = QByteArray::fromHex(fields[0]);
+        QCOMPARE(byte.size(), 1);
+        QCOMPARE(int(uchar(byte[0])), 0x80 + rows);
+        // Where the code page defines nothing, the byte keeps its value as the
+        // C1 control of the same number, so that nothing is lost.
+        const QByteArray utf8 = fields[1] == "-" ? QString(QChar(uchar(byte[0]))).toUtf8() : QByteArray::fromHex(fields[1]);
+        QTest::newRow(fields[0].constData()) << byte << utf8;
+        ++rows;
+    }
+    QCOMPARE(rows, 32);
+}
+
+void TestDocumentFile::windows1252AgainstReference()
+{
+    QFETCH(QByteArray, byte);
+    QFETCH(QByteArray, utf8);
+
+    const TextFormat f = format(TextEncoding::Windows1252);
+    QCOMPARE(decodeToUtf8("a" + byte + "z", f), "a" + utf8 + "z");
+    const EncodeResult back = encodeFromUtf8(utf8, f);
+    QVERIFY(back.ok);
+    QCOMPARE(back.bytes, byte);
 }
 
 void TestDocumentFile::roundTrip_data()
@@ -302,7 +459,9 @@ void TestDocumentFile::saveFailureKeepsOldFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("dossier en lecture seule") << "dossier protege" << "Permission non accordée";
+    // A file that exists is written in place there (saveKeepsWhatTheFileIs);
+    // a new one cannot be made.
+    QTest::newRow("nouveau fichier, dossier en lecture seule") << "dossier protege" << "Permission non accordée";
     QTest::newRow("fichier en lecture seule") << "fichier protege" << "Permission non accordée";
     QTest::newRow("parent est un fichier") << "parent fichier" << "Un élément du chemin n'est pas un dossier";
     QTest::newRow("cible est un dossier") << "cible dossier" << "C'est un dossier";
@@ -325,6 +484,7 @@ void TestDocumentFile::saveFailureKeepsOldFile()
         if (!permissionsBlock(path("sonde")))
             QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        file = folder + "/nouveau.html";
     } else if (kind == "fichier protege") {
         if (!permissionsBlock(path("sonde")))
             QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
@@ -354,6 +514,214 @@ void TestDocumentFile::saveFailureKeepsOldFile()
     QCOMPARE(r.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.").arg(file, reason));
     QCOMPARE(test::readFile(folder + "/index.html"), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"index.html"});
+}
+
+// Saves `file` as `runner`: "utilisateur" (an unprivileged user: nobody when
+// the tests run as root, else the tester), "root", or "lecture seule" (root,
+// with `folder` mounted read-only in a private mount namespace).
+ChildSave TestDocumentFile::saveAs(const QString &runner, const QString &file, const QByteArray &text,
+                                   const QString &folder)
+{
+    ChildSave out;
+    if (runner == "root" && !runningAsRoot()) {
+        out.skipped = true;
+        out.skipReason = "ce cas demande root (enregistrer le fichier d'un autre utilisateur)";
+        return out;
+    }
+    if ((runner == "utilisateur" && !runningAsRoot()) || runner == "root") {
+        out.result = saveTextFile(file, text, TextFormat());
+        return out;
+    }
+
+    // The child runs a copy of this program that any user may read.
+    const QString program = test::sandboxRoot() + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!QFileInfo::exists(program)) {
+        QDir().mkpath(QFileInfo(program).absolutePath());
+        QFile::copy(QCoreApplication::applicationFilePath(), program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QFile::setPermissions(QFileInfo(program).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TAVREL_SAVE_CHILD", file);
+    env.insert("TAVREL_SAVE_TEXT", QString::fromLatin1(text.toHex()));
+    // Ways to run the child, tried in turn until one runs it.
+    QList<QPair<QString, QStringList>> attempts;
+    if (runner == "utilisateur") {
+        attempts.append({"setpriv", {"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
+                                     "--clear-groups", "--", program}});
+    } else {
+        // The folder mounted read-only in a mount namespace of the child's own:
+        // as root directly, else (or where that is refused) in a user namespace.
+        const QStringList mountThenRun{"--", "sh", "-c",
+                                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\"",
+                                       "sh", folder, program};
+        if (runningAsRoot())
+            attempts.append({"unshare", QStringList{"--mount"} + mountThenRun});
+        attempts.append({"unshare", QStringList{"--user", "--map-root-user", "--mount"} + mountThenRun});
+    }
+    QStringList refusals;
+    for (const auto &[program, arguments] : attempts) {
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(program, arguments);
+        if (!child.waitForStarted(30000)) {
+            refusals << program + " : " + child.errorString();
+            continue;
+        }
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished();
+            out.failure = "l'enregistrement dans le processus fils ne se termine pas";
+            return out;
+        }
+        if (child.exitStatus() == QProcess::CrashExit) {
+            out.failure = "le processus fils a planté : " + QString::fromLocal8Bit(child.readAllStandardError());
+            return out;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        // The child itself always ends with 0; anything else is the launcher's refusal.
+        if (child.exitCode() != 0 || lines.size() < 2) {
+            refusals << program + " " + arguments.first() + " : "
+                            + QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
+            continue;
+        }
+        out.result.status = SaveResult::Status(lines.first().toInt());
+        out.result.error = QString::fromUtf8(lines.mid(1).join('\n'));
+        return out;
+    }
+    out.skipped = true;
+    out.skipReason = (runner == "utilisateur" ? "changer d'utilisateur n'est pas permis ici ("
+                                              : "monter un dossier en lecture seule n'est pas permis ici (")
+                     + refusals.join("; ") + ")";
+    return out;
+}
+
+// A save keeps what the file is. "remplace": the atomic replace (a new inode);
+// "sur place": the file itself rewritten, because a replace would change it.
+void TestDocumentFile::saveKeepsWhatTheFileIs_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("placement");
+    QTest::addColumn<QString>("reason"); // empty: the save succeeds
+
+    QTest::newRow("fichier ordinaire") << "ordinaire" << "utilisateur" << "remplace" << "";
+    QTest::newRow("fichier d'un autre, enregistre par root (sudo)") << "autre proprietaire" << "root" << "remplace" << "";
+    QTest::newRow("fichier d'un autre, groupe partage") << "groupe partage" << "utilisateur" << "sur place" << "";
+    QTest::newRow("setgid 02775") << "setgid" << "utilisateur" << "remplace" << "";
+    QTest::newRow("sticky 01644") << "sticky" << "utilisateur" << "remplace" << "";
+    QTest::newRow("lien dur") << "lien dur" << "utilisateur" << "sur place" << "";
+    QTest::newRow("dossier non inscriptible") << "dossier protege" << "utilisateur" << "sur place" << "";
+    QTest::newRow("attribut etendu") << "attribut" << "utilisateur" << "remplace" << "";
+    QTest::newRow("ACL") << "acl" << "utilisateur" << "remplace" << "";
+    QTest::newRow("fichier protege en ecriture") << "protege" << "utilisateur" << "" << "Permission non accordée";
+    QTest::newRow("systeme de fichiers en lecture seule") << "ordinaire" << "lecture seule" << ""
+                                                          << "Système de fichiers en lecture seule";
+}
+
+void TestDocumentFile::saveKeepsWhatTheFileIs()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, runner);
+    QFETCH(QString, placement);
+    QFETCH(QString, reason);
+
+    const bool root = runningAsRoot();
+    if (situation == "groupe partage" && !root)
+        QSKIP("donner le fichier à un autre propriétaire demande root");
+
+    // Every folder above the case can be crossed by the unprivileged user.
+    const auto crossable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    QFile::setPermissions(test::sandboxRoot(), crossable);
+    QFile::setPermissions(m_dir->path(), crossable);
+    const QString folder = path("site");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const QString file = folder + "/index.php";
+    const QByteArray old = "<?php echo 'ancien'; ?>\n";
+    const QByteArray text = "<?php echo 'nouveau, plus long que l\\'ancien'; ?>\n";
+    QVERIFY(test::writeFile(file, old));
+    const QByteArray native = QFile::encodeName(file);
+
+    uid_t owner = userId();
+    gid_t group = userGroup();
+    mode_t mode = 0644;
+    if (situation == "autre proprietaire") {
+        owner = kOtherOwner;
+        group = kOtherOwner;
+        mode = 0640;
+    } else if (situation == "groupe partage") {
+        owner = kOtherOwner;
+        mode = 0664;
+    } else if (situation == "setgid") {
+        mode = 02775;
+    } else if (situation == "sticky") {
+        mode = 01644;
+    } else if (situation == "protege") {
+        mode = 0444;
+    }
+    if (root) {
+        QCOMPARE(::chown(native.constData(), owner, group), 0);
+        // The folder is the user's, but for the shared web root they may not write.
+        const uid_t folderOwner = situation == "dossier protege" ? 0 : userId();
+        QCOMPARE(::chown(nativeFolder.constData(), folderOwner, situation == "dossier protege" ? 0 : userGroup()), 0);
+    } else if (situation == "dossier protege") {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                          | QFile::ReadOther | QFile::ExeOther);
+    }
+    QCOMPARE(::chmod(native.constData(), mode), 0);
+    QCOMPARE(::chmod(nativeFolder.constData(), situation == "dossier protege" ? 0555 : 0755), 0);
+    const QString otherName = folder + "/autre-nom.php";
+    if (situation == "lien dur")
+        QCOMPARE(::link(native.constData(), QFile::encodeName(otherName).constData()), 0);
+    if (situation == "attribut") {
+        if (::setxattr(native.constData(), "user.tavrel.note", "garde", 5, 0) != 0)
+            QSKIP("ce système de fichiers ne prend pas les attributs étendus");
+    } else if (situation == "acl") {
+        const QByteArray acl = accessAcl(kOtherOwner);
+        if (::setxattr(native.constData(), "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+            QSKIP("ce système de fichiers ne prend pas les ACL");
+    }
+    const FileIdentity before = identityOf(file);
+    QVERIFY(before.exists);
+    if (situation == "protege" && !root && QFileInfo(file).isWritable())
+        QSKIP("les droits ne bloquent pas l'écriture ici");
+
+    const ChildSave run = saveAs(runner, file, text, folder);
+    ::chmod(nativeFolder.constData(), 0755); // lets the temporary folder go
+    if (!run.failure.isEmpty())
+        QFAIL(qPrintable(run.failure));
+    if (run.skipped)
+        QSKIP(qPrintable(run.skipReason));
+
+    const FileIdentity after = identityOf(file);
+    QStringList expectedNames{"index.php"};
+    if (situation == "lien dur")
+        expectedNames << "autre-nom.php";
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList(expectedNames.rbegin(), expectedNames.rend())));
+    if (!reason.isEmpty()) {
+        QCOMPARE(run.result.status, SaveResult::WriteError);
+        QCOMPARE(run.result.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : %2.").arg(file, reason));
+        QCOMPARE(test::readFile(file), old);
+        QCOMPARE(after.inode, before.inode);
+        return;
+    }
+    QVERIFY2(run.result.status == SaveResult::Ok, qPrintable(run.result.error));
+    QCOMPARE(test::readFile(file), text);
+    QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
+    QCOMPARE(QString::number(after.mode, 8), QString::number(before.mode, 8));
+    QCOMPARE(after.attributes, before.attributes);
+    QCOMPARE(after.links, before.links);
+    if (placement == "sur place")
+        QCOMPARE(after.inode, before.inode);
+    else
+        QVERIFY(after.inode != before.inode);
+    if (situation == "lien dur")
+        QCOMPARE(test::readFile(otherName), text);
 }
 
 void TestDocumentFile::permissionsKept_data()

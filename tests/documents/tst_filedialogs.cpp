@@ -1,6 +1,7 @@
 #include "documents/filedialogs.h"
 #include "documents/filekinds.h"
 
+#include "shots.h"
 #include "testenv.h"
 
 #include <QComboBox>
@@ -76,7 +77,7 @@ void TestFileDialogs::openDialogRemembersEntry()
     QVERIFY(combo);
     QCOMPARE(comboTexts(combo), captions(openFilters())); // exactly as written
     QCOMPARE(currentOpenEntry(op), 19);
-    QVERIFY(op->grab().save("/tmp/kinds-op.png"));
+    QVERIFY(op->grab().save(tavrel::test::shotPath("kinds-op.png")));
 
     chooseWithKeyboard(combo, "Fichiers php (*.php, *.php?)");
     op->reject();
@@ -148,7 +149,7 @@ void TestFileDialogs::typedNameGetsChosenExtension()
     QVERIFY(name);
     name->setFocus();
     QTest::keyClicks(name, typed);
-    QVERIFY(sd->grab().save("/tmp/kinds-sd.png"));
+    QVERIFY(sd->grab().save(tavrel::test::shotPath("kinds-sd.png")));
     QTest::keyClick(name, Qt::Key_Return);
 
     QCOMPARE(sd->result(), int(QDialog::Accepted));

@@ -12,6 +12,8 @@ class TestFileKinds : public QObject
 private slots:
     void kindOfPath_data();
     void kindOfPath();
+    void everyExtensionOfTheTable_data();
+    void everyExtensionOfTheTable();
     void tablesAgreeOnHighlighters();
     void untitledNames();
     void skeletons_data();
@@ -59,6 +61,81 @@ void TestFileKinds::kindOfPath()
     QCOMPARE(kindForPath(path), kind);
     QCOMPARE(highlighterForKind(kind), highlighter);
     QCOMPARE(saveEntryForKind(kind), saveEntry);
+}
+
+void TestFileKinds::everyExtensionOfTheTable_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<Highlighter>("highlighter");
+    QTest::addColumn<int>("saveEntry");
+    using H = Highlighter;
+    QTest::newRow(".php") << ".php" << "Php" << H::Php << 2;
+    QTest::newRow(".php1") << ".php1" << "Php" << H::Php << 2;
+    QTest::newRow(".php2") << ".php2" << "Php" << H::Php << 2;
+    QTest::newRow(".phtm") << ".phtm" << "Php" << H::Php << 2;
+    QTest::newRow(".phtml") << ".phtml" << "Php" << H::Php << 2;
+    QTest::newRow(".php3") << ".php3" << "Php3" << H::Php << 2;
+    QTest::newRow(".php4") << ".php4" << "Php4" << H::Php << 2;
+    QTest::newRow(".html") << ".html" << "Html" << H::Html << 1;
+    QTest::newRow(".htm") << ".htm" << "Html" << H::Html << 1;
+    QTest::newRow(".vtml") << ".vtml" << "Html" << H::Html << 1;
+    QTest::newRow(".vtm") << ".vtm" << "Html" << H::Html << 1;
+    QTest::newRow(".cgi") << ".cgi" << "Cgi" << H::Perl << 1;
+    QTest::newRow(".pl") << ".pl" << "Perl" << H::Perl << 4;
+    QTest::newRow(".perl") << ".perl" << "Perl" << H::Perl << 4;
+    QTest::newRow(".asp") << ".asp" << "Asp" << H::Vbs << 5;
+    QTest::newRow(".asa") << ".asa" << "Asp" << H::Vbs << 5;
+    QTest::newRow(".aspx") << ".aspx" << "Asp" << H::Vbs << 5;
+    QTest::newRow(".jsp") << ".jsp" << "Jsp" << H::Java << 6;
+    QTest::newRow(".jhtml") << ".jhtml" << "Jsp" << H::Java << 6;
+    QTest::newRow(".jhtm") << ".jhtm" << "Jsp" << H::Java << 6;
+    QTest::newRow(".cfml") << ".cfml" << "Cfml" << H::Html << 7;
+    QTest::newRow(".cfm") << ".cfm" << "Cfml" << H::Html << 7;
+    QTest::newRow(".stml") << ".stml" << "Cfml" << H::Html << 7;
+    QTest::newRow(".stm") << ".stm" << "Cfml" << H::Html << 7;
+    QTest::newRow(".cpp") << ".cpp" << "C/C++" << H::Cpp << 1;
+    QTest::newRow(".c") << ".c" << "C/C++" << H::Cpp << 1;
+    QTest::newRow(".h") << ".h" << "C/C++" << H::Cpp << 1;
+    QTest::newRow(".hpp") << ".hpp" << "C/C++" << H::Cpp << 1;
+    QTest::newRow(".java") << ".java" << "Java" << H::Java << 9;
+    QTest::newRow(".jav") << ".jav" << "Java" << H::Java << 9;
+    QTest::newRow(".sql") << ".sql" << "Sql" << H::Sql << 10;
+    QTest::newRow(".js") << ".js" << "Script" << H::Js << 11;
+    QTest::newRow(".xml") << ".xml" << "Xml" << H::Xml << 12;
+    QTest::newRow(".xsl") << ".xsl" << "Xml" << H::Xml << 12;
+    QTest::newRow(".xhtml") << ".xhtml" << "Xhtml" << H::Html << 13;
+    QTest::newRow(".xhtm") << ".xhtm" << "Xhtml" << H::Html << 13;
+    QTest::newRow(".shtml") << ".shtml" << "SSI" << H::Html << 1;
+    QTest::newRow(".shtm") << ".shtm" << "SSI" << H::Html << 1;
+    QTest::newRow(".css") << ".css" << "Css" << H::Css << 15;
+    QTest::newRow(".vbs") << ".vbs" << "Vbs" << H::Vbs << 16;
+    QTest::newRow(".wrl") << ".wrl" << "Vrml" << H::Html << 1;
+    QTest::newRow(".wml") << ".wml" << "Wap" << H::Xml << 18;
+    QTest::newRow(".txt") << ".txt" << "Txt" << H::None << 19;
+    QTest::newRow(".log") << ".log" << "Log" << H::None << 1;
+    QTest::newRow(".inc") << ".inc" << "Inc" << H::Php << 1;
+    QTest::newRow("autre extension") << ".zzz" << "" << H::Html << 1;
+}
+
+// One row per extension of the kinds table, in lower and upper case; and the
+// table under test holds no extension that is not here.
+void TestFileKinds::everyExtensionOfTheTable()
+{
+    QFETCH(QString, extension);
+    QFETCH(QString, kind);
+    QFETCH(Highlighter, highlighter);
+    QFETCH(int, saveEntry);
+    QCOMPARE(kindForPath("/srv/www/page" + extension), kind);
+    QCOMPARE(kindForPath("/srv/www/PAGE" + extension.toUpper()), kind);
+    QCOMPARE(highlighterForKind(kind), highlighter);
+    QCOMPARE(saveEntryForKind(kind), saveEntry);
+
+    QStringList known;
+    for (const FileKind &k : fileKinds())
+        known << k.extensions;
+    QCOMPARE(known.size(), 45);
+    QCOMPARE(known.contains(extension), !kind.isEmpty());
 }
 
 void TestFileKinds::tablesAgreeOnHighlighters()

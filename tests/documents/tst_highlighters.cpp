@@ -2,6 +2,7 @@
 #include "documents/highlighters.h"
 #include "documents/vbslexer.h"
 
+#include "shots.h"
 #include "testenv.h"
 
 #include <Qsci/qscilexer.h>
@@ -42,7 +43,8 @@ QString fileNameFor(QString kind)
 {
     if (kind.isEmpty())
         kind = QStringLiteral("autre");
-    return QStringLiteral("/tmp/kinds-") + kind.replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".png");
+    return tavrel::test::shotPath(QStringLiteral("kinds-") + kind.replace(QLatin1Char('/'), QLatin1Char('-'))
+                                  + QStringLiteral(".png"));
 }
 
 long fore(QsciScintilla &ed, long style)
@@ -123,7 +125,21 @@ void TestHighlighters::everyKindColours()
 
     ed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ed));
-    QVERIFY(ed.grab().save(fileNameFor(kind)));
+    const QImage shot = ed.grab().toImage();
+    QVERIFY(shot.save(fileNameFor(kind)));
+
+    // The picture shows the word in its own colour (Scintilla colours are 0x00BBGGRR).
+    const long colour = fore(ed, style);
+    const QColor wordColour(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const auto at = [&](long position) {
+        return QPoint(int(ed.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                      int(ed.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)));
+    };
+    const QPoint offset = ed.viewport()->mapTo(&ed, QPoint(0, 0));
+    const int lineHeight = int(ed.SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+    const QRect word = QRect(at(pos), at(pos + sample.word.size()) + QPoint(0, lineHeight - 1)).translated(offset);
+    QVERIFY2(test::pixelsOfColour(shot, wordColour, 8, word) >= 3,
+             qPrintable(QString("%1 absent de %2").arg(wordColour.name(), fileNameFor(kind))));
     ed.setLexer(nullptr);
 }
 

@@ -470,6 +470,56 @@ private slots:
         QCOMPARE(column, 2);
     }
 
+    // Several bookmarks live side by side in one editor: setting or moving one
+    // never erases another, even on the same line.
+    void severalBookmarksInOneEditor_data()
+    {
+        // Each step: bookmark, line, column of the caret when it is set.
+        QTest::addColumn<QList<QList<int>>>("steps");
+        QTest::addColumn<QList<QList<int>>>("expected"); // bookmark, line, column
+        QTest::newRow("deux marques") << QList<QList<int>>{{3, 2, 1}, {5, 7, 3}}
+                                      << QList<QList<int>>{{3, 2, 1}, {5, 7, 3}};
+        QTest::newRow("deux marques sur une ligne") << QList<QList<int>>{{1, 4, 0}, {2, 4, 6}}
+                                                    << QList<QList<int>>{{1, 4, 0}, {2, 4, 6}};
+        QTest::newRow("une marque deplacee, l'autre reste")
+            << QList<QList<int>>{{1, 2, 2}, {2, 5, 1}, {1, 5, 4}}
+            << QList<QList<int>>{{1, 5, 4}, {2, 5, 1}};
+        QList<QList<int>> all;
+        for (int k = 0; k < 10; ++k)
+            all << QList<int>{k, 19 - 2 * k, k};
+        QTest::newRow("les dix marques") << all << all;
+    }
+    void severalBookmarksInOneEditor()
+    {
+        QFETCH(QList<QList<int>>, steps);
+        QFETCH(QList<QList<int>>, expected);
+        QStringList lines;
+        for (int i = 1; i <= 20; ++i)
+            lines << QStringLiteral("ligne numéro %1").arg(i);
+        setText(lines.join(u'\n'));
+        for (const QList<int> &step : steps) {
+            m_editor->setCursorPosition(step[1], step[2]);
+            m_editing->placerMarque(step[0]);
+        }
+        QList<int> lineHasMarks(20, 0);
+        for (const QList<int> &want : expected) {
+            const auto position = PositionDeMarque(m_editor, want[0]);
+            QVERIFY2(position.has_value(), qPrintable(QString("marque %1 perdue").arg(want[0])));
+            QCOMPARE(position->line, want[1]);
+            QCOMPARE(position->column, want[2]);
+            m_editor->setCursorPosition(0, 0);
+            QVERIFY(AllerALaMarque(m_editor, want[0]));
+            int line = -1, column = -1;
+            m_editor->getCursorPosition(&line, &column);
+            QCOMPARE(line, want[1]);
+            QCOMPARE(column, want[2]);
+            ++lineHasMarks[want[1]];
+        }
+        // Only the lines that hold a bookmark show one.
+        for (int line = 0; line < 20; ++line)
+            QCOMPARE(m_editor->markersAtLine(line) != 0, lineHasMarks[line] > 0);
+    }
+
     void bookmarkOnAShortenedLine()
     {
         setText(QStringLiteral("première\ndeuxième ligne\ntroisième"));

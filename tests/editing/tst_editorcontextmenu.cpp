@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "editing/bookmarks.h"
@@ -336,22 +337,35 @@ private slots:
         m_menu->hide();
     }
 
-    // Pictures for a look by eye: in the folder named by TAVREL_SHOTS, else
-    // in the test's private folder.
+    // Pictures kept in the test's private folder (or TAVREL_SHOTS, for a look
+    // by eye), checked for what they must show: every item drawn.
     void screenshot()
     {
-        const QString folder = qEnvironmentVariable("TAVREL_SHOTS", tavrel::test::sandboxRoot());
+        const auto check = [](QMenu *menu, const QString &fileName) {
+            const QImage shot = menu->grab().toImage();
+            QVERIFY(shot.save(test::shotPath(fileName)));
+            int items = 0;
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator() || !action->isVisible())
+                    continue;
+                const QRect area = menu->actionGeometry(action);
+                const QColor background = shot.pixelColor(area.right() - 1, area.top());
+                QVERIFY2(test::pixelsUnlike(shot, background, 60, area) >= 3, qPrintable(action->text()));
+                ++items;
+            }
+            QVERIFY(items > 0);
+        };
         m_menu->popup(QPoint(0, 0));
         QTRY_VERIFY(m_menu->isVisible());
-        QVERIFY(m_menu->grab().save(folder + QStringLiteral("/tavrel-popupmenu1.png")));
+        check(m_menu, QStringLiteral("tavrel-popupmenu1.png"));
         auto *instruction = m_menu->findChild<QMenu *>(QStringLiteral("Instruction"));
         instruction->popup(QPoint(0, 0));
         QTRY_VERIFY(instruction->isVisible());
-        QVERIFY(instruction->grab().save(folder + QStringLiteral("/tavrel-popupmenu1-instruction.png")));
+        check(instruction, QStringLiteral("tavrel-popupmenu1-instruction.png"));
         auto *balises = m_menu->findChild<QMenu *>(QStringLiteral("Balises"));
         balises->popup(QPoint(0, 0));
         QTRY_VERIFY(balises->isVisible());
-        QVERIFY(balises->grab().save(folder + QStringLiteral("/tavrel-popupmenu1-balises.png")));
+        check(balises, QStringLiteral("tavrel-popupmenu1-balises.png"));
         balises->hide();
         instruction->hide();
         m_menu->hide();

@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "core/settingsstore.h"
@@ -197,6 +198,138 @@ private slots:
                 QCOMPARE(m_editor->text(), expected);
             }
         }
+    }
+
+    // Every button with a fixed text, against the texts typed here from the
+    // tables (not read from the data under test); the scripts given only as a
+    // description are checked by describedScripts.
+    void everyButtonAgainstTheTable_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("expected"); // "abc" selected before the click
+        QStringList named;
+        const auto row = [&named](const char *button, const char *expected) {
+            QTest::newRow(button) << QString::fromLatin1(button) << QString::fromUtf8(expected);
+            named << QString::fromLatin1(button);
+        };
+        row("SpeedButton9", "<b>abc</b>");
+        row("SpeedButton10", "<i>abc</i>");
+        row("SpeedButton11", "<u>abc</u>");
+        row("SpeedButton12", "<strike>abc</strike>");
+        row("SpeedButton13", "<div align=\"left\">abc</div>");
+        row("SpeedButton14", "<div align=\"center\">abc</div>");
+        row("SpeedButton15", "<div align=\"right\">abc</div>");
+        row("SpeedButton16", "abc<hr width=\"100%\">");
+        row("SpeedButton35", "abc<br>");
+        row("SpeedButton97", "<blockquote>abc</blockquote>");
+        row("SpeedButton36", "<!-- abc -->");
+        row("SpeedButton80", "<var>abc</var>");
+        row("SpeedButton81", "<address>abc</address>");
+        row("SpeedButton82", "<dfn>abc</dfn>");
+        row("SpeedButton99", "<font>abc</font>");
+        row("SpeedButton18", "abc<img border=\"0\" src=\"\">");
+        row("SpeedButton110", "<sup>abc</sup>");
+        row("SpeedButton112", "<p>abc</p>");
+        row("SpeedButton111", "<sub>abc</sub>");
+        row("SpeedButton117", "<strong>abc</strong>");
+        row("SpeedButton118", "<em>abc</em>");
+        row("SpeedButton119", "<pre>abc</pre>");
+        row("SpeedButton122", "<small>abc</small>");
+        row("SpeedButton123", "<big>abc</big>");
+        row("SpeedButton124", "<tt>abc</tt>");
+        row("SpeedButton26", "abc<script language=\"JavaScript\">\n<!--\ndocument.write(\"Votre navigateur est : \" + navigator.appName + \" \" + navigator.appVersion);\n// -->\n</script>");
+        row("SpeedButton27", "abc<script LANGUAGE=\"JavaScript\">\n<!--\nif (top.frames.length!=0) top.location=self.document.location;\n//-->\n</script>");
+        row("SpeedButton28", "abc<script language=\"JavaScript\">\n<!--\n\ndocument.write(\"Dernière modification effectué le : \" + document.lastModified)\n// -->\n</script>");
+        row("SpeedButton29", "abc<script language=\"JavaScript\">\n<!--\ndocument.write(\"Cette page est située à l'adresse : \" + document.location);\n// -->\n</script>");
+        row("SpeedButton33", "abc<noscript></noscript>");
+        row("SpeedButton34", "abc<script language=\"JavaScript\">\ndocument.write(\"Votre resolution et de : \" + screen.width + \" x \" + screen.height);\n</script>");
+        row("SpeedButton40", "abc<a href=\"javascript:history.back()\">Retour</a>");
+        row("SpeedButton42", "abc<a href=\"javascript:location.reload()\">Actualiser</a>");
+        row("SpeedButton41", "abc<a href=\"javascript:history.forward()\">Suivant</a>");
+        row("SpeedButton120", "abc<script language=\"JavaScript\">\n<!--\n\nself.moveTo(0,0)\nself.resizeTo(screen.availWidth,screen.availHeight)\n\n//-->\n</script>");
+        row("SpeedButton121", "abc<SCRIPT LANGUAGE=\"JavaScript\">\n<!--\n\tvar dte=new Date;\n\tdocument.write(dte);\n\n//-->\n</SCRIPT>");
+        row("SpeedButton20", "abc<form method=\"POST\" action=\"\">\n\n\n</form>");
+        row("SpeedButton21", "abc<input type=\"text\" name=\"nom\" size=\"20\">");
+        row("SpeedButton22", "abc<textarea rows=\"2\" name=\"tnom\" cols=\"20\"></textarea>");
+        row("SpeedButton23", "abc<input type=\"radio\" value=\"V1\" checked name=\"rnom\">");
+        row("SpeedButton24", "abc<input type=\"checkbox\" name=\"C1\" value=\"ON\" checked>");
+        row("SpeedButton25", "abc<input type=\"button\" value=\"Bouton\" name=\"bnom\">");
+        row("SpeedButton39", "abc<select size=\"1\" name=\"combo\">\n<option></option>\n</select>");
+        row("SpeedButton51", "abc<input name=\"img\" type=\"image\" src=\"\" border=\"0\">");
+        row("SpeedButton52", "abc<input type=\"file\" value=\"\">");
+        row("SpeedButton53", "abc<input name=\"\" type=\"password\" value=\"\">");
+        row("SpeedButton54", "abc<input name=\"\" type=\"hidden\" value=\"\">");
+        row("SpeedButton55", "abc<input type=\"submit\" value=\"\">");
+        row("SpeedButton56", "abc<input type=\"reset\" value=\"\">");
+        row("SpeedButton79", "abc<label></label>");
+        row("SpeedButton75", "abc<table border=\"1\" bgcolor=\"\" width=\"\">\n   <tr>\n\t<td width=\"\"></td>\n   </tr>\n</table>");
+        row("SpeedButton76", "abc<tr>\n\n</tr>");
+        row("SpeedButton77", "abc<td width=\"\"></td>");
+        row("SpeedButton78", "abc<th></th>");
+        row("SpeedButton128", "abc<caption></caption>");
+        row("SpeedButton92", "abc<frame name=\"\" src=\"\"></frame>");
+        row("SpeedButton93", "abc<frameset></frameset>");
+        row("SpeedButton94", "abc<iframe src=\"\"></iframe>");
+        row("SpeedButton95", "abc<noframes></noframes>");
+        row("SpeedButton96", "abc<base href=\"\" target=\"\">");
+        row("SpeedButton66", "<H1>abc</H1>");
+        row("SpeedButton67", "<H2>abc</H2>");
+        row("SpeedButton68", "<H3>abc</H3>");
+        row("SpeedButton69", "<H4>abc</H4>");
+        row("SpeedButton70", "<H5>abc</H5>");
+        row("SpeedButton71", "<H6>abc</H6>");
+        row("SpeedButton57", "abc<ul>\n\t<li></li>\n</ul>");
+        row("SpeedButton58", "abc<ol type=\"1\">\n\t<li></li>\n</ol>");
+        row("SpeedButton59", "abc<ol type=\"A\">\n\t<li></li>\n</ol>");
+        row("SpeedButton63", "<li>abc</li>");
+        row("SpeedButton91", "abc<ol type=\"I\">\n\t<li></li>\n</ol>");
+        row("SpeedButton43", "abc<a href=\"\"><img border=\"0\" src=\"\"></a>");
+        row("SpeedButton38", "<a href=\"mailto:\">abc</a>");
+        row("SpeedButton17", "<a href=\"\">abc</a>");
+        row("SpeedButton109", "<a name=\"\">abc</a>");
+        row("css", "abc<link rel=\"StyleSheet\" type=\"text/css\" href=\"\">");
+        row("SpeedButton44", "<marquee>abc</marquee>");
+        row("SpeedButton47", "abc<bgsound src=\"fichiers.mid\" loop=\"infinite\">");
+        row("SpeedButton64", "<ACRONYM TITLE=\"\">abc</ACRONYM>");
+        row("SpeedButton65", "abc<DIV ID=\"calque1\">Calque</DIV>");
+        row("SpeedButton127", "abcstyle=\"\"");
+        row("SpeedButton48", "<blink>abc</blink>");
+        row("SpeedButton49", "abc<embed src=\"fichier.mid\" hidden=\"true\" border=\"0\" width=\"20\" height=\"20\" autostart=\"true\" loop=\"true\">");
+        row("SpeedButton100", "<nobr>abc</nobr>");
+        row("SpeedButton113", "abc<wbr>");
+        row("SpeedButton114", "abc<isindex>");
+        row("SpeedButton130", "abc<spacer type=\"block\" width=5 height=5 align=\"bottom\">");
+        row("SpeedButton73", "abc<>");
+        row("SpeedButton74", "abc</>");
+        row("SpeedButton98", "abc<applet code=\"\">\n</applet>");
+        row("SpeedButton101", "abc<object id=\"\" classid=\"\" width=\"\" height=\"\" data=\"\"></object>");
+        row("SpeedButton104", "abc<param name=\"\" value=\"\"></param>");
+        row("SpeedButton129", "abc<MAP NAME=\"\">\n\t<AREA SHAPE=\"\" HREF=\"\" COORDS=\"\" ALT=\"\">\n</MAP>");
+        row("SpeedButton72", "abc<style type=\"text/css\">\n\n</style>");
+
+        // Every snippet button of the toolbar is either above or described.
+        const QStringList described{"SpeedButton30", "SpeedButton31", "SpeedButton32", "SpeedButton60",
+                                    "SpeedButton61", "SpeedButton62", "SpeedButton116", "SpeedButton132",
+                                    "SpeedButton149", "SpeedButton153", "SpeedButton154", "SpeedButton45",
+                                    "SpeedButton46", "SpeedButton102", "SpeedButton103"};
+        QStringList inData;
+        for (const SnippetTab &tab : SnippetLibrary::builtIn().tabs())
+            for (const Snippet &snippet : tab.rows)
+                inData << snippet.control;
+        QStringList inTable = named + described;
+        inData.sort();
+        inTable.sort();
+        QCOMPARE(inData, inTable);
+    }
+    void everyButtonAgainstTheTable()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, expected);
+        auto *b = child<QToolButton>(button);
+        QVERIFY2(b, qPrintable(button));
+        selectAll(QStringLiteral("abc"));
+        b->click();
+        QCOMPARE(m_editor->text(), expected);
     }
 
     // A sample from every tab, against the texts as the tables give them.
@@ -622,29 +755,41 @@ private slots:
         orphan.findChild<QToolButton *>(QStringLiteral("SpeedButton115"))->click();
     }
 
-    // Pictures for a look by eye: in the folder named by TAVREL_SHOTS, else
-    // in the test's private folder.
+    // Pictures kept in the test's private folder (or TAVREL_SHOTS, for a look
+    // by eye), checked for what they must show.
     void screenshot()
     {
-        const QString folder = qEnvironmentVariable("TAVREL_SHOTS", tavrel::test::sandboxRoot());
         m_window->resize(760, 300);
         m_toolbar->setCurrentIndex(0);
         QCoreApplication::processEvents();
-        const QString path = folder + QStringLiteral("/tavrel-tagtoolbar-html.png");
-        QVERIFY(m_toolbar->grab().save(path));
+        const QImage html = m_toolbar->grab().toImage();
+        QVERIFY(html.save(test::shotPath("tavrel-tagtoolbar-html.png")));
+        // The "Gras" button shows its dark bold B.
+        auto *bold = child<QToolButton>(QStringLiteral("SpeedButton9"));
+        const QRect boldArea(bold->mapTo(m_toolbar, QPoint(0, 0)), bold->size());
+        QVERIFY(test::pixelsOfColour(html, QColor(Qt::black), 90, boldArea) >= 3);
+
         m_window->resize(480, 300);
         QCoreApplication::processEvents();
         auto *scroller = child<QScrollArea>(QStringLiteral("htmlscroll"));
         QVERIFY(scroller->horizontalScrollBar()->maximum() > 0);
-        QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tagtoolbar-narrow.png")));
+        const QImage narrow = m_toolbar->grab().toImage();
+        QVERIFY(narrow.save(test::shotPath("tavrel-tagtoolbar-narrow.png")));
+        QVERIFY(narrow.width() < html.width());
+
         m_window->resize(760, 300);
         m_toolbar->setCurrentWidget(child<QWidget>(QStringLiteral("ft")));
         QCoreApplication::processEvents();
-        QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tagtoolbar-font.png")));
+        QVERIFY(m_toolbar->grab().save(test::shotPath("tavrel-tagtoolbar-font.png")));
+        // Each tab shows its own controls: no two pictures in a row alike.
+        QImage previous;
         for (int i = 0; i < m_toolbar->count(); ++i) {
             m_toolbar->setCurrentIndex(i);
             QCoreApplication::processEvents();
-            QVERIFY(m_toolbar->grab().save(folder + QStringLiteral("/tavrel-tab-%1.png").arg(i)));
+            const QImage tab = m_toolbar->grab().toImage();
+            QVERIFY(tab.save(test::shotPath(QStringLiteral("tavrel-tab-%1.png").arg(i))));
+            QVERIFY2(tab != previous, qPrintable(m_toolbar->widget(i)->objectName()));
+            previous = tab;
         }
     }
 };

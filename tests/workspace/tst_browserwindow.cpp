@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "httpserver.h"
@@ -170,6 +171,25 @@ private slots:
         form35()->hide();
     }
 
+    // Without a setting, the help is the page shipped with the program: it
+    // shows with no network at all.
+    void helpShowsTheBuiltInPageByDefault()
+    {
+        SettingsStore::deleteValue(SettingsStore::kKey, "adresse_aide");
+        m_controller->createHelpAction(m_window)->trigger();
+        QVERIFY(form35()->isVisible());
+        QCOMPARE(form35()->windowTitle(), QString("Aide de Tavrel"));
+        QDeadlineTimer deadline(30000);
+        while (!bodyText(form35()->web()).contains("Raccourcis clavier") && !deadline.hasExpired())
+            QTest::qWait(20);
+        QVERIFY2(bodyText(form35()->web()).contains("Raccourcis clavier"), qPrintable(bodyText(form35()->web())));
+        QCOMPARE(evaluate(form35()->web(), "document.title").toString(), QString("Aide de Tavrel"));
+        QCOMPARE(evaluate(form35()->web(), "document.characterSet").toString().toLower(), QString("utf-8"));
+        QVERIFY(bodyText(form35()->web()).contains("Où sont rangés les fichiers"));
+        QCOMPARE(form35()->web()->url(), QUrl("qrc:/data/help/aide.html"));
+        form35()->hide();
+    }
+
     void helpShowsTheDocumentationPage()
     {
         QTemporaryDir site;
@@ -190,7 +210,7 @@ private slots:
         QVERIFY(waitForText(form35()->web(), "Documentation"));
         QCOMPARE(form35()->web()->url(), QUrl(server.address() + "/doc.html"));
 
-        const QString shot = QDir::tempPath() + "/tavrel-form35.png";
+        const QString shot = test::shotPath("tavrel-form35.png");
         QVERIFY(!waitForPaintedText(form35()->web()).isNull());
         QVERIFY(form35()->grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));

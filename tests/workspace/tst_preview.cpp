@@ -1,3 +1,4 @@
+#include "shots.h"
 #include "testenv.h"
 
 #include "httpserver.h"
@@ -114,7 +115,7 @@ private slots:
                  QString("17px"));
         QCOMPARE(evaluate(web(), "document.querySelector('h1').innerText").toString(), QString("Aperçu été"));
 
-        const QString shot = QDir::tempPath() + "/tavrel-preview.png";
+        const QString shot = test::shotPath("tavrel-preview.png");
         QVERIFY(!waitForPaintedText(web()).isNull());
         QVERIFY(m_window->grab().save(shot));
         qInfo("screenshot: %s", qPrintable(shot));
@@ -176,6 +177,43 @@ private slots:
         QVERIFY(preview({dir.filePath("accents.htm"), bytes, charset}));
         QCOMPARE(bodyText(web()), text);
         QCOMPARE(evaluate(web(), "document.characterSet").toString().toLower(), charset.toLower());
+    }
+
+    // A page that declares its charset is shown as the browser will show the
+    // published file, mistakes included; Tavrel's own detection does not hide them.
+    void declaredCharsetIsObeyed_data()
+    {
+        QTest::addColumn<QString>("detected");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("characterSet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF-8 declaree iso-8859-1")
+            << "UTF-8" << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head><body>Titre \xC3\xA9t\xC3\xA9</body></html>")
+            << "windows-1252" << QString::fromUtf8("Titre \xC3\x83\xC2\xA9t\xC3\x83\xC2\xA9");
+        QTest::newRow("UTF-8 declaree par http-equiv windows-1252")
+            << "UTF-8"
+            << QByteArray("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                          "</head><body>\xE2\x82\xAC</body></html>")
+            << "windows-1252" << QString::fromUtf8("\xC3\xA2\xE2\x80\x9A\xC2\xAC");
+        QTest::newRow("1252 declaree utf-8")
+            << "windows-1252" << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>Titre \xE9t\xE9</body></html>")
+            << "utf-8" << QString::fromUtf8("Titre \xEF\xBF\xBDt\xEF\xBF\xBD");
+        QTest::newRow("declaration juste") << "UTF-8"
+                                            << QByteArray("<html><head><meta charset=\"utf-8\"></head><body>Titre \xC3\xA9t\xC3\xA9</body></html>")
+                                            << "utf-8" << "Titre été";
+        QTest::newRow("BOM") << "UTF-8" << QByteArray("\xEF\xBB\xBF<html><body>Titre \xC3\xA9t\xC3\xA9</body></html>")
+                             << "utf-8" << "Titre été";
+    }
+    void declaredCharsetIsObeyed()
+    {
+        QFETCH(QString, detected);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, characterSet);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QVERIFY(preview({dir.filePath("declare.htm"), bytes, detected}));
+        QCOMPARE(evaluate(web(), "document.characterSet").toString().toLower(), characterSet);
+        QCOMPARE(bodyText(web()), text);
     }
 
     void pageTooLargeForMemoryIsLoadedFromItsFile()

@@ -84,9 +84,40 @@ private slots:
     void helpAddress()
     {
         SettingsStore::deleteValue(SettingsStore::kKey, "adresse_aide");
-        QCOMPARE(tavrel::helpAddress(), QUrl("https://tavrel.example/doc.php"));
+        QCOMPARE(tavrel::helpAddress(), QUrl("qrc:/data/help/aide.html"));
+        SettingsStore::set("adresse_aide", "  ");
+        QCOMPARE(tavrel::helpAddress(), QUrl("qrc:/data/help/aide.html"));
         SettingsStore::set("adresse_aide", "http://127.0.0.1:8000/doc.php");
         QCOMPARE(tavrel::helpAddress(), QUrl("http://127.0.0.1:8000/doc.php"));
+    }
+
+    // The help shipped with the program: French, and about this program's
+    // menus, panels, shortcuts and files.
+    void builtInHelpPage_data()
+    {
+        QTest::addColumn<QString>("topic");
+        for (const char *menu : {"Fichier", "Edition", "Recherche", "Outils", "Projet", "Html", "Formulaire",
+                                 "Extensions", "Affichage"})
+            QTest::newRow(menu) << QString("<dt>%1</dt>").arg(menu);
+        QTest::newRow("menu ?") << "<dt>?</dt>";
+        for (const char *panel : {"Explorateur", "Objets", "Onglets Edition et Aperçu"})
+            QTest::newRow(panel) << QString("<dt>%1</dt>").arg(QString::fromUtf8(panel));
+        for (const char *keys : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+F4", "Maj+Ctrl+F4", "Ctrl+Alt+Q", "Ctrl+Z",
+                                 "Ctrl+Alt+Z", "Ctrl+F", "Ctrl+R", "Ctrl+G", "F3", "F4", "F5", "Ctrl+F1"})
+            QTest::newRow(keys) << QString("<kbd>%1</kbd>").arg(keys);
+        for (const char *place : {"~/.config/Tavrel/registre.ini", "~/.local/share/Tavrel/", "couleurs/", "modele/",
+                                  "favoris.ini", "ftp.ini"})
+            QTest::newRow(place) << QString("<code>%1</code>").arg(place);
+        QTest::newRow("titre") << "<title>Aide de Tavrel</title>";
+        QTest::newRow("codage declare") << "<meta charset=\"utf-8\">";
+    }
+    void builtInHelpPage()
+    {
+        QFETCH(QString, topic);
+        QFile page(":/data/help/aide.html");
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        QVERIFY2(text.contains(topic), qPrintable(topic));
     }
 
     void contentAddressLimit_data()
@@ -110,6 +141,41 @@ private slots:
         QCOMPARE(htmlMimeType("UTF-8"), QString("text/html;charset=UTF-8"));
         QCOMPARE(htmlMimeType("windows-1252"), QString("text/html;charset=windows-1252"));
         QCOMPARE(htmlMimeType(""), QString("text/html"));
+    }
+
+    // What the page says of itself, found as a browser finds it.
+    void declaredCharset_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("declared");
+        QTest::newRow("meta charset") << QByteArray("<html><head><meta charset=\"iso-8859-1\"></head>") << "iso-8859-1";
+        QTest::newRow("meta charset, majuscules, sans guillemets")
+            << QByteArray("<HTML><HEAD><META CHARSET=UTF-8></HEAD>") << "utf-8";
+        QTest::newRow("http-equiv") << QByteArray("<head><meta http-equiv=\"Content-Type\" "
+                                                  "content=\"text/html; charset=windows-1252\">")
+                                    << "windows-1252";
+        QTest::newRow("http-equiv, contenu avant") << QByteArray("<meta content='text/html;charset=utf-8' "
+                                                                 "http-equiv='content-type'/>")
+                                                   << "utf-8";
+        QTest::newRow("BOM UTF-8") << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9t\xC3\xA9</p>") << "UTF-8";
+        QTest::newRow("BOM UTF-16LE") << QByteArray("\xFF\xFE<\0p\0", 6) << "UTF-16LE";
+        QTest::newRow("aucune declaration") << QByteArray("<html><body>\xE9t\xE9</body></html>") << "";
+        QTest::newRow("meta sans charset") << QByteArray("<meta name=\"author\" content=\"charset=utf-8\">") << "";
+        QTest::newRow("dans un commentaire") << QByteArray("<!-- <meta charset=\"utf-8\"> --><p>x</p>") << "";
+        QTest::newRow("dans un attribut") << QByteArray("<a title='<meta charset=utf-8>'>x</a>") << "";
+        QTest::newRow("etiquette inconnue") << QByteArray("<meta charset=\"pas-un-codage\">") << "";
+        QTest::newRow("inconnue puis connue")
+            << QByteArray("<meta charset=\"pas-un-codage\"><meta charset=\"utf-8\">") << "utf-8";
+        QTest::newRow("apres 1024 octets") << QByteArray(1100, ' ') + "<meta charset=\"utf-8\">" << "";
+        QTest::newRow("UTF-16 declare dans la page") << QByteArray("<meta charset=\"utf-16\">") << "UTF-8";
+    }
+    void declaredCharset()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, declared);
+        QCOMPARE(tavrel::declaredCharset(page), declared);
+        // The detected charset is handed over only for a page that declares none.
+        QCOMPARE(previewCharset(page, "windows-1252"), declared.isEmpty() ? QString("windows-1252") : QString());
     }
 
     void contextMenu_data()

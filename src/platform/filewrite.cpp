@@ -1,0 +1,277 @@
+#include "platform/filewrite.h"
+
+#include "platform/systemerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#endif
+
+namespace tavrel {
+
+namespace {
+
+FileWriteResult failure(const QString &reason, bool inPlace = false)
+{
+    FileWriteResult r;
+    r.ok = false;
+    r.inPlace = inPlace;
+    r.reason = reason;
+    return r;
+}
+
+FileWriteResult failure(int err, bool inPlace = false)
+{
+    return failure(systemErrorText(err, QString::fromLocal8Bit(std::strerror(err))), inPlace);
+}
+
+#ifdef Q_OS_UNIX
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    // The error of close() counts: some file systems report write errors there.
+    int close()
+    {
+        const int rc = ::close(m_fd);
+        m_fd = -1;
+        return rc == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// 0 or the errno of the first failure.
+int writeAt(int fd, const QByteArray &bytes, off_t offset)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), offset + done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += n;
+    }
+    return 0;
+}
+
+// Names of the extended attributes (ACLs included: they are the system.*
+// attributes); empty on a file system without them, nullopt on failure.
+template<typename List>
+std::optional<QList<QByteArray>> attributeNames(List list)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(QList<QByteArray>()) : std::nullopt;
+        QByteArray buffer(size, '\0');
+        const ssize_t got = list(buffer.data(), size_t(buffer.size()));
+        if (got < 0) {
+            if (errno == ERANGE)
+                continue; // grew in between
+            return std::nullopt;
+        }
+        buffer.truncate(got);
+        QList<QByteArray> names;
+        for (const QByteArray &name : buffer.split('\0'))
+            if (!name.isEmpty())
+                names << name;
+        return names;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> attributeValue(const QByteArray &path, const QByteArray &name)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (got >= 0) {
+            value.truncate(got);
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The new file gets exactly the old one's attributes: those it inherited
+// from the folder (a default ACL) and the old one lacks go.
+bool copyAttributes(const QByteArray &from, int to)
+{
+    const auto names = attributeNames([&](char *b, size_t n) { return ::listxattr(from.constData(), b, n); });
+    if (!names)
+        return false;
+    for (const QByteArray &name : *names) {
+        const auto value = attributeValue(from, name);
+        if (!value || ::fsetxattr(to, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return false;
+    }
+    const auto present = attributeNames([&](char *b, size_t n) { return ::flistxattr(to, b, n); });
+    if (!present)
+        return false;
+    for (const QByteArray &name : *present)
+        if (!names->contains(name) && ::fremovexattr(to, name.constData()) != 0)
+            return false;
+    return true;
+}
+
+// Gives the new file the old one's owner, group, mode and attributes. Done
+// after writing: a write by a user without CAP_FSETID clears setgid.
+bool takeIdentity(int fd, const QByteArray &oldPath, const struct stat &old)
+{
+    struct stat now{};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        return false;
+    if (!copyAttributes(oldPath, fd))
+        return false;
+    // The kernel may drop setgid silently (a group the user is not in).
+    if (::fstat(fd, &now) != 0)
+        return false;
+    return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+FileWriteResult writeInPlace(const QByteArray &path, const QByteArray &bytes, const struct stat &old)
+{
+    Descriptor fd(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return failure(errno);
+    // Room first: a full disk or a size limit then fails before a byte changes.
+    if (bytes.size() > old.st_size) {
+        const int err = ::posix_fallocate(fd.get(), 0, off_t(bytes.size()));
+        if (err != 0 && err != EOPNOTSUPP && err != EINVAL && err != ENOSYS)
+            return failure(err);
+    }
+    if (const int err = writeAt(fd.get(), bytes, 0))
+        return failure(err, true);
+    if (::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0)
+        return failure(errno, true);
+    // Writing may have cleared setgid; put it back where the owner may.
+    struct stat now{};
+    if (::fstat(fd.get(), &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
+        ::fchmod(fd.get(), old.st_mode & 07777);
+    if (const int err = fd.close())
+        return failure(err, true);
+    FileWriteResult r;
+    r.inPlace = true;
+    return r;
+}
+
+#endif
+
+} // namespace
+
+FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &bytes)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat old{};
+    const bool exists = ::stat(native.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return failure(errno);
+    if (exists) {
+        if (S_ISDIR(old.st_mode))
+            return failure(EISDIR);
+        if (!S_ISREG(old.st_mode))
+            return failure(QStringLiteral("Ce n'est pas un fichier ordinaire"));
+        // Replacing through a rename would get round a write-protected file;
+        // the errno tells a read-only file system from a refusal.
+        if (::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0)
+            return failure(errno);
+        if (old.st_nlink > 1)
+            return writeInPlace(native, bytes, old);
+    }
+
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temporary;
+    int created = -1;
+    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
+        temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".tavrel-"
+                    + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        // 0666: a new file gets the umask and the folder's default ACL like any other.
+        created = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (created < 0 && errno != EEXIST)
+            break;
+    }
+    if (created < 0) {
+        const int err = errno;
+        if (exists && (err == EACCES || err == EPERM))
+            return writeInPlace(native, bytes, old); // the folder allows no new file
+        return failure(err);
+    }
+    Descriptor fd(created);
+    const auto abandon = [&](int err) {
+        ::unlink(temporary.constData());
+        return failure(err);
+    };
+    if (const int err = writeAt(fd.get(), bytes, 0))
+        return abandon(err);
+    if (exists && !takeIdentity(fd.get(), native, old)) {
+        ::unlink(temporary.constData());
+        return writeInPlace(native, bytes, old);
+    }
+    if (::fsync(fd.get()) != 0)
+        return abandon(errno);
+    if (const int err = fd.close())
+        return abandon(err);
+    if (::rename(temporary.constData(), native.constData()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.constData());
+        // A sticky folder lets only the owner replace the file.
+        if (exists && (err == EACCES || err == EPERM))
+            return writeInPlace(native, bytes, old);
+        return failure(err);
+    }
+    syncFolder(folder);
+    return {};
+#else
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return failure(out.errorString());
+    return {};
+#endif
+}
+
+} // namespace tavrel
