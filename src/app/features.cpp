@@ -6,6 +6,7 @@
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "workspace/previewcontroller.h"
+#include "network/ftpfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -30,7 +31,7 @@ void MainWindow::installFeatures()
         feature->install(m_featureContext);
         m_features.append(feature);
     };
-    Q_UNUSED(install);
+    install(new FtpFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

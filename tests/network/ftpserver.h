@@ -1,0 +1,67 @@
+#pragma once
+// A real FTP server for the tests: pyftpdlib on 127.0.0.1, a free port, one
+// user with write rights on a temporary home. Stopped with the object.
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tavrel::test {
+
+class FtpServer
+{
+public:
+    static constexpr const char *kUser = "u";
+    static constexpr const char *kPassword = "secret";
+
+    bool start()
+    {
+        if (!m_home.isValid())
+            return false;
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        m_port = probe.serverPort();
+        probe.close();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), QLatin1String(kUser),
+                         QStringLiteral("-P"), QLatin1String(kPassword), QStringLiteral("-d"), m_home.path(),
+                         QStringLiteral("-w")});
+        if (!m_process.waitForStarted())
+            return false;
+        // Ready when it accepts a connection.
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(100))
+                return true;
+            if (m_process.state() != QProcess::Running)
+                return false;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    ~FtpServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    int port() const { return m_port; }
+    QString home() const { return m_home.path(); }
+
+private:
+    QTemporaryDir m_home{sandboxRoot() + QStringLiteral("/ftphome-XXXXXX")};
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace tavrel::test
