@@ -28,7 +28,9 @@ public:
             return false;
         m_port = probe.serverPort();
         probe.close();
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its log goes to a file in the private folder (read it when a test fails).
+        m_process.setStandardOutputFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
+        m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         m_process.start(QStringLiteral("/usr/bin/python3"),
                         {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                          QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), QLatin1String(kUser),
