@@ -49,11 +49,11 @@ QIcon entryIcon(const QString &name, const QStyle *style)
     static const Look looks[] = {
         {"folder", "folder", QStyle::SP_DirIcon},
         {"program", "application-x-executable", QStyle::SP_ComputerIcon},
-        {"text", "text-x-generic", QStyle::SP_FileDialogContentsView},
+        {"text", "text-x-generic", QStyle::SP_FileIcon},
         {"webpage", "text-html", QStyle::SP_DriveNetIcon},
         {"archive", "package-x-generic", QStyle::SP_DriveHDIcon},
         {"image", "image-x-generic", QStyle::SP_DesktopIcon},
-        {"media", "audio-x-generic", QStyle::SP_MediaPlay},
+        {"media", "audio-x-generic", QStyle::SP_MediaVolume},
         {"file", "unknown", QStyle::SP_FileIcon},
     };
     for (const Look &l : looks)
@@ -181,6 +181,11 @@ void FtpClientWindow::buildUi()
     for (int column = 1; column < m_folders->columnCount(); ++column)
         m_rep->hideColumn(column);
     m_rep->header()->hide();
+    // The folders load in the background: show the local folder once its parents are there.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (m_localFolder == loaded || m_localFolder.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded : loaded + QLatin1Char('/')))
+            showLocalFolderInTree();
+    });
     connect(m_rep->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
         if (!m_settingFolder && index.isValid())
             setLocalFolder(m_folders->filePath(index));
@@ -189,6 +194,7 @@ void FtpClientWindow::buildUi()
     m_fichier->setObjectName(QStringLiteral("fichier"));
     m_fichier->setAccessibleName(QStringLiteral("Fichiers locaux"));
     m_fichier->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fichier->setIconSize(QSize(16, 16));
     connect(m_fichier, &QListWidget::itemDoubleClicked, this, [this] { uploadSelected(); });
     connect(m_fichier, &FtpDropList::dropped, this, &FtpClientWindow::downloadSelected);
     auto *localSplit = new QSplitter(Qt::Vertical, local);
@@ -233,6 +239,7 @@ void FtpClientWindow::buildUi()
     m_listWeb->setObjectName(QStringLiteral("ListWeb"));
     m_listWeb->setAccessibleName(QStringLiteral("Fichiers distants"));
     m_listWeb->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listWeb->setIconSize(QSize(16, 16));
     connect(m_listWeb, &QListWidget::itemDoubleClicked, this, &FtpClientWindow::remoteDoubleClicked);
     connect(m_listWeb, &FtpDropList::dropped, this, &FtpClientWindow::uploadSelected);
     remoteLayout->addLayout(folderRow);
@@ -383,11 +390,31 @@ void FtpClientWindow::setLocalFolder(const QString &folder)
         return;
     m_localFolder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     m_settingFolder = true;
-    const QModelIndex index = m_folders->index(m_localFolder);
-    m_rep->setCurrentIndex(index);
-    m_rep->scrollTo(index);
+    showLocalFolderInTree();
+    // The drive box shows the volume (or the home folder) holding the folder.
+    int best = -1;
+    for (int i = 0; i < m_lecteur->count(); ++i) {
+        const QString root = m_lecteur->itemText(i);
+        const bool holds = m_localFolder == root || m_localFolder.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        if (holds && (best < 0 || root.size() > m_lecteur->itemText(best).size()))
+            best = i;
+    }
+    if (best >= 0)
+        m_lecteur->setCurrentIndex(best);
     m_settingFolder = false;
     refreshLocal();
+}
+
+void FtpClientWindow::showLocalFolderInTree()
+{
+    const bool setting = m_settingFolder;
+    m_settingFolder = true;
+    const QModelIndex index = m_folders->index(m_localFolder);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        m_rep->expand(up);
+    m_rep->setCurrentIndex(index);
+    m_rep->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    m_settingFolder = setting;
 }
 
 void FtpClientWindow::refreshLocal()

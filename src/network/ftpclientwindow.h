@@ -69,6 +69,7 @@ protected:
 private:
     void buildUi();
     void buildMenus();
+    void showLocalFolderInTree();
     void log(const QString &line);
     void logFailure(const FtpResult &result);
     void onProgress(qint64 done, qint64 total);

@@ -160,7 +160,10 @@ private slots:
 
     void enterAndUpOneFolder()
     {
-        connectLocal();
+        // Enter in the site list connects.
+        chooseSite("Local");
+        QTest::keyClick(child<QComboBox>("Nom"), Qt::Key_Return);
+        QVERIFY(m_window->client()->isConnected());
         auto *list = child<QListWidget>("ListWeb");
         emit list->itemDoubleClicked(list->item(0));
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
@@ -171,6 +174,13 @@ private slots:
         QCOMPARE(rows(list).size(), 5);
         child<QToolButton>("SpeedButton6")->click();
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/"));
+
+        // Enter in the folder field lists it and completes it with "/".
+        child<QLineEdit>("RepWeb")->setText("/alpha");
+        QTest::keyClick(child<QLineEdit>("RepWeb"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
+        QCOMPARE(rows(list), QStringList({"inside.txt"}));
+        child<QToolButton>("SpeedButton6")->click();
 
         // README is taken for a folder: double-clicking tries to enter it, and fails.
         emit list->itemDoubleClicked(list->item(1));
