@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
+#include <QSemaphore>
 #include <QThread>
 
 namespace tavrel {
@@ -47,16 +47,28 @@ FtpClient::~FtpClient()
 FtpResult FtpClient::run(const std::function<FtpResult(FtpSession &)> &job)
 {
     ++m_busy;
-    auto result = std::make_shared<FtpResult>();
+    struct Shared
+    {
+        FtpResult result;
+        QSemaphore finished;
+    };
+    auto shared = std::make_shared<Shared>();
     QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    QMetaObject::invokeMethod(m_worker, [job, result, s = m_session.get(), waiting] {
-        *result = job(*s);
-        QMetaObject::invokeMethod(waiting.data(), "quit", Qt::QueuedConnection);
+    // The loop outlives the job: it is left only once `finished` is released.
+    QMetaObject::invokeMethod(m_worker, [job, shared, s = m_session.get(), waiting = &loop] {
+        shared->result = job(*s);
+        QMetaObject::invokeMethod(waiting, "quit", Qt::QueuedConnection);
+        shared->finished.release();
     }, Qt::QueuedConnection);
     loop.exec();
+    if (!shared->finished.tryAcquire()) {
+        // The loop was ended from outside (the program quits): stop the job
+        // and wait for its real outcome rather than report one it did not have.
+        m_session->abort();
+        shared->finished.acquire();
+    }
     --m_busy;
-    return *result;
+    return shared->result;
 }
 
 FtpResult FtpClient::connectTo(const FtpSite &site)
