@@ -19,6 +19,12 @@ CURL *handle(void *p)
     return static_cast<CURL *>(p);
 }
 
+QString &extraAuthorities()
+{
+    static QString file;
+    return file;
+}
+
 void ensureGlobalInit()
 {
     static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -61,6 +67,11 @@ FtpSession::FtpSession()
 FtpSession::~FtpSession()
 {
     disconnect();
+}
+
+void FtpSession::setExtraAuthorities(const QString &pemFile)
+{
+    extraAuthorities() = pemFile;
 }
 
 FtpSession::Protocol FtpSession::protocolOf(const QString &address)
@@ -181,8 +192,13 @@ FtpResult FtpSession::perform(Transfer &t)
     curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
     if (!proxy.isEmpty())
         curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    if (m_protocol == Protocol::FtpsExplicit)
+    const QByteArray authorities = QFile::encodeName(extraAuthorities());
+    if (m_protocol == Protocol::FtpsExplicit) {
+        // TLS on the control and data connections, or no connection at all.
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (!authorities.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, authorities.constData());
+    }
     QByteArray knownHosts;
     if (m_protocol == Protocol::Sftp) {
         // Host keys are checked against the user's known hosts; an unknown key is refused.

@@ -64,6 +64,9 @@ public:
     FtpResult rename(const QString &folder, const QString &from, const QString &to);
 
     static Protocol protocolOf(const QString &address);
+    // Certificates trusted for FTPS instead of the system's bundle (a
+    // private authority); empty: the system's. Set before connecting.
+    static void setExtraAuthorities(const QString &pemFile);
     // The host part of an `Adresse` (scheme removed); empty when it is not a
     // valid host name or address.
     static QString hostOf(const QString &address);

@@ -19,7 +19,9 @@ public:
     static constexpr const char *kUser = "u";
     static constexpr const char *kPassword = "secret";
 
-    bool start()
+    // With `tls`, explicit TLS is required; the server's certificate is
+    // written to caFile().
+    bool start(bool tls = false)
     {
         if (!m_home.isValid())
             return false;
@@ -31,11 +33,16 @@ public:
         // Its log goes to a file in the private folder (read it when a test fails).
         m_process.setStandardOutputFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+        QStringList arguments;
+        if (tls)
+            arguments = {qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/ftps_server.py"),
+                         QString::number(m_port), m_home.path(), caFile()};
+        else
+            arguments = {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                          QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), QLatin1String(kUser),
                          QStringLiteral("-P"), QLatin1String(kPassword), QStringLiteral("-d"), m_home.path(),
-                         QStringLiteral("-w")});
+                         QStringLiteral("-w")};
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
         if (!m_process.waitForStarted())
             return false;
         // Ready when it accepts a connection.
@@ -59,6 +66,7 @@ public:
 
     int port() const { return m_port; }
     QString home() const { return m_home.path(); }
+    QString caFile() const { return m_home.path() + QStringLiteral(".ca.pem"); }
 
 private:
     QTemporaryDir m_home{sandboxRoot() + QStringLiteral("/ftphome-XXXXXX")};

@@ -9,6 +9,7 @@
 #include "network/ftpclientwindow.h"
 #include "network/ftpfeature.h"
 #include "network/ftpsenddialog.h"
+#include "network/ftpsession.h"
 #include "network/ftpsites.h"
 
 #include "core/commandtable.h"
@@ -454,6 +455,31 @@ private slots:
         nom->setCurrentIndex(-1);
         child<QPushButton>("Button1", &dialog)->click();
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez saisir les informations de connexion"));
+    }
+
+    void explicitTlsSite()
+    {
+        test::FtpServer tls;
+        QVERIFY(tls.start(true));
+        QVERIFY(test::writeFile(tls.home() + "/secure.txt", "chiffré"));
+        QVERIFY(test::writeFile(ftpIniPath(), "[TLS]\r\nAdresse=ftps://127.0.0.1\r\nPort=" + QByteArray::number(tls.port())
+                                                  + "\r\nIdentifiant=u\r\nMDP=sdaqaq\r\n"));
+        // A certificate nobody vouches for is refused.
+        chooseSite("TLS");
+        child<QToolButton>("SpeedButton5")->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(journal().last(), QStringLiteral("Connexion impossible à l'hôte : ftps://127.0.0.1"));
+
+        FtpSession::setExtraAuthorities(tls.caFile());
+        child<QToolButton>("SpeedButton5")->click();
+        FtpSession::setExtraAuthorities(QString());
+        QVERIFY(m_window->client()->isConnected());
+        QVERIFY(journal().contains("Connexion réussie à l'hôte : ftps://127.0.0.1"));
+        // pyftpdlib's TLS data connections are reset during the handshake here
+        // (the curl command line fails the same way), so transfers over TLS
+        // are not checked against this server.
+        child<QToolButton>("SpeedButton7")->click();
+        QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
     }
 
     void sendingAnUnsavedDocumentAsksToSave()
