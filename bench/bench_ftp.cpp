@@ -247,6 +247,9 @@ int main(int argc, char *argv[])
     QProcess curlVersion;
     curlVersion.start(QStringLiteral("curl"), {QStringLiteral("--version")});
     curlVersion.waitForFinished();
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    loadavg.open(QIODevice::ReadOnly);
+    const QString load = QString::fromLatin1(loadavg.readAll()).section(QLatin1Char(' '), 0, 2);
     QString text;
     text += QStringLiteral("# FTP benchmark %1\n\n").arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
     text += QStringLiteral("- File: 100 MiB, local pyftpdlib server on 127.0.0.1 (%1 runs, median (min–max))\n").arg(runs);
@@ -255,7 +258,9 @@ int main(int argc, char *argv[])
                            "Tavrel's connection is already open\n");
     text += QStringLiteral("- curl: `%1`\n").arg(QString::fromLocal8Bit(curlVersion.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0));
     text += QStringLiteral("- Longest interface pause: the longest gap between two runs of a 5 ms timer on the interface thread\n");
-    text += QStringLiteral("- Machine: %1 cores, %2\n\n").arg(QThread::idealThreadCount()).arg(QSysInfo::prettyProductName());
+    text += QStringLiteral("- Machine: %1 cores, %2, load average after the run %3 (shared machine: expect noise)\n\n")
+                .arg(QThread::idealThreadCount())
+                .arg(QSysInfo::prettyProductName(), load);
     text += QStringLiteral("| transfer | Tavrel (s) | curl (s) | Tavrel / curl | longest interface pause during the transfer (ms) |\n");
     text += QStringLiteral("|---|---|---|---|---|\n");
     text += QStringLiteral("| upload | %1 | %2 | %3 | %4 |\n").arg(figure(upTavrel), figure(upCurl)).arg(median(upTavrel) / median(upCurl), 0, 'f', 2).arg(median(upGap));
