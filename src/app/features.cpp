@@ -9,6 +9,7 @@
 #include "generators/generatorsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
+#include "network/ftpfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -38,6 +39,7 @@ void MainWindow::installFeatures()
     install(preview);
     m_services.provide(preview);
     install(new GeneratorsFeature);
+    install(new FtpFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

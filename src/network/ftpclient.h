@@ -1,0 +1,60 @@
+#pragma once
+// The FTP component seen from the interface thread. Each operation runs on a
+// worker thread while a local event loop keeps the windows responsive; it
+// returns when the operation has completed, so commands keep the order of
+// their steps. Progress arrives on the interface thread as signals.
+// `abort()` stops the running transfer at once.
+
+#include "network/ftpsession.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace tavrel {
+
+class FtpClient : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FtpClient(QObject *parent = nullptr);
+    ~FtpClient() override;
+
+    bool isConnected() const { return m_connected; }
+    // An operation is running (its caller waits in a local event loop).
+    bool isBusy() const { return m_busy > 0; }
+    QString host() const { return m_host; }
+
+    FtpResult connectTo(const FtpSite &site);
+    // Sends QUIT; emits `disconnected` when a connection was open.
+    void disconnect();
+    void abort();
+
+    FtpResult listNames(const QString &folder);
+    FtpResult listFull(const QString &folder);
+    FtpResult download(const QString &remoteFolder, const QString &name, const QString &localPath);
+    FtpResult upload(const QString &localPath, const QString &remoteFolder, const QString &name);
+    FtpResult deleteFile(const QString &folder, const QString &name);
+    FtpResult removeFolder(const QString &folder, const QString &name);
+    FtpResult makeFolder(const QString &folder, const QString &name);
+    FtpResult rename(const QString &folder, const QString &from, const QString &to);
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void disconnected();
+
+private:
+    FtpResult run(const std::function<FtpResult(FtpSession &)> &job);
+
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;            // lives on m_thread
+    std::unique_ptr<FtpSession> m_session;  // used on m_thread only (abort excepted)
+    bool m_connected = false;
+    int m_busy = 0;
+    QString m_host;
+};
+
+} // namespace tavrel

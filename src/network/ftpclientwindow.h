@@ -1,0 +1,103 @@
+#pragma once
+// `Form44`, the FTP client window: the local folder and its files on the
+// left, the remote folder of the connected site on the right, the log below.
+// The window is reused; closing it keeps the connection.
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QProgressBar;
+class QToolButton;
+class QTreeView;
+
+namespace tavrel {
+
+class FtpClient;
+class FtpDropList;
+class Prompter;
+struct FtpResult;
+
+class FtpClientWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    FtpClientWindow(Prompter *prompter, QWidget *parent = nullptr);
+    ~FtpClientWindow() override;
+
+    FtpClient *client() const { return m_client; }
+    QString remoteFolder() const;
+    QString siteName() const;
+    QString localFolder() const { return m_localFolder; }
+
+    // Fills the site list from ftp.ini, keeping the chosen site when it remains.
+    void reloadSites();
+    void setLocalFolder(const QString &folder);
+    void refreshLocal();
+    // Runs the options dialog (set by the feature), then reloads the sites.
+    void setOptionsRunner(std::function<void()> runner) { m_runOptions = std::move(runner); }
+    // The folder picker of "Copier vers..." and "Deplacer vers..." (tests replace it).
+    void setFolderPicker(std::function<QString()> picker) { m_pickFolder = std::move(picker); }
+
+    void connectSite();
+    void disconnectSite();
+    void abortTransfer();
+    void ListerDistant();
+    void upOneFolder();
+    void enterFolder(const QString &name);
+    void uploadSelected();
+    void downloadSelected();
+    void deleteRemote();
+    void renameRemote();
+    void createRemoteFolder();
+
+    void deleteLocal();
+    void renameLocal();
+    void copyLocal();
+    void moveLocal();
+    void openLocal();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void buildMenus();
+    void showLocalFolderInTree();
+    void log(const QString &line);
+    void logFailure(const FtpResult &result);
+    void onProgress(qint64 done, qint64 total);
+    void endTransfer();
+    void onDisconnected();
+    void updateEnabled();
+    void remoteDoubleClicked(QListWidgetItem *item);
+    QStringList selectedLocalPaths(QStringList *shownNames) const;
+    QString selectedLocalPath() const;
+    bool checkNewName(const QString &name);
+
+    Prompter *m_prompter;
+    FtpClient *m_client;
+    QComboBox *m_nom;
+    QComboBox *m_lecteur;
+    QTreeView *m_rep;
+    QFileSystemModel *m_folders;
+    FtpDropList *m_fichier;
+    QLineEdit *m_repWeb;
+    FtpDropList *m_listWeb;
+    QPlainTextEdit *m_journal;
+    QLabel *m_etat;
+    QProgressBar *m_progresse;
+    QList<QAction *> m_remoteActions;   // disabled while not connected
+    QString m_localFolder;
+    bool m_settingFolder = false;
+    std::function<void()> m_runOptions;
+    std::function<QString()> m_pickFolder;
+};
+
+} // namespace tavrel

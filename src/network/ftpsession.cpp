@@ -1,0 +1,423 @@
+#include "network/ftpsession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+namespace tavrel {
+
+namespace {
+
+CURL *handle(void *p)
+{
+    return static_cast<CURL *>(p);
+}
+
+QString &extraAuthorities()
+{
+    static QString file;
+    return file;
+}
+
+void ensureGlobalInit()
+{
+    static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(done);
+}
+
+QByteArray quotedSftpPath(const QString &path)
+{
+    QByteArray bytes = path.toUtf8();
+    bytes.replace('\\', "\\\\");
+    bytes.replace('"', "\\\"");
+    return '"' + bytes + '"';
+}
+
+QString joinRemote(const QString &folder, const QString &name)
+{
+    return (folder.endsWith(QLatin1Char('/')) || folder.isEmpty() ? folder : folder + QLatin1Char('/')) + name;
+}
+
+} // namespace
+
+struct FtpSession::Transfer
+{
+    QByteArray url;
+    bool nobody = false;
+    bool dirListOnly = false;
+    QFile *source = nullptr;
+    QSaveFile *sink = nullptr;
+    QList<QByteArray> quote, preQuote, postQuote;
+    QByteArray body;
+    QByteArray replies;
+    FtpSession *session = nullptr;
+};
+
+FtpSession::FtpSession()
+{
+    ensureGlobalInit();
+}
+
+FtpSession::~FtpSession()
+{
+    disconnect();
+}
+
+void FtpSession::setExtraAuthorities(const QString &pemFile)
+{
+    extraAuthorities() = pemFile;
+}
+
+FtpSession::Protocol FtpSession::protocolOf(const QString &address)
+{
+    const QString a = address.trimmed().toLower();
+    if (a.startsWith(QLatin1String("sftp://")))
+        return Protocol::Sftp;
+    if (a.startsWith(QLatin1String("ftps://")))
+        return Protocol::FtpsExplicit;
+    return Protocol::Ftp;
+}
+
+QString FtpSession::hostOf(const QString &address)
+{
+    QString host = address.trimmed();
+    const int scheme = host.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        host = host.mid(scheme + 3);
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        QHostAddress ip;
+        return ip.setAddress(host.mid(1, host.size() - 2)) ? host : QString();
+    }
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_.-]*[A-Za-z0-9_.])?$"));
+    if (name.match(host).hasMatch())
+        return host;
+    QHostAddress ip;
+    if (ip.setAddress(host))
+        return host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    // An international name reaches the resolver in its ASCII form.
+    const QByteArray ace = QUrl::toAce(host);
+    if (!ace.isEmpty() && name.match(QString::fromLatin1(ace)).hasMatch())
+        return QString::fromLatin1(ace);
+    return {};
+}
+
+QByteArray FtpSession::folderUrl(const QString &folder) const
+{
+    QByteArray path;
+    const bool absolute = folder.startsWith(QLatin1Char('/'));
+    if (m_protocol == Protocol::Sftp)
+        path = absolute ? QByteArray() : QByteArray("/~");
+    else if (absolute)
+        path = "/%2F";
+    for (const QString &segment : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        path += '/' + QUrl::toPercentEncoding(segment);
+    return m_base + path + '/';
+}
+
+FtpResult FtpSession::connectTo(const FtpSite &site)
+{
+    disconnect();
+    m_abort = false;
+    FtpResult result;
+    const QString host = hostOf(site.host);
+    if (host.isEmpty()) {
+        result.failure = FtpResult::InvalidHost;
+        result.error = QStringLiteral("Nom d'hôte invalide");
+        return result;
+    }
+    m_site = site;
+    m_protocol = protocolOf(site.host);
+    int port = site.port > 0 && site.port < 65536 ? site.port : 21;
+    if (m_protocol == Protocol::Sftp && port == 21)
+        port = 22;
+    m_base = (m_protocol == Protocol::Sftp ? QByteArray("sftp://") : QByteArray("ftp://")) + host.toUtf8() + ':'
+             + QByteArray::number(port);
+    m_curl = curl_easy_init();
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        result.error = QStringLiteral("libcurl indisponible");
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(QString());
+    t.nobody = true;
+    result = perform(t);
+    if (!result.ok()) {
+        curl_easy_cleanup(handle(m_curl));
+        m_curl = nullptr;
+        return result;
+    }
+    char *entry = nullptr;
+    if (curl_easy_getinfo(handle(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
+        result.folder = QString::fromUtf8(entry);
+    if (result.folder.isEmpty())
+        result.folder = QStringLiteral("/");
+    return result;
+}
+
+void FtpSession::disconnect()
+{
+    if (m_curl) {
+        curl_easy_cleanup(handle(m_curl)); // sends QUIT on the kept connection
+        m_curl = nullptr;
+    }
+}
+
+FtpResult FtpSession::perform(Transfer &t)
+{
+    CURL *c = handle(m_curl);
+    curl_easy_reset(c);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    t.session = this;
+    curl_easy_setopt(c, CURLOPT_URL, t.url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    const QByteArray user = m_site.user.toUtf8();
+    const QByteArray password = m_site.password.toUtf8();
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    // An empty proxy also keeps the environment's proxy variables out.
+    const QByteArray proxy = m_site.proxy && !m_site.proxyHost.isEmpty()
+                                 ? m_site.proxyHost.toUtf8() + ':' + QByteArray::number(m_site.proxyPort)
+                                 : QByteArray("");
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty())
+        curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    const QByteArray authorities = QFile::encodeName(extraAuthorities());
+    if (m_protocol == Protocol::FtpsExplicit) {
+        // TLS on the control and data connections, or no connection at all.
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        if (!authorities.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, authorities.constData());
+    }
+    QByteArray knownHosts;
+    if (m_protocol == Protocol::Sftp) {
+        // Host keys are checked against the user's known hosts; an unknown key is refused.
+        knownHosts = QDir::homePath().toUtf8() + "/.ssh/known_hosts";
+        curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
+    }
+
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION,
+                     +[](void *p, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) -> int {
+                         auto *tr = static_cast<Transfer *>(p);
+                         if (tr->session->m_abort)
+                             return 1;
+                         if (tr->session->m_progress && (tr->source || tr->sink))
+                             tr->session->m_progress(tr->source ? ulnow : dlnow, tr->source ? ultotal : dltotal);
+                         return 0;
+                     });
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char *data, size_t size, size_t n, void *p) -> size_t {
+        static_cast<Transfer *>(p)->replies.append(data, qsizetype(size * n));
+        return size * n;
+    });
+
+    if (t.nobody)
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (t.dirListOnly)
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    {
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char *data, size_t size, size_t n, void *p) -> size_t {
+            auto *tr = static_cast<Transfer *>(p);
+            const auto bytes = qint64(size * n);
+            if (tr->sink)
+                return tr->sink->write(data, bytes) == bytes ? size * n : 0;
+            tr->body.append(data, bytes);
+            return size * n;
+        });
+    }
+    if (t.source) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(t.source->size()));
+        curl_easy_setopt(c, CURLOPT_READDATA, t.source);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, +[](char *data, size_t size, size_t n, void *p) -> size_t {
+            const qint64 got = static_cast<QFile *>(p)->read(data, qint64(size * n));
+            return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
+        });
+    }
+    auto toList = [](const QList<QByteArray> &commands) {
+        curl_slist *list = nullptr;
+        for (const QByteArray &command : commands)
+            list = curl_slist_append(list, command.constData());
+        return list;
+    };
+    curl_slist *quote = toList(t.quote);
+    curl_slist *preQuote = toList(t.preQuote);
+    curl_slist *postQuote = toList(t.postQuote);
+    if (quote)
+        curl_easy_setopt(c, CURLOPT_QUOTE, quote);
+    if (preQuote)
+        curl_easy_setopt(c, CURLOPT_PREQUOTE, preQuote);
+    if (postQuote)
+        curl_easy_setopt(c, CURLOPT_POSTQUOTE, postQuote);
+
+    const CURLcode code = curl_easy_perform(c);
+    curl_slist_free_all(quote);
+    curl_slist_free_all(preQuote);
+    curl_slist_free_all(postQuote);
+
+    FtpResult result;
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    result.responseCode = int(reply);
+    if (code != CURLE_OK) {
+        result.failure = code == CURLE_ABORTED_BY_CALLBACK ? FtpResult::Aborted
+                         : code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_URL_MALFORMAT ? FtpResult::InvalidHost
+                                                                                             : FtpResult::Failed;
+        result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
+    }
+    return result;
+}
+
+FtpResult FtpSession::listNames(const QString &folder)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(folder);
+    t.dirListOnly = true;
+    if (m_protocol != Protocol::Sftp)
+        t.preQuote = {QByteArray("PWD")};
+    result = perform(t);
+    if (!result.ok())
+        return result;
+    for (const QByteArray &line : t.body.split('\n')) {
+        const QString name = QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+        if (!name.isEmpty())
+            result.names << name;
+    }
+    result.folder = folder;
+    static const QRegularExpression pwd(QStringLiteral("^257 \"((?:[^\"]|\"\")*)\""));
+    for (const QByteArray &line : t.replies.split('\n')) {
+        const auto m = pwd.match(QString::fromUtf8(line));
+        if (m.hasMatch())
+            result.folder = m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+    }
+    return result;
+}
+
+FtpResult FtpSession::listFull(const QString &folder)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(folder);
+    result = perform(t);
+    if (result.ok())
+        for (const QByteArray &line : t.body.split('\n'))
+            if (!line.trimmed().isEmpty())
+                result.names << QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+    return result;
+}
+
+FtpResult FtpSession::download(const QString &remoteFolder, const QString &name, const QString &localPath)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    QSaveFile sink(localPath);
+    if (!sink.open(QIODevice::WriteOnly)) {
+        result.failure = FtpResult::Failed;
+        result.error = sink.errorString();
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(remoteFolder) + QUrl::toPercentEncoding(name);
+    t.sink = &sink;
+    result = perform(t);
+    if (!result.ok()) {
+        sink.cancelWriting();
+        return result;
+    }
+    if (!sink.commit()) {
+        result.failure = FtpResult::Failed;
+        result.error = sink.errorString();
+    }
+    return result;
+}
+
+FtpResult FtpSession::upload(const QString &localPath, const QString &remoteFolder, const QString &name)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    QFile source(localPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.failure = FtpResult::Failed;
+        result.error = source.errorString();
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(remoteFolder) + QUrl::toPercentEncoding(name);
+    t.source = &source;
+    return perform(t);
+}
+
+FtpResult FtpSession::commands(const QString &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(folder);
+    t.nobody = true;
+    // After the change into the URL's folder, so relative names are right
+    // whatever folder the kept connection was left in.
+    if (m_protocol == Protocol::Sftp)
+        t.quote = sftp;
+    else
+        t.postQuote = ftp;
+    return perform(t);
+}
+
+FtpResult FtpSession::deleteFile(const QString &folder, const QString &name)
+{
+    return commands(folder, {"DELE " + name.toUtf8()}, {"rm " + quotedSftpPath(joinRemote(folder, name))});
+}
+
+FtpResult FtpSession::removeFolder(const QString &folder, const QString &name)
+{
+    return commands(folder, {"RMD " + name.toUtf8()}, {"rmdir " + quotedSftpPath(joinRemote(folder, name))});
+}
+
+FtpResult FtpSession::makeFolder(const QString &folder, const QString &name)
+{
+    return commands(folder, {"MKD " + name.toUtf8()}, {"mkdir " + quotedSftpPath(joinRemote(folder, name))});
+}
+
+FtpResult FtpSession::rename(const QString &folder, const QString &from, const QString &to)
+{
+    return commands(folder, {"RNFR " + from.toUtf8(), "RNTO " + to.toUtf8()},
+                    {"rename " + quotedSftpPath(joinRemote(folder, from)) + ' ' + quotedSftpPath(joinRemote(folder, to))});
+}
+
+} // namespace tavrel

@@ -1,0 +1,50 @@
+#pragma once
+// The FTP sites of `ftp.ini` (one section per site, in file order) and the
+// protection of their passwords.
+//
+// `MDP` holds the password sealed with a per-user secret key (libsodium
+// secretbox) kept in the config folder, mode 0600, created on first use. The
+// sealed form starts with a marker; any other non-empty value is the older
+// reversible form (each character XOR-ed with its position), still read, and
+// replaced by the sealed form when the site is written again.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavrel {
+
+struct FtpSite
+{
+    QString name;
+    QString host;       // `Adresse`, may start with ftp://, ftps:// or sftp://
+    int port = 21;
+    QString user;
+    QString password;   // in clear, in memory only
+    bool proxy = false;
+    QString proxyHost;
+    int proxyPort = 0;
+};
+
+QString ftpIniPath();
+QStringList ftpSiteNames();
+// The site of that section; nothing when there is no such section.
+std::optional<FtpSite> LireSite(const QString &name);
+// Writes (or replaces) the site's section, the password sealed.
+bool writeFtpSite(const FtpSite &site, QString *error = nullptr);
+
+namespace ftppassword {
+inline constexpr const char *kSealedMarker = "{sb1}";
+// The older reversible form; applying it twice gives the text back.
+QString scramble(const QString &text);
+// Sealed form of the password ("" for an empty one); empty on failure.
+QString seal(const QString &password);
+// The password of a stored `MDP` value, whichever its form.
+QString open(const QString &stored);
+bool isSealed(const QString &stored);
+// Where the per-user key lives.
+QString keyPath();
+} // namespace ftppassword
+
+} // namespace tavrel

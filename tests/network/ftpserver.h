@@ -1,0 +1,77 @@
+#pragma once
+// A real FTP server for the tests: pyftpdlib on 127.0.0.1, a free port, one
+// user with write rights on a temporary home. Stopped with the object.
+
+#include "testenv.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tavrel::test {
+
+class FtpServer
+{
+public:
+    static constexpr const char *kUser = "u";
+    static constexpr const char *kPassword = "secret";
+
+    // With `tls`, explicit TLS is required; the server's certificate is
+    // written to caFile().
+    bool start(bool tls = false)
+    {
+        if (!m_home.isValid())
+            return false;
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return false;
+        m_port = probe.serverPort();
+        probe.close();
+        // Its log goes to a file in the private folder (read it when a test fails).
+        m_process.setStandardOutputFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
+        m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
+        QStringList arguments;
+        if (tls)
+            arguments = {qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/ftps_server.py"),
+                         QString::number(m_port), m_home.path(), caFile()};
+        else
+            arguments = {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-u"), QLatin1String(kUser),
+                         QStringLiteral("-P"), QLatin1String(kPassword), QStringLiteral("-d"), m_home.path(),
+                         QStringLiteral("-w")};
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+        if (!m_process.waitForStarted())
+            return false;
+        // Ready when it accepts a connection.
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(100))
+                return true;
+            if (m_process.state() != QProcess::Running)
+                return false;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    ~FtpServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    int port() const { return m_port; }
+    QString home() const { return m_home.path(); }
+    QString caFile() const { return m_home.path() + QStringLiteral(".ca.pem"); }
+
+private:
+    QTemporaryDir m_home{sandboxRoot() + QStringLiteral("/ftphome-XXXXXX")};
+    QProcess m_process;
+    int m_port = 0;
+};
+
+} // namespace tavrel::test

@@ -1,0 +1,511 @@
+// The FTP client window and the send dialog against a real FTP server on
+// 127.0.0.1.
+
+#include "ftpserver.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include "network/ftpclient.h"
+#include "network/ftpclientwindow.h"
+#include "network/ftpfeature.h"
+#include "network/ftpsenddialog.h"
+#include "network/ftpsession.h"
+#include "network/ftpsites.h"
+
+#include "core/commandtable.h"
+#include "documents/documentmanager.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace tavrel;
+
+namespace {
+
+QStringList rows(QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void selectRows(QListWidget *list, const QStringList &names)
+{
+    list->clearSelection();
+    for (int i = 0; i < list->count(); ++i)
+        if (names.contains(list->item(i)->text())) {
+            list->item(i)->setSelected(true);
+            list->setCurrentItem(list->item(i), QItemSelectionModel::Select);
+        }
+}
+
+} // namespace
+
+class TestFtpClient : public QObject
+{
+    Q_OBJECT
+
+    test::FtpServer *m_server = nullptr;
+    test::ScriptedPrompter *m_prompter = nullptr;
+    FtpClientWindow *m_window = nullptr;
+    QString m_local;
+
+    template <class T> T *child(const char *name, QWidget *in = nullptr)
+    {
+        T *w = (in ? in : m_window)->findChild<T *>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no child %s", name);
+        return w;
+    }
+    QStringList journal() { return child<QPlainTextEdit>("journal")->toPlainText().split('\n', Qt::SkipEmptyParts); }
+    QString home() const { return m_server->home(); }
+
+    void writeSites(const QByteArray &password = "sdaqaq")
+    {
+        const QByteArray port = QByteArray::number(m_server->port());
+        QVERIFY(test::writeFile(ftpIniPath(), "[Local]\r\nAdresse=127.0.0.1\r\nPort=" + port + "\r\nIdentifiant=u\r\nMDP=" + password
+                                                  + "\r\nProxy=0\r\nAdresseProxy=proxy.example\r\nPortProxy=3128\r\n"
+                                                    "[Mauvais]\r\nAdresse=127.0.0.1\r\nPort=" + port + "\r\nIdentifiant=u\r\nMDP=faux\r\n"
+                                                    "[Invalide]\r\nAdresse=hôte invalide!\r\n"));
+    }
+
+    void chooseSite(const QString &name)
+    {
+        m_window->reloadSites();
+        auto *nom = child<QComboBox>("Nom");
+        nom->setCurrentIndex(nom->findText(name));
+        QCOMPARE(nom->currentText(), name);
+    }
+
+    void connectLocal()
+    {
+        chooseSite("Local");
+        child<QToolButton>("SpeedButton5")->click();
+        QVERIFY(m_window->client()->isConnected());
+    }
+
+private slots:
+    void init()
+    {
+        m_server = new test::FtpServer;
+        QVERIFY(m_server->start());
+        QVERIFY(QDir().mkpath(home() + "/zeta"));
+        QVERIFY(QDir().mkpath(home() + "/alpha"));
+        QVERIFY(test::writeFile(home() + "/alpha/inside.txt", "dedans"));
+        QVERIFY(test::writeFile(home() + "/b.txt", "bonjour"));
+        QVERIFY(test::writeFile(home() + "/a.html", "<p>a</p>"));
+        QVERIFY(test::writeFile(home() + "/README", "lisez-moi"));
+        m_local = test::sandboxRoot() + "/local-" + QString::fromLatin1(QTest::currentTestFunction());
+        QVERIFY(QDir().mkpath(m_local));
+        writeSites();
+        m_prompter = new test::ScriptedPrompter;
+        m_window = new FtpClientWindow(m_prompter);
+        m_window->setLocalFolder(m_local);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        delete m_prompter;
+        delete m_server;
+        QFile::remove(ftpIniPath());
+    }
+
+    void windowHasItsShape()
+    {
+        QCOMPARE(m_window->objectName(), QStringLiteral("Form44"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Client FTP"));
+        QCOMPARE(m_window->size(), QSize(800, 600));
+        QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(child<QToolButton>("SpeedButton5")->text(), QStringLiteral("Connexion"));
+        QCOMPARE(child<QToolButton>("SpeedButton7")->text(), QStringLiteral("Deconnexion"));
+        QCOMPARE(child<QToolButton>("SpeedButton8")->text(), QStringLiteral("Annuler"));
+        for (const char *name : {"SpeedButton1", "SpeedButton2", "SpeedButton4", "SpeedButton6"})
+            QVERIFY(!child<QToolButton>(name)->accessibleName().isEmpty());
+        QCOMPARE(child<QComboBox>("Nom")->count(), 3);
+        for (const char *name : {"refreshRemoteItem", "downloadRemoteItem", "deleteRemoteItem", "renameRemoteItem", "createFolderItem"})
+            QVERIFY(!child<QAction>(name, m_window)->isEnabled());
+        QCOMPARE(child<QAction>("clearLogItem")->text(), QStringLiteral("Effacer le journal"));
+    }
+
+    void connectListsFoldersFirst()
+    {
+        connectLocal();
+        QCOMPARE(journal(), QStringList({"Tentative de connexion à l'hôte : 127.0.0.1", "Connexion réussie à l'hôte : 127.0.0.1",
+                                         "Répertoire courant : /"}));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/"));
+        // README has no extension: it is shown among the folders.
+        QCOMPARE(rows(child<QListWidget>("ListWeb")), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
+        QVERIFY(child<QAction>("refreshRemoteItem")->isEnabled());
+
+        child<QToolButton>("SpeedButton7")->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QString());
+        QCOMPARE(child<QListWidget>("ListWeb")->count(), 0);
+        QVERIFY(!child<QAction>("refreshRemoteItem")->isEnabled());
+    }
+
+    void enterAndUpOneFolder()
+    {
+        // Enter in the site list connects.
+        chooseSite("Local");
+        QTest::keyClick(child<QComboBox>("Nom"), Qt::Key_Return);
+        QVERIFY(m_window->client()->isConnected());
+        auto *list = child<QListWidget>("ListWeb");
+        emit list->itemDoubleClicked(list->item(0));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
+        QCOMPARE(rows(list), QStringList({"inside.txt"}));
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /alpha"));
+        child<QToolButton>("SpeedButton6")->click();
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/"));
+        QCOMPARE(rows(list).size(), 5);
+        child<QToolButton>("SpeedButton6")->click();
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/"));
+
+        // Enter in the folder field lists it and completes it with "/".
+        child<QLineEdit>("RepWeb")->setText("/alpha");
+        QTest::keyClick(child<QLineEdit>("RepWeb"), Qt::Key_Return);
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
+        QCOMPARE(rows(list), QStringList({"inside.txt"}));
+        child<QToolButton>("SpeedButton6")->click();
+
+        // README is taken for a folder: double-clicking tries to enter it, and fails.
+        emit list->itemDoubleClicked(list->item(1));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/README"));
+        QVERIFY(journal().last().startsWith("Erreur : "));
+    }
+
+    void uploadShowsProgress()
+    {
+        QByteArray bytes(300 * 1024, 'x');
+        QVERIFY(test::writeFile(m_local + "/Page.HTML", bytes));
+        m_window->refreshLocal();
+        connectLocal();
+        auto *fichier = child<QListWidget>("fichier");
+        QCOMPARE(rows(fichier), QStringList({"page.html"}));
+        selectRows(fichier, {"page.html"});
+
+        QStringList states;
+        int maximum = 0;
+        connect(m_window->client(), &FtpClient::progress, this, [&] {
+            states << child<QLabel>("Etat")->text();
+            maximum = child<QProgressBar>("progresse")->maximum();
+        });
+        child<QToolButton>("SpeedButton1")->click();
+        QCOMPARE(test::readFile(home() + "/page.html"), bytes);
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.last(), QStringLiteral("300 Ko sur 300 Ko"));
+        QCOMPARE(maximum, 300);
+        QCOMPARE(child<QLabel>("Etat")->text(), QString());
+        QCOMPARE(child<QProgressBar>("progresse")->value(), 0);
+        const QStringList log = journal();
+        QCOMPARE(log.at(log.size() - 3), QStringLiteral("Envoi du fichier : page.html en cours"));
+        QCOMPARE(log.at(log.size() - 2), QStringLiteral("Répertoire courant : /"));
+        QCOMPARE(log.last(), QStringLiteral("Envoi du fichier : page.html reussi"));
+        QVERIFY(rows(child<QListWidget>("ListWeb")).contains("page.html"));
+    }
+
+    void uploadWhileNotConnectedDoesNothing()
+    {
+        QVERIFY(test::writeFile(m_local + "/a.txt", "a"));
+        m_window->refreshLocal();
+        selectRows(child<QListWidget>("fichier"), {"a.txt"});
+        child<QToolButton>("SpeedButton1")->click();
+        child<QToolButton>("SpeedButton2")->click();
+        child<QToolButton>("SpeedButton4")->click();
+        child<QToolButton>("SpeedButton8")->click();
+        QCOMPARE(child<QPlainTextEdit>("journal")->toPlainText(), QString());
+        QVERIFY(!QFile::exists(home() + "/a.txt"));
+    }
+
+    void downloadSkipsFolders()
+    {
+        connectLocal();
+        selectRows(child<QListWidget>("ListWeb"), {"b.txt", "zeta"});
+        child<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(test::readFile(m_local + "/b.txt"), QByteArray("bonjour"));
+        QVERIFY(!QFile::exists(m_local + "/zeta"));
+        QCOMPARE(journal().mid(3), QStringList({"Réception du fichier : b.txt en cours", "Réception du fichier : b.txt reussi"}));
+        QCOMPARE(rows(child<QListWidget>("fichier")), QStringList({"b.txt"}));
+    }
+
+    void renameAndCreateFolder()
+    {
+        connectLocal();
+        auto *list = child<QListWidget>("ListWeb");
+        selectRows(list, {"b.txt"});
+        m_prompter->texts.enqueue(QStringLiteral("c.txt"));
+        child<QAction>("renameRemoteItem")->trigger();
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Entrer le nouveau nom du fichier"));
+        QVERIFY(QFile::exists(home() + "/c.txt"));
+        QVERIFY(!QFile::exists(home() + "/b.txt"));
+        QCOMPARE(journal().at(3), QStringLiteral("Le fichier b.txt a bien été renommé en fichier c.txt"));
+
+        m_prompter->texts.enqueue(QStringLiteral("img.old"));
+        child<QAction>("createFolderItem")->trigger();
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Entrer le nom du répertoire à créer"));
+        QVERIFY(QFileInfo(home() + "/img").isDir());
+        QVERIFY(!QFileInfo::exists(home() + "/img.old"));
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire img créé avec succès"));
+        QVERIFY(rows(list).contains("img"));
+
+        // A name that would leave the folder is refused before anything is sent.
+        selectRows(list, {"c.txt"});
+        m_prompter->texts.enqueue(QStringLiteral("../d.txt"));
+        const int lines = journal().size();
+        child<QAction>("renameRemoteItem")->trigger();
+        QVERIFY(m_prompter->messages.last().startsWith("Ce nom n'est pas valide"));
+        QVERIFY(QFile::exists(home() + "/c.txt"));
+        QCOMPARE(journal().size(), lines);
+    }
+
+    void deleteFileAndFolder()
+    {
+        QVERIFY(test::writeFile(home() + "/zeta/.keep", ""));
+        QVERIFY(QFile::remove(home() + "/zeta/.keep"));
+        connectLocal();
+        auto *list = child<QListWidget>("ListWeb");
+        selectRows(list, {"a.html"});
+        m_prompter->answers.enqueue(Prompter::No);
+        child<QToolButton>("SpeedButton4")->click();
+        QVERIFY(QFile::exists(home() + "/a.html"));
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QToolButton>("SpeedButton4")->click();
+        QVERIFY(!QFile::exists(home() + "/a.html"));
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Etes vous sûr de vouloir supprimer ce fichier ?"));
+        QVERIFY(journal().contains("Suppression du fichier : a.html"));
+
+        selectRows(list, {"zeta"});
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QAction>("deleteRemoteItem")->trigger();
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Etes vous sûr de vouloir supprimer ce répertoire ?"));
+        QVERIFY(!QFileInfo::exists(home() + "/zeta"));
+        QVERIFY(journal().contains("Suppression du repertoire : zeta"));
+        QCOMPARE(rows(list), QStringList({"alpha", "README", "b.txt"}));
+    }
+
+    void failedConnections_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("wrong password") << "Mauvais" << "Connexion impossible à l'hôte : 127.0.0.1";
+        QTest::newRow("invalid host") << "Invalide" << "Connexion impossible, l'hôte : hôte invalide! semble invalide";
+    }
+    void failedConnections()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, line);
+        chooseSite(site);
+        child<QToolButton>("SpeedButton5")->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(journal().size(), 2);
+        QCOMPARE(journal().last(), line);
+        QVERIFY(!child<QPlainTextEdit>("journal")->toPlainText().contains("faux"));
+    }
+
+    void abortStopsALargeUpload()
+    {
+        QFile big(m_local + "/gros.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'z');
+        for (int i = 0; i < 256; ++i)
+            big.write(block);
+        big.close();
+        m_window->refreshLocal();
+        connectLocal();
+        selectRows(child<QListWidget>("fichier"), {"gros.bin"});
+        // "Annuler" pressed from the interface thread while the transfer runs.
+        bool pressed = false;
+        connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
+                pressed = true;
+                child<QToolButton>("SpeedButton8")->click();
+            }
+        });
+        child<QToolButton>("SpeedButton1")->click();
+        QVERIFY(pressed);
+        const QStringList log = journal();
+        QVERIFY(log.contains("Action annulé par l'utilisateur"));
+        QVERIFY(!log.contains("Envoi du fichier : gros.bin reussi"));
+        QVERIFY(QFileInfo(home() + "/gros.bin").size() < 256 * 1024 * 1024);
+        QCOMPARE(child<QProgressBar>("progresse")->value(), 0);
+
+        // The connection is still usable.
+        QVERIFY(m_window->client()->isConnected());
+        QVERIFY(QFile::remove(home() + "/b.txt"));
+        m_window->ListerDistant();
+        QVERIFY(!rows(child<QListWidget>("ListWeb")).contains("b.txt"));
+    }
+
+    void abortedDownloadKeepsTheLocalFile()
+    {
+        QFile big(home() + "/gros.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'z');
+        for (int i = 0; i < 256; ++i)
+            big.write(block);
+        big.close();
+        QVERIFY(test::writeFile(m_local + "/gros.bin", "ancien"));
+        connectLocal();
+        selectRows(child<QListWidget>("ListWeb"), {"gros.bin"});
+        bool pressed = false;
+        connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
+                pressed = true;
+                child<QToolButton>("SpeedButton8")->click();
+            }
+        });
+        child<QToolButton>("SpeedButton2")->click();
+        QVERIFY(pressed);
+        QCOMPARE(test::readFile(m_local + "/gros.bin"), QByteArray("ancien"));
+        QVERIFY(!journal().contains("Réception du fichier : gros.bin reussi"));
+    }
+
+    void hostileListingNameIsRefused()
+    {
+        QVERIFY(test::writeFile(home() + "/..\\..\\evil.txt", "x"));
+        connectLocal();
+        QVERIFY(!rows(child<QListWidget>("ListWeb")).contains("..\\..\\evil.txt"));
+        QVERIFY(journal().contains("Nom refusé dans la liste du serveur : ..\\..\\evil.txt"));
+        selectRows(child<QListWidget>("ListWeb"), {"a.html", "b.txt"});
+        child<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(QDir(m_local).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(QDir(test::sandboxRoot()).entryList({"*evil*"}), QStringList());
+    }
+
+    void sealedPasswordStillConnects()
+    {
+        auto site = LireSite("Local");
+        QCOMPARE(site->password, QStringLiteral("secret"));
+        QVERIFY(writeFtpSite(*site));
+        QVERIFY(!test::readFile(ftpIniPath()).contains("sdaqaq"));
+        connectLocal();
+        QCOMPARE(journal().at(1), QStringLiteral("Connexion réussie à l'hôte : 127.0.0.1"));
+    }
+
+    void uploadByDropAndLocalCommands()
+    {
+        QVERIFY(test::writeFile(m_local + "/drop.txt", "posé"));
+        m_window->refreshLocal();
+        connectLocal();
+        selectRows(child<QListWidget>("fichier"), {"drop.txt"});
+        auto *listWeb = child<QListWidget>("ListWeb");
+        QMetaObject::invokeMethod(listWeb, "dropped");
+        QCOMPARE(test::readFile(home() + "/drop.txt"), QByteArray("posé"));
+
+        // The local pane's own commands.
+        const QString other = test::sandboxRoot() + "/ailleurs-" + QString::number(m_server->port());
+        QVERIFY(QDir().mkpath(other));
+        m_window->setFolderPicker([other] { return other; });
+        selectRows(child<QListWidget>("fichier"), {"drop.txt"});
+        child<QAction>("copyLocalItem")->trigger();
+        QCOMPARE(test::readFile(other + "/drop.txt"), QByteArray("posé"));
+        m_prompter->texts.enqueue(QStringLiteral("renomme.txt"));
+        child<QAction>("renameLocalItem")->trigger();
+        QCOMPARE(rows(child<QListWidget>("fichier")), QStringList({"renomme.txt"}));
+        selectRows(child<QListWidget>("fichier"), {"renomme.txt"});
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QAction>("deleteLocalItem")->trigger();
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Etes-vous sûr de vouloir supprimer ce fichier ?"));
+        QCOMPARE(child<QListWidget>("fichier")->count(), 0);
+    }
+
+    void sendDialogCompletesAnEmptyFolder()
+    {
+        const QString path = m_local + "/envoi.php";
+        QVERIFY(test::writeFile(path, "<?php echo 1; ?>"));
+        FtpSendDialog dialog(m_prompter, [this] { return m_window; });
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Envoyer un fichier via FTP"));
+        dialog.setFile(path);
+        dialog.show();
+        auto *nom = child<QComboBox>("Nom", &dialog);
+        nom->setCurrentIndex(nom->findText("Local"));
+        QCOMPARE(child<QLabel>("fichier", &dialog)->text(), path);
+        child<QPushButton>("Button1", &dialog)->click();
+        QCOMPARE(child<QLineEdit>("RepWeb", &dialog)->text(), QStringLiteral("/"));
+        QCOMPARE(test::readFile(home() + "/envoi.php"), QByteArray("<?php echo 1; ?>"));
+        QCOMPARE(m_prompter->messages, QStringList({"Fichier envoyé avec succès"}));
+        QVERIFY(dialog.client()->isConnected());
+
+        // "Connexion en cours" takes the client window's site and folder.
+        connectLocal();
+        auto *list = child<QListWidget>("ListWeb");
+        emit list->itemDoubleClicked(list->item(0));
+        nom->setCurrentIndex(nom->findText("Invalide"));
+        child<QPushButton>("Button2", &dialog)->click();
+        QCOMPARE(nom->currentText(), QStringLiteral("Local"));
+        QCOMPARE(child<QLineEdit>("RepWeb", &dialog)->text(), QStringLiteral("/alpha/"));
+        child<QPushButton>("Button1", &dialog)->click();
+        QCOMPARE(test::readFile(home() + "/alpha/envoi.php"), QByteArray("<?php echo 1; ?>"));
+
+        nom->setCurrentIndex(-1);
+        child<QPushButton>("Button1", &dialog)->click();
+        QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez saisir les informations de connexion"));
+    }
+
+    void explicitTlsSite()
+    {
+        test::FtpServer tls;
+        QVERIFY(tls.start(true));
+        QVERIFY(test::writeFile(tls.home() + "/secure.txt", "chiffré"));
+        QVERIFY(test::writeFile(ftpIniPath(), "[TLS]\r\nAdresse=ftps://127.0.0.1\r\nPort=" + QByteArray::number(tls.port())
+                                                  + "\r\nIdentifiant=u\r\nMDP=sdaqaq\r\n"));
+        // A certificate nobody vouches for is refused.
+        chooseSite("TLS");
+        child<QToolButton>("SpeedButton5")->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(journal().last(), QStringLiteral("Connexion impossible à l'hôte : ftps://127.0.0.1"));
+
+        FtpSession::setExtraAuthorities(tls.caFile());
+        child<QToolButton>("SpeedButton5")->click();
+        FtpSession::setExtraAuthorities(QString());
+        QVERIFY(m_window->client()->isConnected());
+        QVERIFY(journal().contains("Connexion réussie à l'hôte : ftps://127.0.0.1"));
+        // pyftpdlib's TLS data connections are reset during the handshake here
+        // (the curl command line fails the same way), so transfers over TLS
+        // are not checked against this server.
+        child<QToolButton>("SpeedButton7")->click();
+        QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
+    }
+
+    void sendingAnUnsavedDocumentAsksToSave()
+    {
+        QWidget owner;
+        CommandTable commands(&owner);
+        DocumentManager documents;
+        Services services;
+        FeatureContext context;
+        context.documents = &documents;
+        context.commands = &commands;
+        context.prompter = m_prompter;
+        context.window = &owner;
+        context.services = &services;
+        FtpFeature feature;
+        feature.install(context);
+        QCOMPARE(commands.action("EnvoyerlefichierviaFTP3")->text(), QStringLiteral("Envoyer le fichier via FTP..."));
+        QCOMPARE(commands.action("ClientFTP1")->text(), QStringLiteral("Client FTP..."));
+        QVERIFY(documents.create("Sans Titre.htm", "<p>"));
+        m_prompter->answers.enqueue(Prompter::No);
+        commands.action("EnvoyerlefichierviaFTP3")->trigger();
+        QCOMPARE(m_prompter->messages, QStringList({"Le fichier doit être enregistré pour pouvoir être envoyé via FTP\n"
+                                                    " Souhaitez vous enregistrer le fichier ? "}));
+        QVERIFY(!feature.sendDialog()->isVisible());
+    }
+};
+
+TAVREL_TEST_MAIN(TestFtpClient)
+#include "tst_ftpclient.moc"

@@ -1,0 +1,212 @@
+// Names, folders, texts and the sites file of the FTP client, without a server.
+
+#include "testenv.h"
+
+#include "network/ftprules.h"
+#include "network/ftpsession.h"
+#include "network/ftpsites.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace tavrel;
+
+class TestFtpRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QFile::remove(ftpIniPath());
+        QFile::remove(ftppassword::keyPath());
+    }
+
+    void remoteNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("plain") << "index.html" << true;
+        QTest::newRow("accents and space") << "été 1.php" << true;
+        QTest::newRow("climbing") << "../../x" << false;
+        QTest::newRow("slash") << "a/b" << false;
+        QTest::newRow("backslash") << "..\\evil.txt" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("dot dot") << ".." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("line break") << "a\r\nDELE b" << false;
+        QTest::newRow("three dots") << "..." << true;
+    }
+    void remoteNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(ftp::isSafeRemoteName(name), safe);
+    }
+
+    void iconClasses_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("README") << "README" << "folder";
+        QTest::newRow("site.old") << "site.old" << "file";
+        QTest::newRow("exe") << "setup.exe" << "program";
+        QTest::newRow("log") << "acces.log" << "text";
+        QTest::newRow("htm") << "index.htm" << "webpage";
+        QTest::newRow("HTM upper case") << "INDEX.HTM" << "file";
+        QTest::newRow("bz2") << "a.tar.bz2" << "archive";
+        QTest::newRow("wmf") << "logo.wmf" << "image";
+        QTest::newRow("midi") << "air.midi" << "media";
+        QTest::newRow("wmp") << "x.wmp" << "media";
+        QTest::newRow("php") << "index.php" << "file";
+    }
+    void iconClasses()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, icon);
+        QCOMPARE(ftp::iconClass(name), icon);
+    }
+
+    void foldersComeFirst()
+    {
+        const QStringList rows = ftp::listingRows({"zeta", ".", "b.txt", "README", "..", "a.html", "alpha"});
+        QCOMPARE(rows, QStringList({"a.html", "alpha", "b.txt", "README", "zeta"}));
+        QCOMPARE(ftp::ClasserDossiers(rows), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
+    }
+
+    void folders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("up");
+        QTest::newRow("two levels") << "/www/images/" << "/www/";
+        QTest::newRow("no trailing slash") << "/www/images" << "/www/";
+        QTest::newRow("www") << "/www/" << "/";
+        QTest::newRow("root") << "/" << "/";
+        QTest::newRow("empty") << "" << "/";
+    }
+    void folders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, up);
+        QCOMPARE(ftp::parentFolder(folder), up);
+    }
+
+    void trailingSlash()
+    {
+        QCOMPARE(ftp::withTrailingSlash(""), QStringLiteral("/"));
+        QCOMPARE(ftp::withTrailingSlash("/www"), QStringLiteral("/www/"));
+        QCOMPARE(ftp::withTrailingSlash("/www/"), QStringLiteral("/www/"));
+    }
+
+    void folderToCreate()
+    {
+        QCOMPARE(ftp::folderNameToCreate("img.old"), QStringLiteral("img"));
+        QCOMPARE(ftp::folderNameToCreate("a.b.c"), QStringLiteral("a"));
+        QCOMPARE(ftp::folderNameToCreate("images"), QStringLiteral("images"));
+    }
+
+    void progress()
+    {
+        QCOMPARE(ftp::progressText(0, 307200), QStringLiteral("0 Ko sur 300 Ko"));
+        QCOMPARE(ftp::progressText(2047, 307200), QStringLiteral("1 Ko sur 300 Ko"));
+    }
+
+    void localListLikeTheExplorer()
+    {
+        const QString folder = test::sandboxRoot() + "/local-list";
+        for (const char *name : {"INDEX.HTM", "README", "page.jhtml", "Été.txt", "trailing."})
+            QVERIFY(test::writeFile(folder + "/" + name, "x"));
+        QVERIFY(QDir().mkpath(folder + "/sub.dir"));
+        QStringList shown;
+        QStringList paths;
+        for (const ftp::LocalEntry &e : ftp::localEntries(folder)) {
+            shown << e.shown;
+            paths << QFileInfo(e.path).fileName();
+        }
+        QCOMPARE(shown, QStringList({"index.htm", "page.jhtml", "Été.txt"}));
+        QCOMPARE(paths, QStringList({"INDEX.HTM", "page.jhtml", "Été.txt"}));
+    }
+
+    void hosts_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("name") << "ftp.example.org" << "ftp.example.org" << int(FtpSession::Protocol::Ftp);
+        QTest::newRow("ftp url") << "ftp://127.0.0.1/" << "127.0.0.1" << int(FtpSession::Protocol::Ftp);
+        QTest::newRow("ftps") << "ftps://ftp.example.org" << "ftp.example.org" << int(FtpSession::Protocol::FtpsExplicit);
+        QTest::newRow("sftp") << "sftp://ssh.example.org" << "ssh.example.org" << int(FtpSession::Protocol::Sftp);
+        QTest::newRow("ipv6") << "::1" << "[::1]" << int(FtpSession::Protocol::Ftp);
+        QTest::newRow("space") << "hôte invalide!" << "" << int(FtpSession::Protocol::Ftp);
+        QTest::newRow("user in host") << "u@evil.example/x" << "" << int(FtpSession::Protocol::Ftp);
+    }
+    void hosts()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, host);
+        QFETCH(int, protocol);
+        QCOMPARE(FtpSession::hostOf(address), host);
+        QCOMPARE(int(FtpSession::protocolOf(address)), protocol);
+    }
+
+    void siteDefaultsAndProxy()
+    {
+        QVERIFY(test::writeFile(ftpIniPath(), "[Mon site]\r\nAdresse=ftp.example.org\r\nIdentifiant=moi\r\n"
+                                              "[Proxy coupé]\r\nAdresse=a\r\nProxy=0\r\nAdresseProxy=proxy.example\r\nPortProxy=8080\r\n"
+                                              "[Proxy]\r\nAdresse=a\r\nPort=2121\r\nProxy=1\r\nAdresseProxy=proxy.example\r\n"));
+        QCOMPARE(ftpSiteNames(), QStringList({"Mon site", "Proxy coupé", "Proxy"}));
+        const auto plain = LireSite("Mon site");
+        QVERIFY(plain);
+        QCOMPARE(plain->host, QStringLiteral("ftp.example.org"));
+        QCOMPARE(plain->port, 21);
+        QCOMPARE(plain->user, QStringLiteral("moi"));
+        QCOMPARE(plain->password, QString());
+        QVERIFY(!plain->proxy);
+        const auto off = LireSite("Proxy coupé");
+        QVERIFY(!off->proxy);
+        QCOMPARE(off->proxyHost, QString());
+        const auto on = LireSite("Proxy");
+        QVERIFY(on->proxy);
+        QCOMPARE(on->port, 2121);
+        QCOMPARE(on->proxyHost, QStringLiteral("proxy.example"));
+        QCOMPARE(on->proxyPort, 0);
+        QVERIFY(!LireSite("Absent"));
+    }
+
+    void olderPasswordFormIsReadAndRewrittenSealed()
+    {
+        // "secret" with each character XOR-ed with its position.
+        QVERIFY(test::writeFile(ftpIniPath(), "[Site]\r\nAdresse=127.0.0.1\r\nMDP=sdaqaq\r\n"));
+        auto site = LireSite("Site");
+        QCOMPARE(site->password, QStringLiteral("secret"));
+        QVERIFY(!QFile::exists(ftppassword::keyPath()));
+
+        QVERIFY(writeFtpSite(*site));
+        const QByteArray ini = test::readFile(ftpIniPath());
+        QVERIFY(ini.contains("MDP={sb1}"));
+        QVERIFY(!ini.contains("sdaqaq"));
+        QVERIFY(!ini.contains("secret"));
+        QCOMPARE(QFile::permissions(ftppassword::keyPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                 QFileDevice::Permissions());
+        QCOMPARE(LireSite("Site")->password, QStringLiteral("secret"));
+
+        // Sealing twice gives different texts, both opening to the password.
+        const QString a = ftppassword::seal("secret");
+        const QString b = ftppassword::seal("secret");
+        QVERIFY(a != b);
+        QCOMPARE(ftppassword::open(b), QStringLiteral("secret"));
+        QCOMPARE(ftppassword::seal(""), QString());
+    }
+
+    void sealedPasswordWithoutItsKeyIsNotRevealed()
+    {
+        const QString sealed = ftppassword::seal("secret");
+        QVERIFY(QFile::remove(ftppassword::keyPath()));
+        QCOMPARE(ftppassword::open(sealed), QString());
+        QCOMPARE(ftppassword::open(sealed.left(10)), QString());
+    }
+};
+
+TAVREL_TEST_MAIN(TestFtpRules)
+#include "tst_ftprules.moc"
