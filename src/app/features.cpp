@@ -5,6 +5,7 @@
 
 #include "documents/editor.h"
 #include "documents/highlighters.h"
+#include "explorer/explorerfeature.h"
 #include "workspace/previewcontroller.h"
 
 #include "core/commandtable.h"
@@ -31,6 +32,7 @@ void MainWindow::installFeatures()
         m_features.append(feature);
     };
     Q_UNUSED(install);
+    install(new explorer::ExplorerFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

@@ -1,0 +1,31 @@
+#pragma once
+// The system dialogs the explorer and the projects open (folder picker, file
+// dialogs, the shell's "open"). Each is a function so that tests answer it
+// directly; the defaults show the real dialogs.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavrel::explorer {
+
+struct Pickers
+{
+    // A folder, chosen in a folder picker with that title; empty when cancelled.
+    std::function<QString(const QString &title)> folder;
+    // One project file to open; empty when cancelled.
+    std::function<QString(const QString &filter)> openFile;
+    // Several files with these Qt name filters, one preselected; empty when cancelled.
+    std::function<QStringList(const QStringList &filters, const QString &selected)> openFiles;
+    // The program the system associates with the file or address.
+    std::function<void(const QUrl &url)> openUrl;
+
+    // The real dialogs, parented to `parent`.
+    static Pickers system(QWidget *parent);
+};
+
+} // namespace tavrel::explorer
