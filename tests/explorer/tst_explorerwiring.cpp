@@ -1,0 +1,109 @@
+// The explorer and the projects as the main window installs them.
+
+#include "testenv.h"
+
+#include "app/mainwindow.h"
+#include "core/settingsstore.h"
+#include "explorer/explorerpanel.h"
+#include "explorer/newprojectdialog.h"
+#include "explorer/projectpanel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tavrel;
+
+class TestExplorerWiring : public QObject
+{
+    Q_OBJECT
+
+    // Saved only when asked for (TAVREL_SCREENSHOTS names a folder).
+    static void screenshot(QWidget &w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TAVREL_SCREENSHOTS");
+        if (!dir.isEmpty())
+            w.grab().save(dir + "/" + name);
+    }
+
+private slots:
+    void init() { QFile::remove(SettingsStore::path()); }
+
+    void panelsAreInTheSidePanel()
+    {
+        const QString site = test::sandboxRoot() + "/site";
+        for (const char *f : {"index.htm", "CONTACT.HTML", "style.css", "script.js", "page.php", "README",
+                              "logo.png", "notes.txt", "data.xml"})
+            QVERIFY(test::writeFile(site + "/" + f, "<p>x</p>\n"));
+        QVERIFY(QDir().mkpath(site + "/images"));
+        QVERIFY(SettingsStore::set("repertoire", site));
+        QVERIFY(SettingsStore::set("filtre", "19"));
+
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *menu = w.findChild<QTabWidget *>("menu");
+        QVERIFY(menu);
+        auto *explorer = w.findChild<explorer::ExplorerPanel *>("explorateur");
+        auto *projects = w.findChild<explorer::ProjectPanel *>("prj");
+        QVERIFY(explorer && projects);
+        QCOMPARE(menu->tabText(menu->indexOf(explorer->parentWidget())), QString("Explorateur"));
+        QCOMPARE(menu->tabText(menu->indexOf(projects->parentWidget())), QString("Projet"));
+        QCOMPARE(explorer->folder(), site);
+        QCOMPARE(w.findChild<QListWidget *>("fichier")->count(), 7);
+
+        // Menus of the window.
+        QStringList projet;
+        for (QAction *a : w.menuNamed("Projet1")->actions())
+            if (!a->isSeparator())
+                projet << a->objectName();
+        QCOMPARE(projet, (QStringList{"Nouveau2", "Ouvrir3", "Ajouterunfichier1", "Supprimer4", "Fermerleprojet1"}));
+        QVERIFY(w.menuNamed("Fichier1")->actions().contains(w.findChild<QAction *>("Ouvrirunprojet1")));
+        auto *toolbarButton = w.findChild<QToolButton *>("SpeedButton86");
+        QVERIFY(toolbarButton->isEnabled());
+        screenshot(w, "explorer.png");
+
+        // A project made with Form40 and two files added from the explorer.
+        QTimer::singleShot(0, &w, [site] {
+            auto *form = qobject_cast<explorer::NewProjectDialog *>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            QCOMPARE(form->windowTitle(), QString("Nouveau projet"));
+            form->findChild<QLineEdit *>("nom")->setText("site");
+            form->findChild<QLineEdit *>("chemin")->setText(site);
+            form->findChild<QPushButton *>("Button1")->click();
+        });
+        w.findChild<QToolButton *>("SpeedButton139")->click();
+        QCOMPARE(projects->projectPath(), site + "/site.ptv");
+        QVERIFY(!QFile::exists(site + "/site.ptv"));
+        QCOMPARE(menu->currentWidget(), projects->parentWidget());
+        QVERIFY(w.findChild<QToolButton *>("SpeedButton137")->isEnabled());
+
+        auto *fichier = w.findChild<QListWidget *>("fichier");
+        for (const char *name : {"index.htm", "contact.html", "style.css"}) {
+            fichier->setCurrentItem(fichier->findItems(name, Qt::MatchExactly).value(0));
+            explorer->preparePopup();
+            QVERIFY(w.findChild<QAction *>("Ajouterauprojet1")->isVisible());
+            w.findChild<QAction *>("Ajouterauprojet1")->trigger();
+        }
+        QCOMPARE(projects->names(), (QStringList{"index.htm", "CONTACT.HTML", "style.css"}));
+        QVERIFY(QFile::exists(site + "/site.ptv"));
+        screenshot(w, "project.png");
+
+        // Loading the project again, as the window does for a dropped one.
+        projects->FermerProjet();
+        QVERIFY(projects->names().isEmpty());
+        projects->ChargerProjet(site + "/site.ptv");
+        QCOMPARE(projects->names().size(), 3);
+    }
+};
+
+TAVREL_TEST_MAIN(TestExplorerWiring)
+#include "tst_explorerwiring.moc"
