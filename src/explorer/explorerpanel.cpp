@@ -351,10 +351,8 @@ void ExplorerPanel::editSelected()
         setFolder(path);
         return;
     }
-    if (const int n = m_documents->findOpen(path))
-        m_documents->activate(n);
-    else
-        m_documents->open(path);
+    // An open document comes to the front; a new one enters the recent files.
+    m_documents->open(path);
     if (Editor *e = m_documents->currentEditor())
         e->setFocus();
 }

@@ -250,11 +250,9 @@ void ProjectPanel::openRow(int row)
     // The path comes from the file as it is now; the row from the list.
     const QString path = ProjectFile(projectPath()).entry(row);
     if (QFileInfo(path).isFile()) {
+        // Listed in the recent files even when it is open already.
         recentfiles::add(path);
-        if (const int n = m_documents->findOpen(path))
-            m_documents->activate(n);
-        else
-            m_documents->open(path);
+        m_documents->open(path);
         if (Editor *e = m_documents->currentEditor())
             e->setFocus();
         return;

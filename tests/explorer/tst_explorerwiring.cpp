@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 #include "core/settingsstore.h"
+#include "documents/documentmanager.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/newprojectdialog.h"
 #include "explorer/projectpanel.h"
@@ -96,6 +97,20 @@ private slots:
         QCOMPARE(projects->names(), (QStringList{"index.htm", "CONTACT.HTML", "style.css"}));
         QVERIFY(QFile::exists(site + "/site.ptv"));
         screenshot(w, "project.png");
+
+        // A double-click on a row opens the file in a tab of the window, once.
+        auto *documents = w.findChild<DocumentManager *>();
+        QVERIFY(documents);
+        auto *lprj = w.findChild<QListWidget *>("lprj");
+        emit lprj->itemDoubleClicked(lprj->item(1));
+        QCOMPARE(documents->currentPath(), site + "/CONTACT.HTML");
+        const int tabs = documents->numbers().size();
+        fichier->setCurrentItem(fichier->findItems("index.htm", Qt::MatchExactly).value(0));
+        emit fichier->itemDoubleClicked(fichier->currentItem());
+        QCOMPARE(documents->currentPath(), site + "/index.htm");
+        emit lprj->itemDoubleClicked(lprj->item(1));
+        QCOMPARE(documents->currentPath(), site + "/CONTACT.HTML");
+        QCOMPARE(documents->numbers().size(), tabs + 1);
 
         // Loading the project again, as the window does for a dropped one.
         projects->FermerProjet();

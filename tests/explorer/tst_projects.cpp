@@ -8,6 +8,7 @@
 #include "explorer/projectpanel.h"
 
 #include "documents/editor.h"
+#include "documents/recentfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,9 +225,15 @@ private slots:
         QVERIFY(n != 0);
         QCOMPARE(fx.documents.current(), n);
         QCOMPARE(fx.documents.numbers().size(), 1);
-        // Twice: the open document comes to the front, no second copy.
+        QCOMPARE(recentfiles::entries().first(), dir + "/a.htm");
+        // Twice: the open document comes to the front, no second copy, and it
+        // is on top of the recent files again.
+        recentfiles::clear();
+        QVERIFY(fx.documents.create("Sans Titre.htm"));
         emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
-        QCOMPARE(fx.documents.numbers().size(), 1);
+        QCOMPARE(fx.documents.numbers().size(), 2);
+        QCOMPARE(fx.documents.current(), n);
+        QCOMPARE(recentfiles::entries().first(), dir + "/a.htm");
 
         // A vanished file: asked, kept on "Non", removed on "Oui".
         fx.prompter.answers.enqueue(Prompter::No);
