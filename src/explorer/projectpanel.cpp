@@ -132,7 +132,8 @@ void ProjectPanel::showPage()
 void ProjectPanel::ChargerProjet(const QString &path)
 {
     FermerProjet();
-    m_prjche->setText(path);
+    // A relative path (from the command line) keeps naming the same file.
+    m_prjche->setText(QFileInfo(path).absoluteFilePath());
     const QStringList files = ProjectFile(path).entries();
     for (const QString &file : files) {
         m_lprjch->addItem(file);

@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -344,6 +346,16 @@ private slots:
         lecteur->setCurrentIndex(home);
         emit lecteur->activated(home);
         QCOMPARE(fx.explorer()->folder(), QDir::cleanPath(QDir::homePath()));
+
+        // A folder chosen in the tree becomes the explorer folder.
+        const QString dir = freshFolder("tree");
+        QVERIFY(test::writeFile(dir + "/t.htm", "x"));
+        auto *rep = fx.explorer()->findChild<QTreeView *>("rep");
+        auto *model = qobject_cast<QFileSystemModel *>(rep->model());
+        QVERIFY(model);
+        rep->setCurrentIndex(model->index(dir));
+        QCOMPARE(fx.explorer()->folder(), dir);
+        QCOMPARE(rows(fichier(fx)), QStringList{"t.htm"});
     }
 };
 
