@@ -44,7 +44,7 @@ ExplorerFeature::ExplorerFeature(std::optional<Pickers> pickers)
 
 void ExplorerFeature::install(FeatureContext &context)
 {
-    const Pickers pickers = m_pickers ? *m_pickers : Pickers::system(context.window);
+    const Pickers pickers = m_pickers ? *m_pickers : Pickers::system(context.window, context.prompter);
     QWidget *projectPage = page(context.sidePanel, QStringLiteral("Projet"), QStringLiteral("pageProjet"));
     m_projects = new ProjectPanel(context.documents, context.commands, context.prompter, context.sidePanel, pickers,
                                   projectPage);

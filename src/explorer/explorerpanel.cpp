@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -476,7 +475,7 @@ void ExplorerPanel::organiseFavourites()
 {
     FavouritesDialog *dialog = favouritesDialog();
     dialog->reload();
-    dialog->exec();
+    runModal(m_prompter, [dialog] { return dialog->exec(); });
 }
 
 bool ExplorerPanel::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,10 @@
 
 class QWidget;
 
+namespace tavrel {
+class Prompter;
+}
+
 namespace tavrel::explorer {
 
 struct Pickers
@@ -24,8 +28,12 @@ struct Pickers
     // The program the system associates with the file or address.
     std::function<void(const QUrl &url)> openUrl;
 
-    // The real dialogs, parented to `parent`.
-    static Pickers system(QWidget *parent);
+    // The real dialogs, parented to `parent`; while one is open the prompter
+    // counts it as a box (work handed over meanwhile waits).
+    static Pickers system(QWidget *parent, Prompter *prompter);
 };
+
+// Runs a modal step (a dialog's exec) as the prompter's boxes run.
+int runModal(Prompter *prompter, const std::function<int()> &step);
 
 } // namespace tavrel::explorer

@@ -167,7 +167,7 @@ void ProjectPanel::newProject()
 {
     if (!m_form40)
         m_form40 = new NewProjectDialog(m_prompter, m_pickers, window());
-    if (m_form40->exec() != QDialog::Accepted)
+    if (runModal(m_prompter, [this] { return m_form40->exec(); }) != QDialog::Accepted)
         return;
     // No file yet: the first add writes it.
     FermerProjet();

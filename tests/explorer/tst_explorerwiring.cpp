@@ -1,12 +1,16 @@
 // The explorer and the projects as the main window installs them.
 
 #include "testenv.h"
+#include "dialogdriver.h"
+#include "scriptedprompter.h"
 
 #include "app/mainwindow.h"
 #include "core/settingsstore.h"
 #include "documents/documentmanager.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/newprojectdialog.h"
+#include "explorer/pickers.h"
+#include "explorer/projectfile.h"
 #include "explorer/projectpanel.h"
 
 #include <QAction>
@@ -117,6 +121,30 @@ private slots:
         QVERIFY(projects->names().isEmpty());
         projects->ChargerProjet(site + "/site.ptv");
         QCOMPARE(projects->names().size(), 3);
+    }
+
+    // The system's dialogs behind the pickers, answered as a user would.
+    void systemDialogs()
+    {
+        const QString dir = test::sandboxRoot() + "/dialogs";
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n"));
+        QVERIFY(test::writeFile(dir + "/a.htm", "a"));
+        QWidget window;
+        test::ScriptedPrompter prompter;
+        const explorer::Pickers pickers = explorer::Pickers::system(&window, &prompter);
+
+        test::answerFileDialog(dir + "/site.ptv");
+        QCOMPARE(pickers.openFile("Projet Tavrel (*.ptv)"), dir + "/site.ptv");
+        test::answerFileDialog(QString());
+        QCOMPARE(pickers.openFile("Projet Tavrel (*.ptv)"), QString());
+
+        const QStringList filters = explorer::qtNameFilters(explorer::projectFilesFilter());
+        test::answerFileDialog(dir + "/a.htm");
+        QCOMPARE(pickers.openFiles(filters, filters.last()), QStringList{dir + "/a.htm"});
+
+        test::answerFileDialog(dir);
+        QCOMPARE(pickers.folder(QString::fromUtf8("Dossier à ajouter")), dir);
+        QCOMPARE(test::pendingAnswers(), 0);
     }
 };
 
