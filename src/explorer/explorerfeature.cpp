@@ -53,8 +53,10 @@ void ExplorerFeature::install(FeatureContext &context)
     m_explorer = new ExplorerPanel(context.documents, context.commands, context.prompter, m_projects, pickers,
                                    explorerPage);
     explorerPage->layout()->addWidget(m_explorer);
-    if (context.services)
+    if (context.services) {
         context.services->provide(m_projects);
+        context.services->provide(m_explorer);
+    }
 
     CommandTable &c = *context.commands;
     if (QMenu *projet = c.menu(QStringLiteral("Projet1"))) {

@@ -68,7 +68,11 @@ void ExplorerPanel::buildCommands()
         {"Rafraichir1", "Actualiser"},
         {"Ajouterledossieractifauxfavoris1", "Ajouter le dossier actif aux favoris"},
         {"Organiserlesfavoris1", "Organiser les favoris..."},
+        {"EnvoyerlefichierviaFTP2", "Envoyer le fichier via FTP..."},
     });
+    // Shown by the FTP client when it is installed: it connects the command
+    // and sends selectedPath().
+    c.action(QStringLiteral("EnvoyerlefichierviaFTP2"))->setVisible(false);
     const auto on = [this, &c](const char *name, void (ExplorerPanel::*slot)()) {
         connect(c.action(QString::fromLatin1(name)), &QAction::triggered, this, slot);
     };
@@ -113,6 +117,7 @@ void ExplorerPanel::buildCommands()
     m_favouritesList->setObjectName(QStringLiteral("Dossiersfavoris1"));
     favourites->addAction(c.action(QStringLiteral("Ajouterledossieractifauxfavoris1")));
     favourites->addAction(c.action(QStringLiteral("Organiserlesfavoris1")));
+    m_popup->addAction(c.action(QStringLiteral("EnvoyerlefichierviaFTP2")));
     for (QMenu *m : {m_popup, file, filterMenu, favourites, m_favouritesList})
         c.registerMenu(m);
 }
@@ -310,7 +315,7 @@ void ExplorerPanel::preparePopup()
 {
     const bool selected = selectedRow() >= 0;
     for (const char *name : {"Editer1", "Faireunlien1", "Ouvrir2", "Supprimer3", "Renommer1", "Copiervers1",
-                             "Deplacervers1"})
+                             "Deplacervers1", "EnvoyerlefichierviaFTP2"})
         m_commands->action(QString::fromLatin1(name))->setEnabled(selected);
     if (QMenu *file = m_commands->menu(QStringLiteral("Fichier2")))
         file->menuAction()->setEnabled(selected);

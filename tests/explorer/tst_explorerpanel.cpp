@@ -167,7 +167,10 @@ private slots:
         for (QAction *a : fx.explorer()->popup()->actions())
             captions << a->text();
         QCOMPARE(captions, (QStringList{"Editer", "Faire un lien", "Ouvrir", "Ajouter au projet", "Fichier",
-                                        "Actualiser", "Filtre", "Dossiers favoris"}));
+                                        "Actualiser", "Filtre", "Dossiers favoris", "Envoyer le fichier via FTP..."}));
+        // Until an FTP client shows it.
+        QVERIFY(!fx.action("EnvoyerlefichierviaFTP2")->isVisible());
+        QCOMPARE(fx.services.get<ExplorerPanel>(), fx.explorer());
         QStringList fileItems;
         for (QAction *a : fx.commands.menu("Fichier2")->actions())
             fileItems << a->text();
