@@ -5,8 +5,10 @@
 
 #include "documents/editor.h"
 #include "documents/highlighters.h"
+#include "editing/editingfeature.h"
 #include "explorer/explorerfeature.h"
 #include "workspace/previewcontroller.h"
+#include "workspace/previewfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -22,16 +24,19 @@ void MainWindow::installFeatures()
     m_featureContext.sidePanel = m_menu;
     m_featureContext.prompter = m_prompter;
     m_featureContext.window = this;
+    m_featureContext.tagBand = m_gene;
     m_featureContext.services = &m_services;
     m_services.provide(m_highlighters);
-    m_services.provide(m_preview);
 
     const auto install = [this](Feature *feature) {
         feature->setParent(this);
         feature->install(m_featureContext);
         m_features.append(feature);
     };
-    Q_UNUSED(install);
+    install(new EditingFeature);
+    auto *preview = new PreviewFeature;
+    install(preview);
+    m_services.provide(preview);
     install(new explorer::ExplorerFeature);
 }
 

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "platform/webengineenv.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
 
 using namespace tavrel;
@@ -22,11 +23,16 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(programIcon());
     installFrenchTranslations(app);
 
-    const QString argument = app.arguments().value(1);
+    // `tavrel *.php`: every file given is opened, the first one by the window's creation.
+    const QStringList files = app.arguments().mid(1);
+    const QString argument = files.value(0);
 
     SingleInstance instance;
     if (!instance.tryBecomePrimary()) {
-        SingleInstance::handOver(argument);
+        if (files.isEmpty())
+            SingleInstance::handOver(QString());
+        for (const QString &file : files)
+            SingleInstance::handOver(QFileInfo(file).absoluteFilePath());
         return 0;
     }
 
@@ -51,6 +57,8 @@ int main(int argc, char *argv[])
                 window.ReprendreFichierInstance(path);
         });
         window.show();
+        for (const QString &file : files.mid(1))
+            window.ReprendreFichierInstance(QFileInfo(file).absoluteFilePath());
         instance.startDelivery();
         return app.exec();
     });

@@ -3,6 +3,7 @@
 #include "app/aboutdialog.h"
 #include "core/commandtable.h"
 #include "core/prompter.h"
+#include "core/settings.h"
 #include "app/drawingtoy.h"
 #include "app/programicon.h"
 #include "core/settingsstore.h"
@@ -66,17 +67,9 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     m_commands = new CommandTable(this);
     m_prompter = new DialogPrompter(this);
     m_highlighters = new Highlighters(this);
-    const auto currentEditor = [this]() -> QsciScintilla * { return editeurCourant(); };
-    m_editing = new EditingActions(currentEditor, this);
-    m_preview = new PreviewController(this);
     buildLayout();
-    m_tags = new TagToolbar(currentEditor, m_gene);
-    // Rows wider than the window are clipped (or scrolled on the tabs that
-    // scroll): the tag toolbar never widens the window.
-    m_tags->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_tags->setMinimumWidth(0);
-    m_gene->layout()->addWidget(m_tags);
     buildMenus();
+    installFeatures();
     buildToolbars();
     buildNewFileMenu();
     wirePreview();
@@ -91,7 +84,6 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
         if (n == m_documents->current())
             DeterminerType();
     });
-    installFeatures();
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);
@@ -105,6 +97,8 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
 
     restoreLayout();
     runInitialisers();
+    if (Editor *e = editeurCourant())
+        e->setFocus();
 }
 
 MainWindow::~MainWindow() = default;
@@ -115,19 +109,6 @@ QAction *MainWindow::makeAction(const QString &name, const QString &caption, con
 {
     const QByteArray n = name.toLatin1(), c = caption.toUtf8();
     return m_commands->add(Command{n.constData(), c.constData(), shortcut});
-}
-
-QToolButton *MainWindow::makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName)
-{
-    auto *b = new QToolButton(band);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(iconName)));
-    b->setIconSize(QSize(18, 18));
-    b->setFixedSize(24, 24);
-    band->layout()->addWidget(b);
-    return b;
 }
 
 void MainWindow::buildLayout()
@@ -203,6 +184,7 @@ void MainWindow::buildLayout()
     m_splitter->setHandleWidth(6);
     m_splitter->setChildrenCollapsible(false);
     m_menu = new QTabWidget(m_splitter);
+    m_menu->installEventFilter(this);
     m_menu->setObjectName(QStringLiteral("menu"));
     m_menu->setMinimumWidth(100);
     for (const char *caption : {"Explorateur", "Objets", "Projet"}) {
@@ -262,7 +244,7 @@ void MainWindow::buildMenus()
     recents->addSeparator();
     m_rec->addSeparator();
     recents->addAction(makeAction(QStringLiteral("Effacer1"), QStringLiteral("Vider la liste")));
-    m_rec->addAction(makeAction(QStringLiteral("Viderlaliste1"), QStringLiteral("Vider la liste")));
+    m_rec->addAction(m_commands->twin(QStringLiteral("Viderlaliste1"), QStringLiteral("Effacer1")));
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
     fichier->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
@@ -273,9 +255,7 @@ void MainWindow::buildMenus()
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
 
-    QMenu *edition = addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
-    edition->addActions(m_editing->menuActions());
-    m_editing->attachMenu(edition);
+    addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
     addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
     addMenu(QStringLiteral("Outils"), QStringLiteral("&Outils"));
     addMenu(QStringLiteral("Projet1"), QStringLiteral("&Projet"));
@@ -309,9 +289,8 @@ void MainWindow::buildMenus()
         tabGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
-            SettingsStore::set(QStringLiteral("typeonglet"), v);
             a->setChecked(true);
-            AppliquerAffichage();
+            Settings::write(setting::typeonglet, v);
         });
     }
     action(QStringLiteral("Classique2"))->setChecked(true);
@@ -325,9 +304,8 @@ void MainWindow::buildMenus()
         menuGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
-            SettingsStore::set(QStringLiteral("Tmenu"), v);
             a->setChecked(true);
-            AppliquerAffichage();
+            Settings::write(setting::Tmenu, v);
         });
     }
     action(QStringLiteral("XP1"))->setChecked(true);
@@ -340,20 +318,14 @@ void MainWindow::buildMenus()
           std::tuple{"Code2", "Code1", "Code", &m_gene}}) {
         QAction *a = makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption));
         barres->addAction(a);
-        QAction *twin = makeAction(QString::fromLatin1(popupName), QString::fromUtf8(caption));
-        m_maffiche->addAction(twin);
         a->setCheckable(true);
-        twin->setCheckable(true);
+        m_maffiche->addAction(m_commands->twin(QString::fromLatin1(popupName), QString::fromLatin1(menuName)));
         QWidget **target = band;
         connect(a, &QAction::triggered, this, [this, target] { toggleBand(*target); });
-        connect(twin, &QAction::triggered, this, [this, target] { toggleBand(*target); });
     }
     auto tickBands = [this] {
-        for (auto [a, b, band] : {std::tuple{"Standra1", "standarmenu", m_haut}, std::tuple{"Edition3", "Edition2", m_bas},
-                                  std::tuple{"Code2", "Code1", m_gene}}) {
+        for (auto [a, band] : {std::pair{"Standra1", m_haut}, std::pair{"Edition3", m_bas}, std::pair{"Code2", m_gene}})
             action(QString::fromLatin1(a))->setChecked(!band->isHidden());
-            action(QString::fromLatin1(b))->setChecked(!band->isHidden());
-        }
     };
     connect(barres, &QMenu::aboutToShow, this, tickBands);
     connect(m_maffiche, &QMenu::aboutToShow, this, tickBands);
@@ -365,20 +337,25 @@ void MainWindow::buildMenus()
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &pos) { m_maffiche->popup(w->mapToGlobal(pos)); });
 
-    connect(cc, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("cc"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerReglages();
-        if (Editor *e = editeurCourant())
-            e->recolor();
-    });
-    connect(lignes, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("ligne"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerReglages();
-        AppliquerAffichage();
-    });
-    connect(plein, &QAction::triggered, this, [this](bool on) {
-        SettingsStore::set(QStringLiteral("pe"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        AppliquerAffichage();
+    connect(cc, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::cc, on); });
+    connect(lignes, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::ligne, on); });
+    connect(plein, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::pe, on); });
+    // The window shows what the settings say, whoever writes them (these
+    // items, the options dialog).
+    connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
+        const auto is = [&key](const Setting &s) { return key == QLatin1String(s.key); };
+        if (is(setting::cc)) {
+            AppliquerReglages();
+            if (Editor *e = editeurCourant())
+                e->recolor();
+        } else if (is(setting::ligne)) {
+            AppliquerReglages();
+            AppliquerAffichage();
+        } else if (is(setting::ptaille) || is(setting::tabulation)) {
+            AppliquerReglages();
+        } else if (is(setting::pe) || is(setting::Tmenu) || is(setting::typeonglet)) {
+            AppliquerAffichage();
+        }
     });
     connect(explorer, &QAction::triggered, this, [this] {
         m_menu->setVisible(m_menu->isHidden());
@@ -386,8 +363,6 @@ void MainWindow::buildMenus()
 
     // &?
     QMenu *aide = addMenu(QStringLiteral("N6"), QStringLiteral("&?"));
-    aide->addAction(m_preview->createHelpAction(this));
-    aide->addSeparator();
     aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
     connect(action(QStringLiteral("APropos1")), &QAction::triggered, this, &MainWindow::showAbout);
 
@@ -403,13 +378,11 @@ void MainWindow::buildMenus()
     // Document tabs' pop-up menu.
     m_mdipop = new QMenu(this);
     m_mdipop->setObjectName(QStringLiteral("mdipop"));
-    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    m_mdipop->addAction(makeAction(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrer sous...")));
+    // Twins of the "&Fichier" items: same command, own names and captions.
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer1"), QStringLiteral("Enregistrer")));
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrersous1"), QStringLiteral("Enregistrer sous...")));
     m_mdipop->addSeparator();
-    m_mdipop->addAction(makeAction(QStringLiteral("Fermer1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
-    // The same shortcut on twins: only the main menu's item carries it.
-    for (const char *twin : {"Enregistrer2", "Fermer1"})
-        action(QString::fromLatin1(twin))->setShortcutContext(Qt::WidgetShortcut);
+    m_mdipop->addAction(m_commands->twin(QStringLiteral("Fermer1"), QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer")));
     connect(m_p->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int index = m_p->tabBar()->tabAt(pos);
         if (index >= 0)
@@ -417,93 +390,101 @@ void MainWindow::buildMenus()
         m_mdipop->popup(m_p->tabBar()->mapToGlobal(pos));
     });
 
-    // Editor context menu.
-    m_editorMenu = new EditorContextMenu([this]() -> QsciScintilla * { return editeurCourant(); }, m_editing, this);
-    connect(m_editorMenu, &EditorContextMenu::closeRequested, this, &MainWindow::Fermer1Click);
-
     // Commands.
     auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
     on("Ouvrir1", [this] { Ouvrir1Click(); });
     on("Enregistrer1", [this] { Enregistrer1Click(); });
-    on("Enregistrer2", [this] { Enregistrer1Click(); });
     on("Enregistrersous1", [this] { Enregistrersous1Click(); });
-    on("Enregistrersous2", [this] { Enregistrersous1Click(); });
     on("Toutenregistrer1", [this] { Toutenregistrer1Click(); });
     on("Fermerlefichierencours1", [this] { Fermer1Click(); });
-    on("Fermer1", [this] { Fermer1Click(); });
     on("Fermer3", [this] { Fermer1Click(); });
     on("Toutfermer2", [this] { Toutfermer2Click(); });
     on("Quitter1", [this] { close(); });
     on("Effacer1", [this] { Effacer1Click(); });
-    on("Viderlaliste1", [this] { Effacer1Click(); });
 }
 
 void MainWindow::buildToolbars()
 {
-    struct Button { QWidget **band; const char *name; const char *hint; const char *icon; };
+    // The window's own button-only commands.
+    m_commands->add({
+        {"newHtmlPage", "Nouveau fichier html", {}, "Nouveau fichier html", "new-html"},
+        {"newFileMenu", "Nouveau fichier", {}, "Nouveau fichier", "new"},
+        {"recentFilesMenu", "Fichiers récents", {}, "Fichiers récents", "recent"},
+        {"toggleExplorer", "Cacher l'explorateur", {}, "Cacher l'explorateur", "explorer"},
+    });
+    connect(m_commands->action(QStringLiteral("newHtmlPage")), &QAction::triggered, this, [this] { nouveauDocumentHtml(); });
+    connect(m_commands->action(QStringLiteral("toggleExplorer")), &QAction::triggered, this,
+            [this] { m_menu->setVisible(m_menu->isHidden()); });
+    // Buttons whose hint differs from the menu item they share a command with.
+    for (auto [command, hint, icon] : {std::tuple{"Ouvrir1", "Ouvrir", "open"}, std::tuple{"Enregistrer1", "Enregistrer", "save"},
+                                       std::tuple{"Toutenregistrer1", "Tout enregistrer", "save-all"}}) {
+        QAction *a = m_commands->action(QString::fromLatin1(command));
+        a->setToolTip(QString::fromUtf8(hint));
+        a->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(icon))));
+    }
+
+    // Each button is a placement of a command. A command that a feature
+    // brings (projects, find, replace) leaves its button disabled until then.
+    struct Button { QWidget **band; const char *name; const char *command; const char *hint; const char *icon; };
     const Button buttons[] = {
-        {&m_haut, "SpeedButton1", "Nouveau fichier html", "new-html"},
-        {&m_haut, "SpeedButton142", "Nouveau fichier", "new"},
-        {&m_haut, "SpeedButton2", "Ouvrir", "open"},
-        {&m_haut, "SpeedButton131", "Fichiers récents", "recent"},
-        {&m_haut, "SpeedButton86", "Ouvrir un projet", "project"},
-        {&m_haut, "SpeedButton3", "Enregistrer", "save"},
-        {&m_haut, "SpeedButton83", "Tout enregistrer", "save-all"},
-        {&m_haut, "SpeedButton4", "Annuler", "undo"},
-        {&m_haut, "SpeedButton5", "Refaire", "redo"},
-        {&m_bas, "SpeedButton6", "Couper", "cut"},
-        {&m_bas, "SpeedButton7", "Copier", "copy"},
-        {&m_bas, "SpeedButton8", "Coller", "paste"},
-        {&m_bas, "SpeedButton133", "Historique du presse papier", "history"},
-        {&m_bas, "SpeedButton19", "Voir le fichier en cours dans le navigateur par défaut (F4)", "browser"},
-        {&m_bas, "SpeedButton50", "Voir le fichier en cours dans le navigateur de votre choix", "browsers"},
-        {&m_bas, "SpeedButton126", "Cacher l'explorateur", "explorer"},
-        {&m_bas, "SpeedButton84", "Chercher", "find"},
-        {&m_bas, "SpeedButton85", "Remplacer", "replace"},
+        {&m_haut, "SpeedButton1", "newHtmlPage", "", ""},
+        {&m_haut, "SpeedButton142", "newFileMenu", "", ""},
+        {&m_haut, "SpeedButton2", "Ouvrir1", "", ""},
+        {&m_haut, "SpeedButton131", "recentFilesMenu", "", ""},
+        {&m_haut, "SpeedButton86", "Ouvrirunprojet1", "Ouvrir un projet", "project"},
+        {&m_haut, "SpeedButton3", "Enregistrer1", "", ""},
+        {&m_haut, "SpeedButton83", "Toutenregistrer1", "", ""},
+        {&m_haut, "SpeedButton4", nullptr, "", ""},
+        {&m_haut, "SpeedButton5", nullptr, "", ""},
+        {&m_bas, "SpeedButton6", nullptr, "", ""},
+        {&m_bas, "SpeedButton7", nullptr, "", ""},
+        {&m_bas, "SpeedButton8", nullptr, "", ""},
+        {&m_bas, "SpeedButton133", nullptr, "", ""},
+        {&m_bas, "SpeedButton19", nullptr, "", ""},
+        {&m_bas, "SpeedButton50", nullptr, "", ""},
+        {&m_bas, "SpeedButton126", "toggleExplorer", "", ""},
+        {&m_bas, "SpeedButton84", "Chercher1", "Chercher", "find"},
+        {&m_bas, "SpeedButton85", "Remplacer1", "Remplacer", "replace"},
     };
     for (const Button &b : buttons) {
         const QString name = QString::fromLatin1(b.name);
-        QToolButton *made = m_editing->createToolButton(name, *b.band);
-        if (!made && name == QLatin1String("SpeedButton19"))
-            made = m_preview->createDefaultBrowserButton(*b.band);
-        if (!made && name == QLatin1String("SpeedButton50"))
-            made = m_preview->createBrowserMenuButton(*b.band);
-        if (made) {
+        QToolButton *made = nullptr;
+        if (b.command && m_commands->find(QString::fromLatin1(b.command))) {
+            made = m_commands->button(QString::fromLatin1(b.command), *b.band, name);
+        } else if (b.command) {
+            made = new QToolButton(*b.band);
+            made->setObjectName(name);
+            made->setToolTip(QString::fromUtf8(b.hint));
+            made->setAccessibleName(QString::fromUtf8(b.hint));
             made->setIcon(QIcon(QStringLiteral(":/data/icons/%1.svg").arg(QLatin1String(b.icon))));
-            made->setIconSize(QSize(18, 18));
-            made->setFixedSize(24, 24);
-            made->setAutoRaise(true);
-            (*b.band)->layout()->addWidget(made);
-            continue;
+            made->setEnabled(false);
+        } else {
+            // Buttons that follow their feature's own state.
+            made = editingActions()->createToolButton(name, *b.band);
+            if (!made && name == QLatin1String("SpeedButton19"))
+                made = preview()->createDefaultBrowserButton(*b.band);
+            if (!made && name == QLatin1String("SpeedButton50"))
+                made = preview()->createBrowserMenuButton(*b.band);
+            if (made && made->accessibleName().isEmpty())
+                made->setAccessibleName(made->toolTip());
         }
-        QToolButton *button = makeButton(*b.band, name, QString::fromUtf8(b.hint), QString::fromLatin1(b.icon));
-        // Commands that later features bring stay disabled until then.
-        button->setEnabled(false);
+        made->setIconSize(QSize(18, 18));
+        made->setFixedSize(24, 24);
+        made->setAutoRaise(true);
+        (*b.band)->layout()->addWidget(made);
     }
     for (QWidget *band : {m_haut, m_bas})
         static_cast<QHBoxLayout *>(band->layout())->addStretch(1);
 
-    auto wire = [this](const char *name, auto slot) {
-        auto *b = findChild<QToolButton *>(QString::fromLatin1(name));
-        b->setEnabled(true);
-        connect(b, &QToolButton::clicked, this, slot);
-        return b;
-    };
-    wire("SpeedButton1", [this] { nouveauDocumentHtml(); });
-    wire("SpeedButton2", [this] { Ouvrir1Click(); });
-    m_saveButton = wire("SpeedButton3", [this] { Enregistrer1Click(); });
-    wire("SpeedButton83", [this] { Toutenregistrer1Click(); });
-    QToolButton *recent = wire("SpeedButton131", [this] {
-        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton131")), m_rec);
-    });
-    Q_UNUSED(recent);
-    QToolButton *newFile = wire("SpeedButton142", [this] {
-        popupBelow(findChild<QToolButton *>(QStringLiteral("SpeedButton142")), m_nouveaufichier);
+    auto *recent = findChild<QToolButton *>(QStringLiteral("SpeedButton131"));
+    connect(m_commands->action(QStringLiteral("recentFilesMenu")), &QAction::triggered, this,
+            [this, recent] { popupBelow(recent, m_rec); });
+    auto *newFile = findChild<QToolButton *>(QStringLiteral("SpeedButton142"));
+    connect(m_commands->action(QStringLiteral("newFileMenu")), &QAction::triggered, this, [this, newFile] {
+        popupBelow(newFile, m_nouveaufichier);
         AppliquerAffichage();
     });
-    Q_UNUSED(newFile);
-    QToolButton *explorer = wire("SpeedButton126", [this] { m_menu->setVisible(m_menu->isHidden()); });
-    explorer->installEventFilter(this);
+    findChild<QToolButton *>(QStringLiteral("SpeedButton126"))->installEventFilter(this);
 }
 
 // Pop-up menus of the tool bar open just under their button, which stays
@@ -517,6 +498,9 @@ void MainWindow::popupBelow(QToolButton *button, QMenu *menu)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The side panel's width is kept while it is shown: a hidden panel has none.
+    if (watched == m_menu && event->type() == QEvent::Resize && m_menu->isVisible())
+        m_menuShownWidth = m_menu->width();
     if (event->type() == QEvent::Enter || event->type() == QEvent::ToolTip) {
         if (watched->objectName() == QLatin1String("SpeedButton126"))
             static_cast<QWidget *>(watched)->setToolTip(m_menu->isHidden() ? QStringLiteral("Afficher l'explorateur")
@@ -579,8 +563,10 @@ void MainWindow::restoreLayout()
         move(screen->availableGeometry().center() - rect().center());
     if (max == QLatin1String("1"))
         setWindowState(windowState() | Qt::WindowMaximized);
-    if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur")))
+    if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur"))) {
         m_splitter->setSizes({qMax(100, *w), qMax(100, width() - qMax(100, *w))});
+        m_menuShownWidth = qMax(100, *w);
+    }
 
     m_menu->setVisible(v[3] != QLatin1String("0"));
     m_control->setVisible(v[4] != QLatin1String("0"));
@@ -592,10 +578,10 @@ void MainWindow::restoreLayout()
 
 void MainWindow::runInitialisers()
 {
-    m_tags->AppliquerOrdreOnglets();
-    m_tags->AfficherPremierOnglet();
+    tagToolbar()->AppliquerOrdreOnglets();
+    tagToolbar()->AfficherPremierOnglet();
     AppliquerAffichage();
-    m_tags->fillFonts();
+    tagToolbar()->fillFonts();
     DeterminerType();
     AppliquerColoration();
     ChargerFichiersRecents();
@@ -629,28 +615,32 @@ void MainWindow::AppliquerAffichage()
 {
     AppliquerReglages();
 
-    m_preview->ChargerNavigateurs();
+    preview()->ChargerNavigateurs();
 
-    const QString pe = SettingsStore::get(QStringLiteral("pe"));
+    const QString pe = Settings::raw(setting::pe);
     if (pe == QLatin1String("1")) {
         if (!(windowFlags() & Qt::FramelessWindowHint)) {
+            // Changing a window flag hides the window: show it again if it was shown.
+            const bool shown = isVisible();
             setWindowFlag(Qt::FramelessWindowHint, true);
-            if (isVisible())
+            if (shown)
                 show();
         }
         setWindowState(windowState() | Qt::WindowMaximized);
     } else if (pe.isEmpty() || pe == QLatin1String("0")) {
         if (windowFlags() & Qt::FramelessWindowHint) {
+            const bool shown = isVisible();
             setWindowFlag(Qt::FramelessWindowHint, false);
             setWindowState(windowState() & ~Qt::WindowMaximized);
-            if (isVisible())
+            if (shown)
                 show();
         }
     }
 
-    // Two menu looks: the Fusion style for "xp", the platform's own for "std".
-    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
-    const QString look = tmenu == QLatin1String("std") ? QString() : QStringLiteral("fusion");
+    // Two menu looks a user can tell apart: Fusion for "xp", the Windows-like
+    // style Qt ships for "std".
+    const QString tmenu = Settings::raw(setting::Tmenu);
+    const QString look = tmenu == QLatin1String("std") ? QStringLiteral("windows") : QStringLiteral("fusion");
     if (tmenu.isEmpty() || tmenu == QLatin1String("xp") || tmenu == QLatin1String("std")) {
         static QHash<QString, QStyle *> styles;
         QStyle *style = look.isEmpty() ? nullptr : styles.value(look);
@@ -664,7 +654,7 @@ void MainWindow::AppliquerAffichage()
         menuBar()->setProperty("menuLook", tmenu == QLatin1String("std") ? QStringLiteral("std") : QStringLiteral("xp"));
     }
 
-    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    const QString onglet = Settings::raw(setting::typeonglet);
     if (onglet == QLatin1String("2")) {
         m_p->setDocumentMode(false);
         m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
@@ -687,20 +677,21 @@ void MainWindow::AppliquerAffichage()
 
 void MainWindow::CocherAffichage()
 {
-    const QString onglet = SettingsStore::get(QStringLiteral("typeonglet"));
+    const QString onglet = Settings::raw(setting::typeonglet);
     if (onglet == QLatin1String("1"))
         action(QStringLiteral("Classique2"))->setChecked(true);
     else if (onglet == QLatin1String("2"))
         action(QStringLiteral("Bouton1"))->setChecked(true);
     else if (onglet == QLatin1String("3"))
         action(QStringLiteral("BoutonPlat1"))->setChecked(true);
-    const QString tmenu = SettingsStore::get(QStringLiteral("Tmenu"));
+    const QString tmenu = Settings::raw(setting::Tmenu);
     if (tmenu == QLatin1String("std"))
         action(QStringLiteral("mStandard1"))->setChecked(true);
     else if (tmenu == QLatin1String("xp"))
         action(QStringLiteral("XP1"))->setChecked(true);
-    for (auto [value, item] : {std::pair{"pe", "Pleincran1"}, std::pair{"cc", "Codecouleur1"}, std::pair{"ligne", "Lignenumrotes1"}}) {
-        const QString v = SettingsStore::get(QString::fromLatin1(value));
+    for (auto [value, item] : {std::pair{&setting::pe, "Pleincran1"}, std::pair{&setting::cc, "Codecouleur1"},
+                               std::pair{&setting::ligne, "Lignenumrotes1"}}) {
+        const QString v = Settings::raw(*value);
         if (v == QLatin1String("1"))
             action(QString::fromLatin1(item))->setChecked(true);
         else if (v == QLatin1String("0"))
@@ -722,9 +713,10 @@ void MainWindow::EnregistrerEtatInterface()
         {QStringLiteral("BarreOutilsC"), m_gene->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
         {QStringLiteral("BarreOutilsS"), m_haut->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
     });
-    SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"), m_menu->width());
-    m_preview->SupprimerFichiersApercu();
-    m_preview->ArreterServeurLocal();
+    SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"),
+                                m_menu->isVisible() ? m_menu->width() : m_menuShownWidth);
+    preview()->SupprimerFichiersApercu();
+    preview()->ArreterServeurLocal();
 }
 
 void MainWindow::showAbout()

@@ -7,6 +7,9 @@
 
 #include "core/feature.h"
 #include "documents/documentmanager.h"
+#include "editing/editingactions.h"
+#include "editing/tagtoolbar.h"
+#include "workspace/previewcontroller.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -98,16 +101,11 @@ public:
     QAction *action(const QString &name) const;
     QMenu *menuNamed(const QString &name) const;
     Highlighters *highlighters() const { return m_highlighters; }
-    TagToolbar *tagToolbar() const { return m_tags; }
-    EditingActions *editingActions() const { return m_editing; }
-    PreviewController *preview() const { return m_preview; }
-    // The current document as the preview writes it.
-    std::optional<PreviewDocument> previewDocument();
+    TagToolbar *tagToolbar() const { return m_services.get<TagToolbar>(); }
+    EditingActions *editingActions() const { return m_services.get<EditingActions>(); }
+    PreviewController *preview() const { return m_services.get<PreviewController>(); }
 
 signals:
-    void currentDocumentChanged(int number);
-    // An inner tab of a document was shown (0 "Edition", 1 "Aperçu").
-    void innerTabShown(int number, int index);
     // Quitting goes ahead: preview files and the local server are cleaned up.
     void quitting();
     // A project file was dropped on the window.
@@ -126,7 +124,6 @@ private:
     void buildMenus();
     void buildToolbars();
     QAction *makeAction(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
-    QToolButton *makeButton(QWidget *band, const QString &name, const QString &hint, const QString &iconName);
     void restoreLayout();
     void runInitialisers();
     void toggleBand(QWidget *band);
@@ -137,7 +134,6 @@ private:
     void popupBelow(QToolButton *button, QMenu *menu);
     void buildNewFileMenu();
     void wirePreview();
-    void onInnerTabShown(int number, int index);
 
     // documents (mainwindow_documents.cpp)
     bool takeDocumentNumber();
@@ -164,6 +160,7 @@ private:
     int askSaveQuestion(const QString &name);
     void takeBackKeyboard();
     void afterClose();
+    void deliverPendingHandOvers();
 
     DocumentManager *m_documents = nullptr;
     CommandTable *m_commands = nullptr;
@@ -183,7 +180,6 @@ private:
     QWidget *m_leftBands = nullptr;
     QWidget *m_bquit = nullptr;
     QToolButton *m_fermerencours = nullptr;
-    QToolButton *m_saveButton = nullptr; // SpeedButton3
     QTabWidget *m_menu = nullptr;
     QSplitter *m_splitter = nullptr;
     QTabWidget *m_p = nullptr;
@@ -192,11 +188,9 @@ private:
     QMenu *m_maffiche = nullptr;
     QMenu *m_rec = nullptr;
     QMenu *m_nouveaufichier = nullptr;
-    EditorContextMenu *m_editorMenu = nullptr; // PopupMenu1
-    EditingActions *m_editing = nullptr;
-    TagToolbar *m_tags = nullptr;
-    PreviewController *m_preview = nullptr;
     int m_fontSize = 0;
+    int m_menuShownWidth = 225;
+    QStringList m_pendingHandOvers;
     QFileDialog *m_op = nullptr;
     QFileDialog *m_sd = nullptr;
     bool m_opUsed = false;

@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 
-#include "core/settingsstore.h"
+#include "core/settings.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/filekinds.h"
@@ -65,15 +65,10 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     slot.previewTab->setObjectName(QStringLiteral("ongletsApercu%1").arg(n));
     slot.inner->addTab(slot.editTab, QStringLiteral("Edition"));
     slot.inner->addTab(slot.previewTab, QStringLiteral("Aperçu"));
-    m_editing->prepareEditor(slot.editor);
-    m_editorMenu->attachTo(slot.editor);
     for (QObject *o : {static_cast<QObject *>(slot.outerTab), static_cast<QObject *>(slot.inner),
                        static_cast<QObject *>(slot.editTab), static_cast<QObject *>(slot.editor),
                        static_cast<QObject *>(slot.previewTab)})
         o->setProperty("document", n);
-    connect(slot.inner, &QTabWidget::currentChanged, this, [this, n](int index) {
-        emit innerTabShown(n, index);
-    });
 
     // The tab's first showing does the activation work itself (below).
     {
@@ -87,7 +82,6 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     AppliquerReglages();
     MettreAJourCommandes();
     slot.editor->setModified(false);
-    emit currentDocumentChanged(n);
 }
 
 void MainWindow::connectEditor(Editor *editor)
@@ -227,7 +221,6 @@ void MainWindow::ActiverDocument(QWidget *outerTab)
     refreshCaretPanels();
     refreshCurrentCaption();
     editeurCourant()->setFocus();
-    emit currentDocumentChanged(n);
 }
 
 void MainWindow::AppliquerReglages()
@@ -235,22 +228,22 @@ void MainWindow::AppliquerReglages()
     Editor *e = editeurCourant();
     if (!e)
         return;
-    if (SettingsStore::get(QStringLiteral("cc")) == QLatin1String("0"))
+    if (Settings::raw(setting::cc) == QLatin1String("0"))
         uncolour(e);
     else
         AppliquerColoration();
-    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    const int size = Settings::number(setting::ptaille);
     if (size != m_fontSize) {
         m_fontSize = size;
         m_highlighters->setFontSize(size > 0 ? size : 10);
     }
     e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
-    const QString ligne = SettingsStore::get(QStringLiteral("ligne"));
+    const QString ligne = Settings::raw(setting::ligne);
     if (ligne.isEmpty() || ligne == QLatin1String("1"))
         e->setLineNumbersVisible(true);
     else if (ligne == QLatin1String("0"))
         e->setLineNumbersVisible(false);
-    const QString tab = SettingsStore::get(QStringLiteral("tabulation"));
+    const QString tab = Settings::raw(setting::tabulation);
     if (!tab.isEmpty())
         e->setTabWidth(tab.toInt());
 }
@@ -266,11 +259,10 @@ void MainWindow::MettreAJourTitre()
 
 void MainWindow::MettreAJourCommandes()
 {
-    m_editing->mettreAJourAnnulerRefaire();
+    editingActions()->mettreAJourAnnulerRefaire();
     Editor *e = editeurCourant();
     const bool modified = e && e->isModified();
     m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
-    m_saveButton->setEnabled(modified);
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
 }
 
@@ -298,7 +290,7 @@ void MainWindow::uncolour(Editor *e)
 {
     if (e->lexer())
         e->setLexer(nullptr);
-    const int size = SettingsStore::get(QStringLiteral("ptaille")).toInt();
+    const int size = Settings::number(setting::ptaille);
     e->setFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
 }
 
@@ -316,12 +308,7 @@ void MainWindow::hideDocument(int number)
         return;
     QWidget *tab = slot->outerTab;
     const bool wasCurrent = number == m_documents->current();
-    // The preview panel and the shared lexer outlive the document.
-    if (m_preview->panel()->parentWidget() == slot->previewTab) {
-        m_preview->QuitterApercu();
-        m_preview->panel()->hide();
-        m_preview->panel()->setParent(this);
-    }
+    // The shared lexer outlives the document.
     slot->editor->setLexer(nullptr);
     m_documents->remove(number);
     m_p->removeTab(m_p->indexOf(tab));

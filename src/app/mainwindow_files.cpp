@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/settings.h"
 #include "core/settingsstore.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
@@ -10,12 +11,16 @@
 #include "documents/filekinds.h"
 #include "documents/recentfiles.h"
 
+#include "core/commandtable.h"
+#include "core/prompter.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -191,6 +196,10 @@ void MainWindow::afterClose()
 {
     if (m_documents->table().all().empty())
         nouveauDocumentHtml();
+    // The keys go to the document now in front, never to the button that
+    // happened to take the focus when a tab went away.
+    if (Editor *e = editeurCourant())
+        e->setFocus();
 }
 
 // "Oui" followed by a cancelled or failed save keeps the document open:
@@ -317,8 +326,7 @@ void MainWindow::ChargerFichiersRecents()
         twin->setVisible(shown);
         if (n == 1) {
             menuNamed(QStringLiteral("Fichiersrcent1"))->menuAction()->setVisible(shown);
-            if (auto *b = findChild<QToolButton *>(QStringLiteral("SpeedButton131")))
-                b->setEnabled(shown);
+            m_commands->action(QStringLiteral("recentFilesMenu"))->setEnabled(shown);
         }
     }
     DeterminerType();
@@ -391,15 +399,24 @@ void MainWindow::dropFiles(const QStringList &paths)
     DeterminerType();
 }
 
+// A file handed over while a question or dialog is open waits until it has
+// closed: opened inside its event loop, it would become the current document
+// under a command started for another one.
 void MainWindow::ReprendreFichierInstance(const QString &path)
 {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || m_prompter->busy()) {
+        m_pendingHandOvers.append(path);
+        if (m_pendingHandOvers.size() == 1)
+            QTimer::singleShot(100, this, &MainWindow::deliverPendingHandOvers);
+        return;
+    }
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
     if (!path.isEmpty()) {
-        if (SettingsStore::get(QStringLiteral("instance")) == path)
-            SettingsStore::set(QStringLiteral("instance"), QString());
+        if (Settings::raw(setting::instance) == path)
+            Settings::write(setting::instance, QString());
         AjouterFichierRecent(path);
         if (const int n = ChercherDocumentOuvert(path))
             bringToFront(n);
@@ -408,6 +425,17 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     }
     DeterminerType();
     ChargerFichiersRecents();
+}
+
+void MainWindow::deliverPendingHandOvers()
+{
+    if (QApplication::activeModalWidget() || m_prompter->busy()) {
+        QTimer::singleShot(100, this, &MainWindow::deliverPendingHandOvers);
+        return;
+    }
+    const QStringList paths = std::exchange(m_pendingHandOvers, {});
+    for (const QString &path : paths)
+        ReprendreFichierInstance(path);
 }
 
 } // namespace tavrel

@@ -42,6 +42,13 @@ QList<QAction *> CommandTable::add(std::initializer_list<Command> commands)
     return out;
 }
 
+void CommandTable::adopt(QAction *action)
+{
+    Q_ASSERT_X(!m_byName.contains(action->objectName()), "CommandTable::adopt", qPrintable(action->objectName()));
+    m_byName.insert(action->objectName(), action);
+    m_ordered.append(action);
+}
+
 QAction *CommandTable::twin(const QString &twinName, const QString &commandName, const QString &caption)
 {
     QAction *primary = action(commandName);

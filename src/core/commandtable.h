@@ -44,6 +44,8 @@ public:
     QAction *add(const Command &command);
     // Several at once; returns them in order.
     QList<QAction *> add(std::initializer_list<Command> commands);
+    // A command whose action another object made (registered by its object name).
+    void adopt(QAction *action);
     QAction *twin(const QString &twinName, const QString &commandName, const QString &caption = QString());
 
     // The command or twin of that name; nullptr when there is none.

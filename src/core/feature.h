@@ -40,6 +40,7 @@ struct FeatureContext
     QTabWidget *sidePanel = nullptr;   // `menu`: "Explorateur", "Objets", "Projet"
     Prompter *prompter = nullptr;
     QWidget *window = nullptr;         // dialog parent
+    QWidget *tagBand = nullptr;        // `gene`: the band that holds the tag toolbar
     Services *services = nullptr;
 };
 

@@ -146,6 +146,7 @@ void DocumentManager::remove(int number)
 {
     if (!contains(number))
         return;
+    emit documentClosing(number);
     if (Editor *e = editor(number))
         disconnect(e, nullptr, this, nullptr);
     if (!m_host)

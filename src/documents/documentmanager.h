@@ -87,6 +87,8 @@ signals:
     void pathChanged(int number, const QString &path);
     void kindChanged(int number, const QString &kind);
     void modifiedChanged(int number, bool modified);
+    // Still in the table: the last moment to take what hangs on its tabs.
+    void documentClosing(int number);
     void documentClosed(int number);
 
 private:

@@ -36,7 +36,12 @@ public:
     // Only for tests: puts the counter near the limit.
     void setNombreDocumentsForTest(int n) { m_count = n; }
 
-    DocumentSlot &add(int number) { return m_slots[number] = DocumentSlot{number}; }
+    DocumentSlot &add(int number)
+    {
+        DocumentSlot slot;
+        slot.number = number;
+        return m_slots[number] = slot;
+    }
     void remove(int number) { m_slots.erase(number); }
     DocumentSlot *find(int number);
     const std::map<int, DocumentSlot> &all() const { return m_slots; }

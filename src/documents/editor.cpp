@@ -35,12 +35,14 @@ Editor::Editor(QWidget *parent)
     updateMarginWidth();
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateMarginWidth);
-    connect(this, &QsciScintilla::cursorPositionChanged, this, &Editor::onCaretMoved);
+    // Only text the user types marks its line for trimming; inserted, pasted
+    // or undone text is kept exactly as it is, and a line it touched is no
+    // longer trimmed on its own (that would be a second, separate edit).
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char *, int, int, int line, int, int, int, int) {
-                if (m_typing && (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
-                    m_editedLine = int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
-                Q_UNUSED(line);
+            [this](int, int type, const char *, int, int, int, int, int, int, int) {
+                if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
+                    return;
+                m_editedLine = m_typing ? int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) : -1;
             });
 }
 
@@ -92,9 +94,28 @@ void Editor::updateMarginWidth()
 // Each keystroke is its own undo step; the line typed on is remembered so that
 // its trailing blanks go when the caret leaves it. Lines the user never
 // touches are never trimmed: opening a file does not change it.
+namespace {
+// Characters typed into the text, as opposed to shortcuts that carry a control
+// character (Ctrl+V, Ctrl+Z…).
+bool typesText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    return c.isPrint() || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\t')
+           || c == QLatin1Char('\b') || c == QChar(0x7f);
+}
+} // namespace
+
+void Editor::mousePressEvent(QMouseEvent *event)
+{
+    QsciScintilla::mousePressEvent(event);
+    leaveEditedLine();
+}
+
 void Editor::keyPressEvent(QKeyEvent *event)
 {
-    if (isReadOnly() || event->text().isEmpty()) {
+    if (isReadOnly() || !typesText(event->text())) {
         QsciScintilla::keyPressEvent(event);
         leaveEditedLine();
         return;

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavrel::explorer {
@@ -68,6 +67,7 @@ void ExplorerFeature::install(FeatureContext &context)
         projet->addSeparator();
         projet->addAction(c.action(QStringLiteral("Fermerleprojet1")));
     }
+    // Also the command of the main tool bar's "Ouvrir un projet" button.
     QAction *openTwin = c.twin(QStringLiteral("Ouvrirunprojet1"), QStringLiteral("Ouvrir3"),
                                QStringLiteral("Ouvrir un projet..."));
     if (QMenu *fichier = c.menu(QStringLiteral("Fichier1"))) {
@@ -79,12 +79,6 @@ void ExplorerFeature::install(FeatureContext &context)
                 before = items.value(i + 2);
         fichier->insertAction(before, openTwin);
     }
-    // The main tool bar's "Ouvrir un projet" waits, disabled, for this command.
-    if (context.window)
-        if (auto *button = context.window->findChild<QToolButton *>(QStringLiteral("SpeedButton86"))) {
-            button->setEnabled(true);
-            connect(button, &QToolButton::clicked, c.action(QStringLiteral("Ouvrir3")), &QAction::trigger);
-        }
     m_explorer->restore();
 }
 

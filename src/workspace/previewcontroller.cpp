@@ -1,5 +1,6 @@
 #include "workspace/previewcontroller.h"
 
+#include "core/settings.h"
 #include "core/settingsstore.h"
 #include "platform/launch.h"
 #include "workspace/browserwindow.h"
@@ -279,7 +280,7 @@ void PreviewController::ArreterServeurLocal()
         const QString program = words.takeFirst();
         m_start(program, words);
     }
-    SettingsStore::set(QStringLiteral("LServeur"), QStringLiteral("0"));
+    Settings::writeFlag(setting::LServeur, false);
 }
 
 void PreviewController::SupprimerDernierApercu()

@@ -1,5 +1,6 @@
 #include "workspace/previewfiles.h"
 
+#include "core/settings.h"
 #include "core/settingsstore.h"
 
 #include <QDir>
@@ -54,10 +55,10 @@ QString privateFolderPath()
 PreviewSettings PreviewSettings::fromStore()
 {
     PreviewSettings s;
-    s.serverMode = SettingsStore::get(QStringLiteral("UtilServeur")) == QLatin1String("1");
-    s.serverFolder = SettingsStore::get(QStringLiteral("c_serveur"));
-    s.serverAddress = SettingsStore::get(QStringLiteral("a_serveur"));
-    s.serverType = SettingsStore::get(QStringLiteral("t_serveur"));
+    s.serverMode = Settings::raw(setting::UtilServeur) == QLatin1String("1");
+    s.serverFolder = Settings::raw(setting::c_serveur);
+    s.serverAddress = Settings::raw(setting::a_serveur);
+    s.serverType = Settings::raw(setting::t_serveur);
     return s;
 }
 

@@ -85,6 +85,34 @@ private slots:
         if (!running->waitForFinished(5000))
             running->kill();
     }
+
+    // `tavrel a.css b.js c.txt`: every file opens, at start and through the hand-over.
+    void everyFileGivenOpens()
+    {
+        QStringList first, second;
+        for (const char *name : {"a.css", "b.js", "c.txt"}) {
+            first << dir + "/first-" + name;
+            second << dir + "/second-" + name;
+            QVERIFY(test::writeFile(first.last(), "x"));
+            QVERIFY(test::writeFile(second.last(), "y"));
+        }
+        QProcess *running = start(first);
+        QVERIFY(running->waitForStarted());
+        const auto listed = [] {
+            QStringList l;
+            for (int n = 1; n <= 10; ++n)
+                l << SettingsStore::get(QStringLiteral("f%1").arg(n));
+            return l;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed().contains(first[0]) && listed().contains(first[1]) && listed().contains(first[2]), 20000);
+        QProcess *other = start(second);
+        QVERIFY(other->waitForFinished(15000));
+        QCOMPARE(other->exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(listed().contains(second[0]) && listed().contains(second[1]) && listed().contains(second[2]), 10000);
+        running->terminate();
+        if (!running->waitForFinished(5000))
+            running->kill();
+    }
 };
 
 TAVREL_TEST_MAIN(TestProgram)
