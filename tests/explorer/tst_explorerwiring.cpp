@@ -74,6 +74,8 @@ private slots:
         QVERIFY(w.menuNamed("Fichier1")->actions().contains(w.findChild<QAction *>("Ouvrirunprojet1")));
         auto *toolbarButton = w.findChild<QToolButton *>("SpeedButton86");
         QVERIFY(toolbarButton->isEnabled());
+        QCOMPARE(toolbarButton->defaultAction(), w.findChild<QAction *>("Ouvrirunprojet1"));
+        QCOMPARE(toolbarButton->toolTip(), QString("Ouvrir un projet"));
         screenshot(w, "explorer.png");
 
         // A project made with Form40 and two files added from the explorer.
