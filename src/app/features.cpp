@@ -6,6 +6,9 @@
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
+#include "explorer/explorerfeature.h"
+#include "explorer/explorerpanel.h"
+#include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
@@ -14,6 +17,7 @@
 #include "core/commandtable.h"
 #include "core/prompter.h"
 
+#include <QAction>
 #include <QTabWidget>
 
 namespace tavrel {
@@ -39,7 +43,21 @@ void MainWindow::installFeatures()
     install(preview);
     m_services.provide(preview);
     install(new GeneratorsFeature);
-    install(new FtpFeature);
+    install(new explorer::ExplorerFeature);
+    auto *ftp = new FtpFeature;
+    install(ftp);
+
+    if (auto *projects = m_services.get<explorer::ProjectPanel>())
+        connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);
+
+    // Between features: the explorer's "Envoyer le fichier via FTP..." sends its selection.
+    if (QAction *send = m_commands->find(QStringLiteral("EnvoyerlefichierviaFTP2"))) {
+        send->setVisible(true);
+        connect(send, &QAction::triggered, ftp, [this, ftp] {
+            if (auto *panel = m_services.get<explorer::ExplorerPanel>())
+                ftp->sendFile(panel->selectedPath());
+        });
+    }
 }
 
 bool MainWindow::openDocument(const QString &path)

@@ -14,6 +14,7 @@
 #include "documents/filekinds.h"
 #include "documents/highlighters.h"
 #include "editing/editingactions.h"
+#include "explorer/projectpanel.h"
 #include "editing/editorcontextmenu.h"
 #include "editing/tagtoolbar.h"
 #include "workspace/previewcontroller.h"
@@ -90,8 +91,12 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     if (start.kind == StartFile::Document) {
         AjouterFichierRecent(start.path);
         OuvrirDocument(start.path);
+    } else if (start.kind == StartFile::Project && !start.path.isEmpty()) {
+        if (auto *projects = m_services.get<explorer::ProjectPanel>()) {
+            projects->ChargerProjet(start.path);
+            projects->openFirstEntry();
+        }
     }
-    // A project file waits for the project panel; until then the page is untitled.
     if (m_documents->table().all().empty())
         nouveauDocumentHtml();
 
@@ -586,7 +591,8 @@ void MainWindow::runInitialisers()
     AppliquerColoration();
     ChargerFichiersRecents();
     CocherAffichage();
-    ChargerCouleurs(*m_highlighters);
+    for (const QString &problem : ChargerCouleurs(*m_highlighters))
+        m_prompter->warning(problem, QStringLiteral("Tavrel"));
 }
 
 QAction *MainWindow::action(const QString &name) const

@@ -13,6 +13,8 @@
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
+#include "app/startup.h"
+#include "explorer/projectpanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -417,11 +419,16 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     if (!path.isEmpty()) {
         if (Settings::raw(setting::instance) == path)
             Settings::write(setting::instance, QString());
-        AjouterFichierRecent(path);
-        if (const int n = ChercherDocumentOuvert(path))
-            bringToFront(n);
-        else
-            OuvrirDocument(path);
+        auto *projects = m_services.get<explorer::ProjectPanel>();
+        if (projects && classifyStartArgument(path).kind == StartFile::Project) {
+            projects->ChargerProjet(path);
+        } else {
+            AjouterFichierRecent(path);
+            if (const int n = ChercherDocumentOuvert(path))
+                bringToFront(n);
+            else
+                OuvrirDocument(path);
+        }
     }
     DeterminerType();
     ChargerFichiersRecents();

@@ -43,7 +43,7 @@ inline constexpr Setting BarreOutilsE{"BarreOutilsE", SettingType::Flag, ""};
 inline constexpr Setting BarreOutilsC{"BarreOutilsC", SettingType::Flag, ""};
 inline constexpr Setting BarreOutilsS{"BarreOutilsS", SettingType::Flag, ""};
 inline constexpr Setting repertoire{"repertoire", SettingType::String, ""};
-inline constexpr Setting filtre{"filtre", SettingType::Number, "1"};
+inline constexpr Setting filtre{"filtre", SettingType::Number, "19"}; // "1" … "20"; anything else is 19
 // Start-up.
 inline constexpr Setting instance{"instance", SettingType::String, ""};
 inline constexpr Setting rep{"rep", SettingType::String, ""};

@@ -1,0 +1,39 @@
+#pragma once
+// `Form40` "Nouveau projet": a name (letters only) and an existing folder.
+// On "Ok" with both valid, `projectPath()` is folder + "/" + name + ".ptv".
+
+#include "explorer/pickers.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace tavrel {
+class Prompter;
+}
+
+namespace tavrel::explorer {
+
+class NewProjectDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    NewProjectDialog(Prompter *prompter, Pickers pickers, QWidget *parent = nullptr);
+
+    // Checks the fields; accepts the dialog when they are valid.
+    void validate();
+    QString projectPath() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Prompter *m_prompter;
+    Pickers m_pickers;
+    QLineEdit *m_nom;
+    QLineEdit *m_chemin;
+    QLabel *m_projet;
+};
+
+} // namespace tavrel::explorer

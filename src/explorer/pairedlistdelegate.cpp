@@ -1,0 +1,59 @@
+#include "explorer/pairedlistdelegate.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPainter>
+
+namespace tavrel::explorer {
+
+namespace {
+constexpr int kRowHeight = 17;
+constexpr int kIconSize = 16;
+} // namespace
+
+PairedListDelegate::PairedListDelegate(QListWidget *paths, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_paths(paths)
+{
+}
+
+QIcon PairedListDelegate::iconFor(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString key = info.isDir() ? QStringLiteral("/") : info.suffix().toLower();
+    auto it = m_icons.find(key);
+    if (it == m_icons.end())
+        it = m_icons.insert(key, m_provider.icon(info));
+    return *it;
+}
+
+void PairedListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette &pal = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+    const QListWidgetItem *pathItem = m_paths ? m_paths->item(index.row()) : nullptr;
+    if (pathItem)
+        iconFor(pathItem->text()).paint(painter, QRect(option.rect.topLeft(), QSize(kIconSize, kIconSize)));
+    painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
+    painter->setFont(option.font);
+    const QRect textRect = option.rect.adjusted(kIconSize + 3, 0, 0, 0);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    if (option.state & QStyle::State_HasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.rect = option.rect;
+        focus.palette = pal;
+        QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
+    }
+    painter->restore();
+}
+
+QSize PairedListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    return {base.width() + kIconSize + 3, kRowHeight};
+}
+
+} // namespace tavrel::explorer

@@ -1,0 +1,338 @@
+// Projects: the .ptv file, the "Projet" page, Form40 and the commands.
+
+#include "testenv.h"
+#include "explorerfixture.h"
+
+#include "explorer/newprojectdialog.h"
+#include "explorer/projectfile.h"
+#include "explorer/projectpanel.h"
+
+#include "documents/editor.h"
+#include "documents/recentfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace tavrel;
+using namespace tavrel::explorer;
+
+namespace {
+
+QString freshFolder(const QString &name)
+{
+    const QString dir = test::sandboxRoot() + "/" + name;
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QListWidget *lprj(test::ExplorerFixture &fx) { return fx.projects()->findChild<QListWidget *>("lprj"); }
+
+} // namespace
+
+class TestProjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keysWithAGapReadAsDefault()
+    {
+        const QString dir = freshFolder("gap");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/www/index.htm\r\n2=/www/b.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QCOMPARE(fx.projects()->names(), (QStringList{"index.htm", "default"}));
+        QCOMPARE(fx.projects()->paths(), (QStringList{"/www/index.htm", "default"}));
+        QCOMPARE(fx.projects()->findChild<QLabel *>("prjche")->text(), dir + "/site.ptv");
+        QVERIFY(fx.action("Ajouterunfichier1")->isEnabled());
+        QVERIFY(fx.action("Supprimer4")->isEnabled());
+        QCOMPARE(fx.sidePanel->tabText(fx.sidePanel->currentIndex()), QString("Projet"));
+    }
+
+    void windowsProjectReadsTheSame()
+    {
+        const QString dir = freshFolder("windows");
+        QVERIFY(test::writeFile(dir + "/SITE.PTV", "[Fichiers]\r\n0=C:\\www\\\xe9t\xe9.htm\r\n1=C:\\www\\b.php\r\n"));
+        QCOMPARE(ProjectFile(dir + "/SITE.PTV").entries(),
+                 (QStringList{QString::fromUtf8("C:\\www\\été.htm"), "C:\\www\\b.php"}));
+    }
+
+    void unreadableProjectIsEmpty()
+    {
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(test::sandboxRoot() + "/none/missing.ptv");
+        QVERIFY(fx.projects()->isOpen());
+        QVERIFY(fx.projects()->names().isEmpty());
+    }
+
+    void newProjectIsWrittenAtTheFirstAdd()
+    {
+        const QString dir = freshFolder("www");
+        QVERIFY(test::writeFile(dir + "/index.htm", "x"));
+        test::ExplorerFixture fx;
+        auto *form = new NewProjectDialog(&fx.prompter, {}, &fx.window);
+        form->show();
+        form->findChild<QLineEdit *>("nom")->setText("site");
+        form->findChild<QLineEdit *>("chemin")->setText(dir);
+        form->findChild<QPushButton *>("Button1")->click();
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(form->projectPath(), dir + "/site.ptv");
+        QCOMPARE(form->findChild<QLabel *>("projet")->text(), dir + "/site.ptv");
+        // Shown again: both fields are empty.
+        form->show();
+        QVERIFY(form->findChild<QLineEdit *>("nom")->text().isEmpty());
+        QVERIFY(form->findChild<QLineEdit *>("chemin")->text().isEmpty());
+        form->hide();
+        delete form;
+
+        // The project opened from a new path has no file yet.
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QVERIFY(!QFile::exists(dir + "/site.ptv"));
+        fx.fileLists.enqueue({dir + "/index.htm", dir + "/index.htm"});
+        fx.action("Ajouterunfichier1")->trigger();
+        QCOMPARE(fx.projects()->names(), (QStringList{"index.htm", "index.htm"}));
+        const QByteArray p = (dir + "/index.htm").toUtf8();
+        QCOMPARE(test::readFile(dir + "/site.ptv"), "[Fichiers]\r\n0=" + p + "\r\n1=" + p + "\r\n");
+    }
+
+    void newProjectChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString existing = test::sandboxRoot();
+        QTest::newRow("no name") << "" << existing << "Veuillez entrer un nom de projet" << "nom";
+        QTest::newRow("no folder") << "site" << "" << "Veuillez entrer le chemin du projet" << "chemin";
+        QTest::newRow("missing folder") << "site" << existing + "/nulle/part"
+                                        << QString::fromUtf8("L'emplacement specifié n'est pas accessible") << "chemin";
+        QTest::newRow("a file") << "site" << existing + "/afile.txt"
+                                << QString::fromUtf8("L'emplacement specifié n'est pas accessible") << "chemin";
+    }
+
+    void newProjectChecks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        QVERIFY(test::writeFile(test::sandboxRoot() + "/afile.txt", "x"));
+        test::ExplorerFixture fx;
+        fx.window.show();
+        NewProjectDialog form(&fx.prompter, {}, &fx.window);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QLineEdit *>("nom")->setText(name);
+        form.findChild<QLineEdit *>("chemin")->setText(folder);
+        form.findChild<QPushButton *>("Button1")->click();
+        QCOMPARE(fx.prompter.messages, QStringList{message});
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.findChild<QLineEdit *>("nom")->text(), name);
+        QCOMPARE(form.findChild<QLineEdit *>("chemin")->text(), folder);
+        QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit *>(focus));
+    }
+
+    void nameTakesLettersOnly()
+    {
+        NewProjectDialog form(nullptr, {});
+        form.show();
+        auto *nom = form.findChild<QLineEdit *>("nom");
+        QTest::keyClicks(nom, "Mon site 2");
+        QCOMPARE(nom->text(), QString("Monsite"));
+        QTest::sendKeyEvent(QTest::Click, nom, Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
+        QCOMPARE(nom->text(), QString("Monsite"));
+        QTest::keyClick(nom, Qt::Key_Backspace);
+        QCOMPARE(nom->text(), QString("Monsit"));
+        QCOMPARE(projectNameFromText(QString::fromUtf8("Été 2024 site")), QString("tsite"));
+    }
+
+    void openCommandChecksTheExtension_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("SITE.PTV") << "SITE.PTV" << true;
+        QTest::newRow("site.ptv") << "site.ptv" << true;
+        QTest::newRow("site.txt") << "site.txt" << false;
+    }
+
+    void openCommandChecksTheExtension()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, loaded);
+        const QString dir = freshFolder("open");
+        QVERIFY(test::writeFile(dir + "/" + file, "[Fichiers]\r\n0=/www/a.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projectFiles.enqueue(dir + "/" + file);
+        fx.action("Ouvrir3")->trigger();
+        QCOMPARE(fx.projects()->isOpen(), loaded);
+        QCOMPARE(fx.prompter.messages, loaded ? QStringList{} : QStringList{"Le fichier n'est pas un projet"});
+        QCOMPARE(fx.projects()->names(), loaded ? QStringList{"a.htm"} : QStringList{});
+    }
+
+    void removingTheOnlyFileDeletesTheProjectFile()
+    {
+        const QString dir = freshFolder("remove");
+        QVERIFY(test::writeFile(dir + "/a.htm", "a"));
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        // No row selected: nothing is asked.
+        fx.action("Supprimer4")->trigger();
+        QVERIFY(fx.prompter.messages.isEmpty());
+        lprj(fx)->setCurrentRow(0);
+        fx.prompter.answers.enqueue(Prompter::No);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(fx.prompter.messages, QStringList{QString::fromUtf8("Etes vous sûr de vouloir enlever ce fichier du projet ?")});
+        QCOMPARE(fx.projects()->names(), QStringList{"a.htm"});
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        QTest::keyClick(lprj(fx), Qt::Key_Delete);
+        QVERIFY(fx.projects()->names().isEmpty());
+        QVERIFY(!QFile::exists(dir + "/site.ptv"));
+        QVERIFY(QFile::exists(dir + "/a.htm"));
+        QVERIFY(fx.projects()->isOpen());
+        // The next add writes key "0" again.
+        QVERIFY(fx.projects()->addFile(dir + "/a.htm"));
+        QCOMPARE(test::readFile(dir + "/site.ptv"), "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n");
+    }
+
+    void removeRewritesContiguousKeys()
+    {
+        const QString dir = freshFolder("rewrite");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n2=/w/c.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        lprj(fx)->setCurrentRow(1);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(test::readFile(dir + "/site.ptv"), QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/c.htm\r\n"));
+    }
+
+    void openingAFileOfTheProject()
+    {
+        const QString dir = freshFolder("openfile");
+        QVERIFY(test::writeFile(dir + "/a.htm", "<p>a</p>"));
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n1="
+                                                       + (dir + "/gone.htm").toUtf8() + "\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
+        const int n = fx.documents.findOpen(dir + "/a.htm");
+        QVERIFY(n != 0);
+        QCOMPARE(fx.documents.current(), n);
+        QCOMPARE(fx.documents.numbers().size(), 1);
+        QCOMPARE(recentfiles::entries().first(), dir + "/a.htm");
+        // Twice: the open document comes to the front, no second copy, and it
+        // is on top of the recent files again.
+        recentfiles::clear();
+        QVERIFY(fx.documents.create("Sans Titre.htm"));
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
+        QCOMPARE(fx.documents.numbers().size(), 2);
+        QCOMPARE(fx.documents.current(), n);
+        QCOMPARE(recentfiles::entries().first(), dir + "/a.htm");
+
+        // A vanished file: asked, kept on "Non", removed on "Oui".
+        fx.prompter.answers.enqueue(Prompter::No);
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(1));
+        QCOMPARE(fx.prompter.messages,
+                 QStringList{QString::fromUtf8("Le fichier spécifié n'existe plus voulez vous l'enlever du projet ?")});
+        QCOMPARE(fx.projects()->names().size(), 2);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(1));
+        QCOMPARE(fx.projects()->names(), QStringList{"a.htm"});
+        QCOMPARE(test::readFile(dir + "/site.ptv"), "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n");
+    }
+
+    void closingKeepsTheFile()
+    {
+        const QString dir = freshFolder("close");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.action("Fermerleprojet1")->trigger();
+        QVERIFY(!fx.projects()->isOpen());
+        QVERIFY(fx.projects()->names().isEmpty());
+        QVERIFY(!fx.action("Ajouterunfichier1")->isEnabled());
+        QVERIFY(!fx.action("Supprimer4")->isEnabled());
+        QVERIFY(!fx.projects()->findChild<QToolButton *>("SpeedButton137")->isEnabled());
+        QVERIFY(!fx.projects()->findChild<QToolButton *>("SpeedButton138")->isEnabled());
+        QCOMPARE(test::readFile(dir + "/site.ptv"), QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n"));
+    }
+
+    void commandsAndButtons()
+    {
+        test::ExplorerFixture fx;
+        const char *buttons[][3] = {{"SpeedButton139", "Nouveau2", "Nouveau projet"},
+                                    {"SpeedButton141", "Ouvrir3", "Ouvrir un projet"},
+                                    {"SpeedButton137", "Ajouterunfichier1", "Ajouter un fichier au projet"},
+                                    {"SpeedButton138", "Supprimer4", "Supprimer du projet"},
+                                    {"SpeedButton140", "Fermerleprojet1", "Fermer le projet"}};
+        for (auto &b : buttons) {
+            auto *button = fx.projects()->findChild<QToolButton *>(b[0]);
+            QVERIFY2(button, b[0]);
+            QCOMPARE(button->toolTip(), QString(b[2]));
+            QCOMPARE(button->accessibleName(), QString(b[2]));
+            QCOMPARE(button->defaultAction(), fx.action(b[1]));
+        }
+        QStringList captions;
+        for (QAction *a : fx.commands.menu("Projet1")->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        QCOMPARE(captions, (QStringList{"Nouveau...", "Ouvrir...", "Ajouter un fichier", "Supprimer du projet",
+                                        "Fermer le projet"}));
+        QCOMPARE(fx.action("Ouvrirunprojet1")->text(), QString("Ouvrir un projet..."));
+        QVERIFY(fx.commands.menu("Fichier1")->actions().contains(fx.action("Ouvrirunprojet1")));
+        QVERIFY(!fx.action("Ajouterunfichier1")->isEnabled());
+        QVERIFY(fx.action("Nouveau2")->isEnabled());
+        QVERIFY(fx.action("Fermerleprojet1")->isEnabled());
+        QCOMPARE(fx.services.get<ProjectPanel>(), fx.projects());
+    }
+
+    void addFilesDialogFilter()
+    {
+        const QString expected = QString::fromUtf8(
+            "Fichiers html (.htm, *.html)|*.htm;*.html;vtml;vtm|Fichiers php (*.php, *.php?)|*.php;*.php1;*.php2;*.php3;*.php4;*.phtml;*.phtm|Fichiers cgi (*.cgi)|*.cgi|Fichiers perl (*.pl, *.perl)|*.pl;*.perl|Fichiers asp (*.asp, *.asa)|*.asp;*.asa|Fichiers jsp (*.jsp)|*.jsp;*.jhtml;*.jhtm|Fichiers Coldfusion (*.cfml, *.cfm)|*.cfml;*.cfm;*.stml;*.stm|Fichiers C/C++ (*.c, *.cpp)|*.cpp;*.c;*.h;*.hpp|Fichiers java (*.java)|*.java|Fichiers sql (*.sql)|*.sql|Fichiers Javascript (*.js)|*.js|Fichiers Xml (*.xml)|*.xml|Fichiers Xhtml (*.xhtml)|*.xhtml;*.xhtm|Fichiers SSI (*.shtml, *.shtm)|*.shtml;*.shtm|Fichiers CSS (*.css)|*.css|Fichiers Vbs (*.vbs)|*.vbs|Fichiers Vrml (*.wrl)|*.wrl|Fichiers Wap (*.wml)|*.wml|Tous les fichiers supportés|*.html;*.htm;*.php;*.php?;*.phtml;*.phtm;*.cgi;*.pl;*.perl;*.shtml;*.shtm;*.asp;*.jsp;*.jhtml;*.jhtm;*.cfml;*.cfm;*.stml;*.stm;*.cpp;*.c;*.h;*.hpp;*.txt;*.log;*.java;*sql;*.js;*.xml;*.xhtml;*.vbs;*.css;*.asa;*.wrl;*.wml;vtml;vtm");
+        QCOMPARE(projectFilesFilter(), expected);
+        const QStringList filters = qtNameFilters(expected);
+        QCOMPARE(filters.size(), 19);
+        QCOMPARE(filters.first(), QString("Fichiers html (.htm, *.html) (*.htm *.html vtml vtm)"));
+
+        const QString dir = freshFolder("filter");
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/p.ptv");
+        fx.action("Ajouterunfichier1")->trigger();
+        QCOMPARE(fx.lastFilters, filters);
+        QVERIFY(fx.lastSelectedFilter.startsWith(QString::fromUtf8("Tous les fichiers supportés (")));
+    }
+
+    void firstEntryAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("key 0") << QByteArray("[Fichiers]\r\n0=%1\r\n") << true;
+        QTest::newRow("empty key 0") << QByteArray("[Fichiers]\r\n0=\r\n1=%1\r\n") << false;
+        QTest::newRow("no key 0") << QByteArray("[Fichiers]\r\n1=%1\r\n") << false;
+        QTest::newRow("no file") << QByteArray() << false;
+    }
+
+    void firstEntryAtStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opened);
+        const QString dir = freshFolder("start");
+        QVERIFY(test::writeFile(dir + "/a.htm", "a"));
+        if (!content.isEmpty())
+            QVERIFY(test::writeFile(dir + "/site.ptv", QString::fromUtf8(content).arg(dir + "/a.htm").toUtf8()));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QCOMPARE(fx.projects()->openFirstEntry(), opened);
+        QCOMPARE(fx.documents.findOpen(dir + "/a.htm") != 0, opened);
+    }
+};
+
+TAVREL_TEST_MAIN(TestProjects)
+#include "tst_projects.moc"
