@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -132,6 +133,30 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
         QTest::keyClicks(QApplication::focusWidget(), "k");
         QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()).left(1), QStringLiteral("k"));
+    }
+
+    // A project given at start, dropped or handed over opens as the project.
+    void projectsOpenAsProjects_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("start") << "start";
+        QTest::newRow("hand-over") << "handover";
+    }
+    void projectsOpenAsProjects()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString page = writeFile(dir.filePath("index.html"), "<p>x</p>");
+        const QString project = writeFile(dir.filePath("site.ptv"), "[Fichiers]\r\n0=" + page.toUtf8() + "\r\n");
+        auto w = openWindow(how == "start" ? project : QString());
+        if (how == "handover")
+            w->ReprendreFichierInstance(project);
+        auto *list = w->findChild<QListWidget *>("lprj");
+        QVERIFY(list);
+        QTRY_COMPARE(list->count(), 1);
+        QCOMPARE(w->documentManager()->findOpen(project), 0); // never opened as text
+        if (how == "start")
+            QVERIFY(w->documentManager()->findOpen(page) != 0);
     }
 
     // Typed text then an insertion or a paste on the same line: the new text
