@@ -26,10 +26,10 @@ void MainWindow::installFeatures()
 {
     m_featureContext.documents = m_documents;
     m_featureContext.commands = m_commands;
-    m_featureContext.sidePanel = m_menu;
+    m_featureContext.sidePanel = m_sidePanel;
     m_featureContext.prompter = m_prompter;
     m_featureContext.window = this;
-    m_featureContext.tagBand = m_gene;
+    m_featureContext.tagBand = m_tagBand;
     m_featureContext.services = &m_services;
     m_services.provide(m_highlighters);
 

@@ -75,7 +75,7 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     buildToolbars();
     wirePreview();
     // Status panel 1 mirrors the current document's path.
-    const auto showPath = [this] { m_sb->setText(1, m_documents->currentPath()); };
+    const auto showPath = [this] { m_statusPanels->setText(1, m_documents->currentPath()); };
     connect(m_documents, &DocumentManager::currentChanged, this, showPath);
     connect(m_documents, &DocumentManager::pathChanged, this, [this, showPath](int n) {
         if (n == m_documents->current())
@@ -123,26 +123,26 @@ void MainWindow::buildLayout()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_b = new QFrame(central);
-    m_b->setObjectName(QStringLiteral("b"));
-    m_b->setFrameShape(QFrame::HLine);
-    m_b->setFrameShadow(QFrame::Sunken);
-    m_b->setFixedHeight(3);
-    column->addWidget(m_b);
+    m_bevel = new QFrame(central);
+    m_bevel->setObjectName(QStringLiteral("b"));
+    m_bevel->setFrameShape(QFrame::HLine);
+    m_bevel->setFrameShadow(QFrame::Sunken);
+    m_bevel->setFixedHeight(3);
+    column->addWidget(m_bevel);
 
     // Control bar: the standard and edit bands on the left, the tag band filling the rest.
-    m_control = new QWidget(central);
-    m_control->setObjectName(QStringLiteral("control"));
-    m_control->setFixedHeight(62);
-    m_control->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *bar = new QHBoxLayout(m_control);
+    m_controlBar = new QWidget(central);
+    m_controlBar->setObjectName(QStringLiteral("control"));
+    m_controlBar->setFixedHeight(62);
+    m_controlBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *bar = new QHBoxLayout(m_controlBar);
     bar->setContentsMargins(11, 2, 1, 2);
     bar->setSpacing(7);
-    m_leftBands = new QWidget(m_control);
+    m_leftBands = new QWidget(m_controlBar);
     auto *left = new QVBoxLayout(m_leftBands);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(4);
-    for (auto [member, name] : {std::pair{&m_haut, "haut"}, std::pair{&m_bas, "bas"}}) {
+    for (auto [member, name] : {std::pair{&m_standardBand, "haut"}, std::pair{&m_editBand, "bas"}}) {
         auto *band = new QWidget(m_leftBands);
         band->setObjectName(QString::fromLatin1(name));
         band->setFixedSize(214, 26);
@@ -155,65 +155,65 @@ void MainWindow::buildLayout()
     }
     left->addStretch(1);
     bar->addWidget(m_leftBands);
-    m_gene = new QWidget(m_control);
-    m_gene->setObjectName(QStringLiteral("gene"));
-    m_gene->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *geneLayout = new QVBoxLayout(m_gene);
+    m_tagBand = new QWidget(m_controlBar);
+    m_tagBand->setObjectName(QStringLiteral("gene"));
+    m_tagBand->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *geneLayout = new QVBoxLayout(m_tagBand);
     geneLayout->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(m_gene, 1);
-    column->addWidget(m_control);
+    bar->addWidget(m_tagBand, 1);
+    column->addWidget(m_controlBar);
 
-    m_bquit = new QWidget(central);
-    m_bquit->setObjectName(QStringLiteral("Bquit"));
-    m_bquit->setFixedHeight(12);
-    m_bquit->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto *quitRow = new QHBoxLayout(m_bquit);
+    m_closeRow = new QWidget(central);
+    m_closeRow->setObjectName(QStringLiteral("Bquit"));
+    m_closeRow->setFixedHeight(12);
+    m_closeRow->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *quitRow = new QHBoxLayout(m_closeRow);
     quitRow->setContentsMargins(0, 0, 4, 0);
     quitRow->addStretch(1);
-    m_fermerencours = new QToolButton(m_bquit);
-    m_fermerencours->setObjectName(QStringLiteral("fermerencours"));
-    m_fermerencours->setText(QStringLiteral("X"));
-    m_fermerencours->setToolTip(QStringLiteral("Fermer"));
-    m_fermerencours->setAutoRaise(true);
-    m_fermerencours->setFixedSize(16, 12);
-    QFont small = m_fermerencours->font();
+    m_closeButton = new QToolButton(m_closeRow);
+    m_closeButton->setObjectName(QStringLiteral("fermerencours"));
+    m_closeButton->setText(QStringLiteral("X"));
+    m_closeButton->setToolTip(QStringLiteral("Fermer"));
+    m_closeButton->setAutoRaise(true);
+    m_closeButton->setFixedSize(16, 12);
+    QFont small = m_closeButton->font();
     small.setPointSize(7);
     small.setBold(true);
-    m_fermerencours->setFont(small);
-    quitRow->addWidget(m_fermerencours);
-    column->addWidget(m_bquit);
-    connect(m_fermerencours, &QToolButton::clicked, this, &MainWindow::Fermer1Click);
+    m_closeButton->setFont(small);
+    quitRow->addWidget(m_closeButton);
+    column->addWidget(m_closeRow);
+    connect(m_closeButton, &QToolButton::clicked, this, &MainWindow::Fermer1Click);
 
     m_splitter = new QSplitter(Qt::Horizontal, central);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->setHandleWidth(6);
     m_splitter->setChildrenCollapsible(false);
-    m_menu = new QTabWidget(m_splitter);
-    m_menu->installEventFilter(this);
-    m_menu->setObjectName(QStringLiteral("menu"));
-    m_menu->setMinimumWidth(100);
+    m_sidePanel = new QTabWidget(m_splitter);
+    m_sidePanel->installEventFilter(this);
+    m_sidePanel->setObjectName(QStringLiteral("menu"));
+    m_sidePanel->setMinimumWidth(100);
     for (const char *caption : {"Explorateur", "Objets", "Projet"}) {
-        auto *page = new QWidget(m_menu);
-        m_menu->addTab(page, QString::fromUtf8(caption));
+        auto *page = new QWidget(m_sidePanel);
+        m_sidePanel->addTab(page, QString::fromUtf8(caption));
     }
-    m_p = new QTabWidget(m_splitter);
-    m_p->setObjectName(QStringLiteral("p"));
-    m_p->setMovable(false);
-    m_p->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_p->tabBar()->setAttribute(Qt::WA_Hover, true);
-    m_splitter->addWidget(m_menu);
-    m_splitter->addWidget(m_p);
+    m_documentTabs = new QTabWidget(m_splitter);
+    m_documentTabs->setObjectName(QStringLiteral("p"));
+    m_documentTabs->setMovable(false);
+    m_documentTabs->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_documentTabs->tabBar()->setAttribute(Qt::WA_Hover, true);
+    m_splitter->addWidget(m_sidePanel);
+    m_splitter->addWidget(m_documentTabs);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kDesignMenuWidth, kDesignWidth - kDesignMenuWidth});
     column->addWidget(m_splitter, 1);
     setCentralWidget(central);
 
-    m_sb = new StatusPanels(this);
-    setStatusBar(m_sb);
+    m_statusPanels = new StatusPanels(this);
+    setStatusBar(m_statusPanels);
 
-    connect(m_p, &QTabWidget::currentChanged, this, [this](int index) {
-        if (QWidget *tab = m_p->widget(index))
+    connect(m_documentTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (QWidget *tab = m_documentTabs->widget(index))
             ActiverDocument(tab);
     });
 }
@@ -230,26 +230,26 @@ void MainWindow::buildMenus()
 
     // &Fichier
     QMenu *fichier = addMenu(QStringLiteral("Fichier1"), QStringLiteral("&Fichier"));
-    m_nouveaufichier = new QMenu(this);
-    m_nouveaufichier->setObjectName(QStringLiteral("nouveaufichier"));
+    m_newFilePopup = new QMenu(this);
+    m_newFilePopup->setObjectName(QStringLiteral("nouveaufichier"));
     fichier->addAction(makeAction(QStringLiteral("Ouvrir1"), QStringLiteral("Ouvrir..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
     QMenu *recents = fichier->addMenu(QStringLiteral("Fichiers récents"));
     recents->setObjectName(QStringLiteral("Fichiersrcent1"));
     m_commands->registerMenu(recents);
-    m_rec = new QMenu(this);
-    m_rec->setObjectName(QStringLiteral("rec"));
+    m_recentPopup = new QMenu(this);
+    m_recentPopup->setObjectName(QStringLiteral("rec"));
     for (int n = 1; n <= 10; ++n) {
         QAction *a = makeAction(QStringLiteral("f%1").arg(n), QString());
         QAction *twin = makeAction(QStringLiteral("f%1").arg(n * 10 + 1), QString());
         recents->addAction(a);
-        m_rec->addAction(twin);
+        m_recentPopup->addAction(twin);
         connect(a, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
         connect(twin, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
     }
     recents->addSeparator();
-    m_rec->addSeparator();
+    m_recentPopup->addSeparator();
     recents->addAction(makeAction(QStringLiteral("Effacer1"), QStringLiteral("Vider la liste")));
-    m_rec->addAction(m_commands->twin(QStringLiteral("Viderlaliste1"), QStringLiteral("Effacer1")));
+    m_recentPopup->addAction(m_commands->twin(QStringLiteral("Viderlaliste1"), QStringLiteral("Effacer1")));
     fichier->addSeparator();
     fichier->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
     fichier->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
@@ -316,31 +316,31 @@ void MainWindow::buildMenus()
     action(QStringLiteral("XP1"))->setChecked(true);
     QMenu *barres = affichage->addMenu(QStringLiteral("Barre d'outils"));
     barres->setObjectName(QStringLiteral("Barredoutils1"));
-    m_maffiche = new QMenu(this);
-    m_maffiche->setObjectName(QStringLiteral("maffiche"));
+    m_bandsPopup = new QMenu(this);
+    m_bandsPopup->setObjectName(QStringLiteral("maffiche"));
     for (auto [menuName, popupName, caption, band] :
-         {std::tuple{"Standra1", "standarmenu", "Standard", &m_haut}, std::tuple{"Edition3", "Edition2", "Edition", &m_bas},
-          std::tuple{"Code2", "Code1", "Code", &m_gene}}) {
+         {std::tuple{"Standra1", "standarmenu", "Standard", &m_standardBand}, std::tuple{"Edition3", "Edition2", "Edition", &m_editBand},
+          std::tuple{"Code2", "Code1", "Code", &m_tagBand}}) {
         QAction *a = makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption));
         barres->addAction(a);
         a->setCheckable(true);
-        m_maffiche->addAction(m_commands->twin(QString::fromLatin1(popupName), QString::fromLatin1(menuName)));
+        m_bandsPopup->addAction(m_commands->twin(QString::fromLatin1(popupName), QString::fromLatin1(menuName)));
         QWidget **target = band;
         connect(a, &QAction::triggered, this, [this, target] { toggleBand(*target); });
     }
     auto tickBands = [this] {
-        for (auto [a, band] : {std::pair{"Standra1", m_haut}, std::pair{"Edition3", m_bas}, std::pair{"Code2", m_gene}})
+        for (auto [a, band] : {std::pair{"Standra1", m_standardBand}, std::pair{"Edition3", m_editBand}, std::pair{"Code2", m_tagBand}})
             action(QString::fromLatin1(a))->setChecked(!band->isHidden());
     };
     connect(barres, &QMenu::aboutToShow, this, tickBands);
-    connect(m_maffiche, &QMenu::aboutToShow, this, tickBands);
+    connect(m_bandsPopup, &QMenu::aboutToShow, this, tickBands);
     connect(affichage, &QMenu::aboutToShow, this, [this, explorer] {
-        explorer->setChecked(!m_menu->isHidden());
+        explorer->setChecked(!m_sidePanel->isHidden());
         CocherAffichage();
     });
-    for (QWidget *w : {m_control, m_haut, m_bas, m_gene, m_bquit})
+    for (QWidget *w : {m_controlBar, m_standardBand, m_editBand, m_tagBand, m_closeRow})
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &pos) { m_maffiche->popup(w->mapToGlobal(pos)); });
+                [this, w](const QPoint &pos) { m_bandsPopup->popup(w->mapToGlobal(pos)); });
 
     connect(cc, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::cc, on); });
     connect(lignes, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::ligne, on); });
@@ -363,7 +363,7 @@ void MainWindow::buildMenus()
         }
     });
     connect(explorer, &QAction::triggered, this, [this] {
-        m_menu->setVisible(m_menu->isHidden());
+        m_sidePanel->setVisible(m_sidePanel->isHidden());
     });
 
     // &?
@@ -381,18 +381,18 @@ void MainWindow::buildMenus()
     connect(action(QStringLiteral("Fun1")), &QAction::triggered, this, &MainWindow::showDrawingToy);
 
     // Document tabs' pop-up menu.
-    m_mdipop = new QMenu(this);
-    m_mdipop->setObjectName(QStringLiteral("mdipop"));
+    m_tabMenu = new QMenu(this);
+    m_tabMenu->setObjectName(QStringLiteral("mdipop"));
     // Twins of the "&Fichier" items: same command, own names and captions.
-    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer1"), QStringLiteral("Enregistrer")));
-    m_mdipop->addAction(m_commands->twin(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrersous1"), QStringLiteral("Enregistrer sous...")));
-    m_mdipop->addSeparator();
-    m_mdipop->addAction(m_commands->twin(QStringLiteral("Fermer1"), QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer")));
-    connect(m_p->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        const int index = m_p->tabBar()->tabAt(pos);
+    m_tabMenu->addAction(m_commands->twin(QStringLiteral("Enregistrer2"), QStringLiteral("Enregistrer1"), QStringLiteral("Enregistrer")));
+    m_tabMenu->addAction(m_commands->twin(QStringLiteral("Enregistrersous2"), QStringLiteral("Enregistrersous1"), QStringLiteral("Enregistrer sous...")));
+    m_tabMenu->addSeparator();
+    m_tabMenu->addAction(m_commands->twin(QStringLiteral("Fermer1"), QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer")));
+    connect(m_documentTabs->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int index = m_documentTabs->tabBar()->tabAt(pos);
         if (index >= 0)
-            m_p->setCurrentIndex(index);
-        m_mdipop->popup(m_p->tabBar()->mapToGlobal(pos));
+            m_documentTabs->setCurrentIndex(index);
+        m_tabMenu->popup(m_documentTabs->tabBar()->mapToGlobal(pos));
     });
 
     // Commands.
@@ -419,7 +419,7 @@ void MainWindow::buildToolbars()
     });
     connect(m_commands->action(QStringLiteral("newHtmlPage")), &QAction::triggered, this, [this] { nouveauDocumentHtml(); });
     connect(m_commands->action(QStringLiteral("toggleExplorer")), &QAction::triggered, this,
-            [this] { m_menu->setVisible(m_menu->isHidden()); });
+            [this] { m_sidePanel->setVisible(m_sidePanel->isHidden()); });
     // Buttons whose hint differs from the menu item they share a command with.
     for (auto [command, hint, icon] : {std::tuple{"Ouvrir1", "Ouvrir", "open"}, std::tuple{"Enregistrer1", "Enregistrer", "save"},
                                        std::tuple{"Toutenregistrer1", "Tout enregistrer", "save-all"}}) {
@@ -432,24 +432,24 @@ void MainWindow::buildToolbars()
     // brings (projects, find, replace) leaves its button disabled until then.
     struct Button { QWidget **band; const char *name; const char *command; const char *hint; const char *icon; };
     const Button buttons[] = {
-        {&m_haut, "SpeedButton1", "newHtmlPage", "", ""},
-        {&m_haut, "SpeedButton142", "newFileMenu", "", ""},
-        {&m_haut, "SpeedButton2", "Ouvrir1", "", ""},
-        {&m_haut, "SpeedButton131", "recentFilesMenu", "", ""},
-        {&m_haut, "SpeedButton86", "Ouvrirunprojet1", "Ouvrir un projet", "project"},
-        {&m_haut, "SpeedButton3", "Enregistrer1", "", ""},
-        {&m_haut, "SpeedButton83", "Toutenregistrer1", "", ""},
-        {&m_haut, "SpeedButton4", nullptr, "", ""},
-        {&m_haut, "SpeedButton5", nullptr, "", ""},
-        {&m_bas, "SpeedButton6", nullptr, "", ""},
-        {&m_bas, "SpeedButton7", nullptr, "", ""},
-        {&m_bas, "SpeedButton8", nullptr, "", ""},
-        {&m_bas, "SpeedButton133", nullptr, "", ""},
-        {&m_bas, "SpeedButton19", nullptr, "", ""},
-        {&m_bas, "SpeedButton50", nullptr, "", ""},
-        {&m_bas, "SpeedButton126", "toggleExplorer", "", ""},
-        {&m_bas, "SpeedButton84", "Chercher1", "Chercher", "find"},
-        {&m_bas, "SpeedButton85", "Remplacer1", "Remplacer", "replace"},
+        {&m_standardBand, "SpeedButton1", "newHtmlPage", "", ""},
+        {&m_standardBand, "SpeedButton142", "newFileMenu", "", ""},
+        {&m_standardBand, "SpeedButton2", "Ouvrir1", "", ""},
+        {&m_standardBand, "SpeedButton131", "recentFilesMenu", "", ""},
+        {&m_standardBand, "SpeedButton86", "Ouvrirunprojet1", "Ouvrir un projet", "project"},
+        {&m_standardBand, "SpeedButton3", "Enregistrer1", "", ""},
+        {&m_standardBand, "SpeedButton83", "Toutenregistrer1", "", ""},
+        {&m_standardBand, "SpeedButton4", nullptr, "", ""},
+        {&m_standardBand, "SpeedButton5", nullptr, "", ""},
+        {&m_editBand, "SpeedButton6", nullptr, "", ""},
+        {&m_editBand, "SpeedButton7", nullptr, "", ""},
+        {&m_editBand, "SpeedButton8", nullptr, "", ""},
+        {&m_editBand, "SpeedButton133", nullptr, "", ""},
+        {&m_editBand, "SpeedButton19", nullptr, "", ""},
+        {&m_editBand, "SpeedButton50", nullptr, "", ""},
+        {&m_editBand, "SpeedButton126", "toggleExplorer", "", ""},
+        {&m_editBand, "SpeedButton84", "Chercher1", "Chercher", "find"},
+        {&m_editBand, "SpeedButton85", "Remplacer1", "Remplacer", "replace"},
     };
     for (const Button &b : buttons) {
         const QString name = QString::fromLatin1(b.name);
@@ -478,15 +478,15 @@ void MainWindow::buildToolbars()
         made->setAutoRaise(true);
         (*b.band)->layout()->addWidget(made);
     }
-    for (QWidget *band : {m_haut, m_bas})
+    for (QWidget *band : {m_standardBand, m_editBand})
         static_cast<QHBoxLayout *>(band->layout())->addStretch(1);
 
     auto *recent = findChild<QToolButton *>(QStringLiteral("SpeedButton131"));
     connect(m_commands->action(QStringLiteral("recentFilesMenu")), &QAction::triggered, this,
-            [this, recent] { popupBelow(recent, m_rec); });
+            [this, recent] { popupBelow(recent, m_recentPopup); });
     auto *newFile = findChild<QToolButton *>(QStringLiteral("SpeedButton142"));
     connect(m_commands->action(QStringLiteral("newFileMenu")), &QAction::triggered, this, [this, newFile] {
-        popupBelow(newFile, m_nouveaufichier);
+        popupBelow(newFile, m_newFilePopup);
         AppliquerAffichage();
     });
     findChild<QToolButton *>(QStringLiteral("SpeedButton126"))->installEventFilter(this);
@@ -504,11 +504,11 @@ void MainWindow::popupBelow(QToolButton *button, QMenu *menu)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The side panel's width is kept while it is shown: a hidden panel has none.
-    if (watched == m_menu && event->type() == QEvent::Resize && m_menu->isVisible())
-        m_menuShownWidth = m_menu->width();
+    if (watched == m_sidePanel && event->type() == QEvent::Resize && m_sidePanel->isVisible())
+        m_sidePanelShownWidth = m_sidePanel->width();
     if (event->type() == QEvent::Enter || event->type() == QEvent::ToolTip) {
         if (watched->objectName() == QLatin1String("SpeedButton126"))
-            static_cast<QWidget *>(watched)->setToolTip(m_menu->isHidden() ? QStringLiteral("Afficher l'explorateur")
+            static_cast<QWidget *>(watched)->setToolTip(m_sidePanel->isHidden() ? QStringLiteral("Afficher l'explorateur")
                                                                              : QStringLiteral("Cacher l'explorateur"));
     }
     return QMainWindow::eventFilter(watched, event);
@@ -526,19 +526,19 @@ void MainWindow::toggleBand(QWidget *band)
 void MainWindow::updateControlBar()
 {
     placeBands();
-    m_control->setVisible(!m_leftBands->isHidden() || !m_gene->isHidden());
+    m_controlBar->setVisible(!m_leftBands->isHidden() || !m_tagBand->isHidden());
 }
 
 void MainWindow::placeBands()
 {
-    const bool leftShown = !m_haut->isHidden() || !m_bas->isHidden();
+    const bool leftShown = !m_standardBand->isHidden() || !m_editBand->isHidden();
     m_leftBands->setVisible(leftShown);
-    m_control->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
+    m_controlBar->layout()->setContentsMargins(leftShown ? 11 : 1, 2, 1, 2);
 }
 
 void MainWindow::applyResizeRules()
 {
-    m_sb->setPanelWidth(1, width() - 300);
+    m_statusPanels->setPanelWidth(1, width() - 300);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -570,14 +570,14 @@ void MainWindow::restoreLayout()
         setWindowState(windowState() | Qt::WindowMaximized);
     if (const auto w = SettingsStore::readInteger(key, QStringLiteral("FExplorateur"))) {
         m_splitter->setSizes({qMax(100, *w), qMax(100, width() - qMax(100, *w))});
-        m_menuShownWidth = qMax(100, *w);
+        m_sidePanelShownWidth = qMax(100, *w);
     }
 
-    m_menu->setVisible(v[3] != QLatin1String("0"));
-    m_control->setVisible(v[4] != QLatin1String("0"));
-    m_bas->setVisible(v[5] != QLatin1String("0"));
-    m_gene->setVisible(v[6] != QLatin1String("0"));
-    m_haut->setVisible(v[7] != QLatin1String("0"));
+    m_sidePanel->setVisible(v[3] != QLatin1String("0"));
+    m_controlBar->setVisible(v[4] != QLatin1String("0"));
+    m_editBand->setVisible(v[5] != QLatin1String("0"));
+    m_tagBand->setVisible(v[6] != QLatin1String("0"));
+    m_standardBand->setVisible(v[7] != QLatin1String("0"));
     placeBands();
 }
 
@@ -605,16 +605,16 @@ QAction *MainWindow::action(const QString &name) const
 void MainWindow::buildNewFileMenu()
 {
     for (const NewDocumentKind &kind : newDocumentKinds()) {
-        QAction *item = m_nouveaufichier->addAction(kind.caption);
+        QAction *item = m_newFilePopup->addAction(kind.caption);
         connect(item, &QAction::triggered, this, [this, &kind] {
             NouveauDocument(kind.untitledName, kind.initialText, kind.modelName);
         });
     }
-    m_nouveaufichier->addSeparator();
+    m_newFilePopup->addSeparator();
     // The page wizard arrives with the generators.
     QAction *wizard = makeAction(QStringLiteral("Assistant11"), QStringLiteral("   Assistant"));
     wizard->setEnabled(false);
-    m_nouveaufichier->addAction(wizard);
+    m_newFilePopup->addAction(wizard);
 }
 
 void MainWindow::AppliquerAffichage()
@@ -662,21 +662,21 @@ void MainWindow::AppliquerAffichage()
 
     const QString onglet = Settings::raw(setting::typeonglet);
     if (onglet == QLatin1String("2")) {
-        m_p->setDocumentMode(false);
-        m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
+        m_documentTabs->setDocumentMode(false);
+        m_documentTabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
                                           " padding: 3px 10px; margin: 2px; background: palette(button); }"
                                           "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }"));
-        m_p->setProperty("tabLook", 2);
+        m_documentTabs->setProperty("tabLook", 2);
     } else if (onglet == QLatin1String("3")) {
-        m_p->setDocumentMode(true);
-        m_p->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 10px; margin: 2px; background: transparent; }"
+        m_documentTabs->setDocumentMode(true);
+        m_documentTabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 10px; margin: 2px; background: transparent; }"
                                           "QTabBar::tab:selected { background: palette(midlight); border-radius: 3px; }"
                                           "QTabBar::tab:hover { background: palette(light); }"));
-        m_p->setProperty("tabLook", 3);
+        m_documentTabs->setProperty("tabLook", 3);
     } else {
-        m_p->setDocumentMode(false);
-        m_p->setStyleSheet(QString());
-        m_p->setProperty("tabLook", 1);
+        m_documentTabs->setDocumentMode(false);
+        m_documentTabs->setStyleSheet(QString());
+        m_documentTabs->setProperty("tabLook", 1);
     }
     applyResizeRules();
 }
@@ -713,14 +713,14 @@ void MainWindow::EnregistrerEtatInterface()
         {QStringLiteral("hauteur"), QString::number(maximised ? normal.height() : height())},
         {QStringLiteral("largeur"), QString::number(maximised ? normal.width() : width())},
         {QStringLiteral("max"), maximised ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("menu"), m_menu->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("BarreOutils"), m_control->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("BarreOutilsE"), m_bas->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("BarreOutilsC"), m_gene->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("BarreOutilsS"), m_haut->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("menu"), m_sidePanel->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutils"), m_controlBar->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsE"), m_editBand->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsC"), m_tagBand->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("BarreOutilsS"), m_standardBand->isHidden() ? QStringLiteral("0") : QStringLiteral("1")},
     });
     SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"),
-                                m_menu->isVisible() ? m_menu->width() : m_menuShownWidth);
+                                m_sidePanel->isVisible() ? m_sidePanel->width() : m_sidePanelShownWidth);
     preview()->SupprimerFichiersApercu();
     preview()->ArreterServeurLocal();
 }

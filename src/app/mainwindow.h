@@ -54,8 +54,8 @@ public:
     Editor *editeurCourant();
     Editor *editeur(int number);
     QString cheminCourant() const; // status panel 1
-    StatusPanels *statusPanels() const { return m_sb; }
-    QTabWidget *documentTabs() const { return m_p; }
+    StatusPanels *statusPanels() const { return m_statusPanels; }
+    QTabWidget *documentTabs() const { return m_documentTabs; }
     int visibleDocumentCount() const;
 
     bool NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName);
@@ -172,28 +172,28 @@ private:
 
     Highlighters *m_highlighters = nullptr;
 
-    QFrame *m_b = nullptr;
-    QWidget *m_control = nullptr;
-    QWidget *m_haut = nullptr;
-    QWidget *m_bas = nullptr;
-    QWidget *m_gene = nullptr;
+    QFrame *m_bevel = nullptr;
+    QWidget *m_controlBar = nullptr;
+    QWidget *m_standardBand = nullptr;
+    QWidget *m_editBand = nullptr;
+    QWidget *m_tagBand = nullptr;
     QWidget *m_leftBands = nullptr;
-    QWidget *m_bquit = nullptr;
-    QToolButton *m_fermerencours = nullptr;
-    QTabWidget *m_menu = nullptr;
+    QWidget *m_closeRow = nullptr;
+    QToolButton *m_closeButton = nullptr;
+    QTabWidget *m_sidePanel = nullptr;
     QSplitter *m_splitter = nullptr;
-    QTabWidget *m_p = nullptr;
-    StatusPanels *m_sb = nullptr;
-    QMenu *m_mdipop = nullptr;
-    QMenu *m_maffiche = nullptr;
-    QMenu *m_rec = nullptr;
-    QMenu *m_nouveaufichier = nullptr;
+    QTabWidget *m_documentTabs = nullptr;
+    StatusPanels *m_statusPanels = nullptr;
+    QMenu *m_tabMenu = nullptr;
+    QMenu *m_bandsPopup = nullptr;
+    QMenu *m_recentPopup = nullptr;
+    QMenu *m_newFilePopup = nullptr;
     int m_fontSize = 0;
-    int m_menuShownWidth = 225;
+    int m_sidePanelShownWidth = 225;
     QStringList m_pendingHandOvers;
-    QFileDialog *m_op = nullptr;
-    QFileDialog *m_sd = nullptr;
-    bool m_opUsed = false;
+    QFileDialog *m_openDialog = nullptr;
+    QFileDialog *m_saveDialog = nullptr;
+    bool m_openDialogUsed = false;
 };
 
 } // namespace tavrel

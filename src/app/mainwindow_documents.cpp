@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/prompter.h"
 #include "core/settings.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
@@ -72,9 +73,9 @@ void MainWindow::CreerDocument(const QString &pathOrName)
 
     // The tab's first showing does the activation work itself (below).
     {
-        const QSignalBlocker block(m_p);
-        const int index = m_p->addTab(slot.outerTab, QFileInfo(pathOrName).fileName());
-        m_p->setCurrentIndex(index);
+        const QSignalBlocker block(m_documentTabs);
+        const int index = m_documentTabs->addTab(slot.outerTab, QFileInfo(pathOrName).fileName());
+        m_documentTabs->setCurrentIndex(index);
     }
     connectEditor(slot.editor);
 
@@ -107,8 +108,8 @@ void MainWindow::refreshCaretPanels()
         return;
     int line = 0, index = 0;
     e->getCursorPosition(&line, &index);
-    m_sb->setText(4, QString::number(line + 1));
-    m_sb->setText(5, QString::number(index + 1));
+    m_statusPanels->setText(4, QString::number(line + 1));
+    m_statusPanels->setText(5, QString::number(index + 1));
 }
 
 QString MainWindow::captionFor(int number) const
@@ -124,7 +125,7 @@ void MainWindow::refreshCurrentCaption()
     DocumentSlot *slot = m_documents->table().find(m_documents->current());
     if (!slot)
         return;
-    m_p->setTabText(m_p->indexOf(slot->outerTab), captionFor(m_documents->current()));
+    m_documentTabs->setTabText(m_documentTabs->indexOf(slot->outerTab), captionFor(m_documents->current()));
 }
 
 // Numbers end at the table's limit; each refused attempt says so.
@@ -194,7 +195,7 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
         if (error)
             *error = r.error;
         else
-            QMessageBox::warning(this, QStringLiteral("Tavrel"), r.error);
+            m_prompter->warning(r.error, QStringLiteral("Tavrel"));
         return false;
     }
     AppliquerReglages();
@@ -262,13 +263,13 @@ void MainWindow::MettreAJourCommandes()
     editingActions()->mettreAJourAnnulerRefaire();
     Editor *e = editeurCourant();
     const bool modified = e && e->isModified();
-    m_sb->setText(2, modified ? QStringLiteral("Modifié") : QString());
+    m_statusPanels->setText(2, modified ? QStringLiteral("Modifié") : QString());
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
 }
 
 void MainWindow::DeterminerType()
 {
-    m_sb->setText(3, m_documents->currentKind());
+    m_statusPanels->setText(3, m_documents->currentKind());
     AppliquerColoration();
 }
 
@@ -297,7 +298,7 @@ void MainWindow::uncolour(Editor *e)
 void MainWindow::bringToFront(int number)
 {
     if (DocumentSlot *slot = m_documents->table().find(number))
-        m_p->setCurrentWidget(slot->outerTab);
+        m_documentTabs->setCurrentWidget(slot->outerTab);
 }
 
 // Closed documents are freed; their numbers stay spent.
@@ -311,11 +312,11 @@ void MainWindow::hideDocument(int number)
     // The shared lexer outlives the document.
     slot->editor->setLexer(nullptr);
     m_documents->remove(number);
-    m_p->removeTab(m_p->indexOf(tab));
+    m_documentTabs->removeTab(m_documentTabs->indexOf(tab));
     tab->deleteLater();
     // Removing the front tab normally shows another one, which activates it.
-    if (wasCurrent && m_documents->current() == 0 && m_p->count() > 0)
-        ActiverDocument(m_p->currentWidget());
+    if (wasCurrent && m_documents->current() == 0 && m_documentTabs->count() > 0)
+        ActiverDocument(m_documentTabs->currentWidget());
 }
 
 } // namespace tavrel

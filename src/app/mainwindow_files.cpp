@@ -58,16 +58,16 @@ void MainWindow::takeBackKeyboard()
 
 QFileDialog *MainWindow::openDialog()
 {
-    if (!m_op)
-        m_op = createOpenDialog(this);
-    return m_op;
+    if (!m_openDialog)
+        m_openDialog = createOpenDialog(this);
+    return m_openDialog;
 }
 
 QFileDialog *MainWindow::saveDialog()
 {
-    if (!m_sd)
-        m_sd = createSaveDialog(this);
-    return m_sd;
+    if (!m_saveDialog)
+        m_saveDialog = createSaveDialog(this);
+    return m_saveDialog;
 }
 
 // Writes document `number` to `path`. A character the document's encoding
@@ -119,7 +119,7 @@ MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
     if (outcome == SaveOutcome::Saved) {
         m_documents->setPath(number, path);
         if (DocumentSlot *slot = m_documents->table().find(number))
-            m_p->setTabText(m_p->indexOf(slot->outerTab), QFileInfo(path).fileName());
+            m_documentTabs->setTabText(m_documentTabs->indexOf(slot->outerTab), QFileInfo(path).fileName());
         AjouterFichierRecent(path);
     }
     return outcome;
@@ -177,7 +177,7 @@ bool MainWindow::Toutenregistrer1Click()
             all = false;
     }
     for (const auto &[n, slot] : m_documents->table().all())
-        m_p->setTabText(m_p->indexOf(slot.outerTab), captionFor(n));
+        m_documentTabs->setTabText(m_documentTabs->indexOf(slot.outerTab), captionFor(n));
     MettreAJourTitre();
     ChargerFichiersRecents();
     MettreAJourCommandes();
@@ -242,7 +242,7 @@ void MainWindow::Toutfermer2Click()
             hideDocument(n);
             continue;
         }
-        const int answer = askSaveQuestion(m_p->tabText(m_p->indexOf(slot->outerTab)));
+        const int answer = askSaveQuestion(m_documentTabs->tabText(m_documentTabs->indexOf(slot->outerTab)));
         if (answer == QMessageBox::Cancel)
             break;
         if (answer == QMessageBox::Yes) {
@@ -389,12 +389,9 @@ void MainWindow::dropFiles(const QStringList &paths)
         AjouterFichierRecent(path);
         QString error;
         if (!OuvrirDocument(path, &error)) {
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrel"),
-                            QStringLiteral("Impossible d'afficher le contenu du fichier ") + path
-                                + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
-                            QMessageBox::Ok, this);
-            box.setObjectName(QStringLiteral("erreurOuverture"));
-            box.exec();
+            m_prompter->warning(QStringLiteral("Impossible d'afficher le contenu du fichier ") + path
+                                    + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
+                                QStringLiteral("Tavrel"));
         }
     }
     afterClose();

@@ -13,10 +13,10 @@ namespace tavrel {
 void MainWindow::wirePreview()
 {
     // The controls a preview disables, in the order it disables them.
-    QList<QObject *> locked{m_control, tagToolbar(), m_menu};
+    QList<QObject *> locked{m_controlBar, tagToolbar(), m_sidePanel};
     for (const char *name : {"Fichier1", "Edition1", "Recherche1", "Outils", "Html1", "Formulaire1", "N6", "Affichage1", "Projet1"})
         locked << m_commands->menu(QString::fromLatin1(name));
-    locked << m_fermerencours;
+    locked << m_closeButton;
     preview()->setControlsDisabledDuringPreview(locked);
     connect(m_services.get<PreviewFeature>(), &PreviewFeature::previewLeft, this, &MainWindow::MettreAJourCommandes);
 }
