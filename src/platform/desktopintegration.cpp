@@ -1,5 +1,6 @@
 #include "platform/desktopintegration.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +95,9 @@ QString desktopExecArgument(const QString &argument)
     return escaped;
 }
 
-QByteArray desktopEntryContent(const QString &programPath)
+namespace {
+
+QByteArray entryWithExec(const QString &execToken)
 {
     QString text = QStringLiteral(
         "[Desktop Entry]\n"
@@ -103,13 +106,122 @@ QByteArray desktopEntryContent(const QString &programPath)
         "Name=Tavrel\n"
         "GenericName=Éditeur de pages web\n"
         "Comment=Éditeur de pages web et de scripts serveur\n");
-    text += QStringLiteral("Exec=") + desktopExecArgument(programPath) + QStringLiteral(" %f\n");
+    text += QStringLiteral("Exec=") + execToken + QStringLiteral(" %F\n");
     text += QStringLiteral("Icon=tavrel\n"
                            "Terminal=false\n"
                            "StartupNotify=true\n"
                            "Categories=Development;TextEditor;WebDevelopment;\n");
     text += QStringLiteral("MimeType=") + handledMimeTypes().join(QLatin1Char(';')) + QStringLiteral(";\n");
     return text.toUtf8();
+}
+
+// What this program last wrote into each per-user file, as SHA-1 sums, so that
+// a file a user edited since is recognised and left alone.
+QString recordPath()
+{
+    return dataHome() + QStringLiteral("/Tavrel/fichiers-bureau.sha1");
+}
+
+QByteArray checksum(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+QByteArray recordedSum(const QString &path)
+{
+    for (const QByteArray &line : readAll(recordPath()).split('\n'))
+        if (line.size() > 41 && line.mid(41) == path.toUtf8())
+            return line.left(40);
+    return QByteArray();
+}
+
+void recordSum(const QString &path, const QByteArray &bytes)
+{
+    QByteArray out;
+    for (const QByteArray &line : readAll(recordPath()).split('\n'))
+        if (line.size() > 41 && line.mid(41) != path.toUtf8())
+            out += line + '\n';
+    out += checksum(bytes) + ' ' + path.toUtf8() + '\n';
+    writeIfChanged(recordPath(), out);
+}
+
+// Writes a per-user copy. A file is replaced only when this program wrote it
+// (its recorded sum, or exactly the form `regenerate` gives it back) and
+// nobody edited it since.
+bool writeOwned(const QString &path, const QByteArray &content, const std::function<QByteArray(const QByteArray &)> &regenerate)
+{
+    if (QFileInfo::exists(path)) {
+        const QByteArray current = readAll(path);
+        if (current == content)
+            return false;
+        const bool ours = recordedSum(path) == checksum(current) || regenerate(current) == current;
+        if (!ours)
+            return false;
+    }
+    if (!writeIfChanged(path, content))
+        return false;
+    recordSum(path, content);
+    return true;
+}
+
+QString canonicalProgram(const QString &token)
+{
+    const QString found = QFileInfo(token).isAbsolute() ? token : QStandardPaths::findExecutable(token);
+    return found.isEmpty() ? QString() : QFileInfo(found).canonicalFilePath();
+}
+
+// The first word of an Exec value, unquoted.
+QString execProgram(const QByteArray &entry)
+{
+    for (const QByteArray &line : entry.split('\n')) {
+        if (!line.startsWith("Exec="))
+            continue;
+        QString value = QString::fromUtf8(line.mid(5)).trimmed();
+        // The value's own string escapes come first: "\\" stands for "\".
+        value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        if (!value.startsWith(QLatin1Char('"')))
+            return value.section(QLatin1Char(' '), 0, 0);
+        QString word;
+        for (int i = 1; i < value.size(); ++i) {
+            const QChar c = value.at(i);
+            if (c == QLatin1Char('\\') && i + 1 < value.size())
+                word += value.at(++i);
+            else if (c == QLatin1Char('"'))
+                break;
+            else
+                word += c;
+        }
+        return word.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    }
+    return QString();
+}
+
+} // namespace
+
+QByteArray desktopEntryContent(const QString &programPath)
+{
+    return entryWithExec(desktopExecArgument(programPath));
+}
+
+QByteArray installedDesktopEntryContent()
+{
+    return entryWithExec(QStringLiteral("tavrel"));
+}
+
+bool installedEntryNames(const QString &programPath)
+{
+    const QString home = QDir::cleanPath(dataHome());
+    const QString program = QFileInfo(programPath).canonicalFilePath();
+    for (const QString &dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        if (QDir::cleanPath(dir) == home)
+            continue;
+        const QString entry = dir + QStringLiteral("/applications/tavrel.desktop");
+        if (!QFileInfo::exists(entry))
+            continue;
+        const QString named = canonicalProgram(execProgram(readAll(entry)));
+        return !named.isEmpty() && named == program;
+    }
+    return false;
 }
 
 QByteArray mimePackageContent()
@@ -133,17 +245,23 @@ QStringList integrateDesktop(const QString &programPath, const DetachedLauncher 
     const DesktopPaths paths = desktopPaths();
     QStringList written;
 
+    // An installed program brings its own entry, type and icon: the user's
+    // folder only gets copies when those are missing or name another program.
+    if (installedEntryNames(programPath))
+        return written;
+
     const QByteArray icon = readAll(QStringLiteral(":/data/icons/tavrel.svg"));
-    if (!icon.isEmpty() && writeIfChanged(paths.icon, icon))
+    if (!icon.isEmpty() && !QFileInfo::exists(paths.icon) && writeIfChanged(paths.icon, icon))
         written << paths.icon;
 
-    if (writeIfChanged(paths.desktopEntry, desktopEntryContent(programPath))) {
+    const auto sameEntryForItsProgram = [](const QByteArray &current) { return desktopEntryContent(execProgram(current)); };
+    if (writeOwned(paths.desktopEntry, desktopEntryContent(programPath), sameEntryForItsProgram)) {
         written << paths.desktopEntry;
         run(QStringLiteral("update-desktop-database"), {QFileInfo(paths.desktopEntry).absolutePath()});
     }
 
     const QString mimeRoot = dataHome() + QStringLiteral("/mime");
-    const bool mimeChanged = writeIfChanged(paths.mimePackage, mimePackageContent());
+    const bool mimeChanged = writeOwned(paths.mimePackage, mimePackageContent(), [](const QByteArray &) { return mimePackageContent(); });
     if (mimeChanged)
         written << paths.mimePackage;
     // Also when the tool came after the package: the database was never built.

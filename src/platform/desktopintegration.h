@@ -28,11 +28,18 @@ inline const QString kProjectMimeType = QStringLiteral("application/x-tavrel-pro
 // One argument of an Exec line, quoted by the Desktop Entry rules and escaped
 // for the file's string syntax ("%" doubled).
 QString desktopExecArgument(const QString &argument);
+// The per-user entry names the running program by its path; the installed
+// one names `tavrel` on the PATH.
 QByteArray desktopEntryContent(const QString &programPath);
+QByteArray installedDesktopEntryContent();
+// True when a system-wide tavrel.desktop (XDG_DATA_DIRS) starts this program.
+bool installedEntryNames(const QString &programPath);
 QByteArray mimePackageContent();
 
-// Writes the entry, the MIME package and the icon where they differ from what
-// is on disk, then refreshes the desktop's caches for what changed through
+// Writes the entry, the MIME package and the icon into the user's folder
+// unless an installed entry already starts this program. A per-user file is
+// rewritten only when this program wrote it and nobody edited it since; the
+// icon only when missing. Then it refreshes the desktop's caches for what changed through
 // update-mime-database / update-desktop-database, only when they are
 // installed, without waiting for them. Returns the files written; failures
 // are silent (the desktop side is a convenience, never a reason to stop).

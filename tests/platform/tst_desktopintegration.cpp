@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(lines.first(), QString("[Desktop Entry]"));
         QVERIFY(lines.contains("Type=Application"));
         QVERIFY(lines.contains("Name=Tavrel"));
-        QVERIFY(lines.contains("Exec=\"/opt/mes outils/tavrel\" %f"));
+        QVERIFY(lines.contains("Exec=\"/opt/mes outils/tavrel\" %F")); // every file given opens
         QVERIFY(lines.contains("Icon=tavrel"));
         QVERIFY(lines.contains("Terminal=false"));
         QVERIFY(lines.contains("Categories=Development;TextEditor;WebDevelopment;"));
@@ -154,6 +154,59 @@ private slots:
         Recorder fourth;
         QVERIFY(integrateDesktop("/opt/tavrel/tavrel", fourth.launcher()).isEmpty());
         QCOMPARE(fourth.programs(), QStringList{"update-mime-database"});
+    }
+
+    // A user's own edit of the per-user entry is never overwritten.
+    void userEditsAreKept()
+    {
+        const auto noop = [](const QString &, const QStringList &) { return true; };
+        integrateDesktop("/usr/bin/tavrel", noop);
+        const DesktopPaths paths = desktopPaths();
+        const QByteArray edited = test::readFile(paths.desktopEntry) + "Name[de]=Mein Tavrel\n";
+        QVERIFY(test::writeFile(paths.desktopEntry, edited));
+        QVERIFY(!integrateDesktop("/opt/tavrel/tavrel", noop).contains(paths.desktopEntry));
+        QCOMPARE(test::readFile(paths.desktopEntry), edited);
+        // An entry of this program's own form (an older run wrote it) is updated.
+        QVERIFY(test::writeFile(paths.desktopEntry, desktopEntryContent("/old/place/tavrel")));
+        QVERIFY(integrateDesktop("/opt/tavrel/tavrel", noop).contains(paths.desktopEntry));
+        QCOMPARE(test::readFile(paths.desktopEntry), desktopEntryContent("/opt/tavrel/tavrel"));
+    }
+
+    // An installed entry that starts this program makes the per-user copies
+    // unnecessary; one that names another program does not.
+    void installedEntryTakesPrecedence_data()
+    {
+        QTest::addColumn<bool>("namesThisProgram");
+        QTest::newRow("this program") << true;
+        QTest::newRow("another program") << false;
+    }
+    void installedEntryTakesPrecedence()
+    {
+        QFETCH(bool, namesThisProgram);
+        const QString root = test::sandboxRoot() + "/system";
+        QDir(root).removeRecursively();
+        const QString program = root + "/bin/tavrel";
+        const QString other = root + "/other/tavrel";
+        for (const QString &p : {program, other}) {
+            QVERIFY(test::writeFile(p, "#!/bin/sh\n"));
+            QFile(p).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QByteArray entry = desktopEntryContent(namesThisProgram ? program : other);
+        QVERIFY(test::writeFile(root + "/share/applications/tavrel.desktop", entry));
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_DIRS", (root + "/share").toUtf8());
+        const QStringList written = integrateDesktop(program, [](const QString &, const QStringList &) { return true; });
+        qputenv("XDG_DATA_DIRS", dirs);
+        QCOMPARE(written.contains(desktopPaths().desktopEntry), !namesThisProgram);
+        QCOMPARE(QFileInfo::exists(desktopPaths().desktopEntry), !namesThisProgram);
+    }
+
+    // What `cmake --install` puts in place names `tavrel` on the PATH.
+    void installedEntryNamesTheProgramOnThePath()
+    {
+        const QStringList lines = QString::fromUtf8(installedDesktopEntryContent()).split('\n');
+        QVERIFY(lines.contains("Exec=tavrel %F"));
+        QVERIFY(lines.contains("Name=Tavrel"));
     }
 
     void missingToolsAreNoFailure()
