@@ -55,7 +55,12 @@ class TstDesktopIntegration : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QDir(dataHome()).removeRecursively(); }
+    void init()
+    {
+        QDir(dataHome()).removeRecursively();
+        // No system-wide entry unless a test puts one (a machine may have Tavrel installed).
+        qputenv("XDG_DATA_DIRS", (test::sandboxRoot() + "/system-share").toUtf8());
+    }
 
     void execArgumentQuoting_data()
     {
