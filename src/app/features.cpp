@@ -6,6 +6,7 @@
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
+#include "editing/foldingfeature.h"
 #include "explorer/explorerfeature.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
@@ -39,6 +40,7 @@ void MainWindow::installFeatures()
         m_features.append(feature);
     };
     install(new EditingFeature);
+    install(new FoldingFeature);
     auto *preview = new PreviewFeature;
     install(preview);
     m_services.provide(preview);

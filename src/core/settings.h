@@ -33,6 +33,7 @@ inline constexpr Setting tabulation{"tabulation", SettingType::Number, "8"};
 inline constexpr Setting pe{"pe", SettingType::Flag, "0"};
 inline constexpr Setting Tmenu{"Tmenu", SettingType::String, "xp"};
 inline constexpr Setting typeonglet{"typeonglet", SettingType::String, "1"};
+inline constexpr Setting pliage{"pliage", SettingType::Flag, "1"}; // fold margin
 // Window layout, written at exit.
 inline constexpr Setting max{"max", SettingType::Flag, ""};
 inline constexpr Setting largeur{"largeur", SettingType::Number, ""};

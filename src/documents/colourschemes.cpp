@@ -339,10 +339,13 @@ QStringList ChargerCouleurs(Highlighters &highlighters)
     QStringList errors;
     for (const ColourScheme &scheme : colourSchemes()) {
         QString error;
-        if (!loadColourScheme(highlighters.lexer(scheme.highlighter), scheme, folder + QLatin1Char('/') + scheme.fileName,
-                              &error)
-            && !error.isEmpty())
+        const QString file = folder + QLatin1Char('/') + scheme.fileName;
+        if (!loadColourScheme(highlighters.lexer(scheme.highlighter), scheme, file, &error) && !error.isEmpty())
             errors << error;
+        // The markup of ASP and JSP pages takes the HTML colours.
+        if (scheme.highlighter == Highlighter::Html)
+            for (Highlighter page : {Highlighter::Asp, Highlighter::Jsp})
+                loadColourScheme(highlighters.lexer(page), scheme, file, nullptr);
     }
     return errors;
 }

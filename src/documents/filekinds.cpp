@@ -22,8 +22,8 @@ const QList<FileKind> &fileKinds()
         {{".html", ".htm", ".vtml", ".vtm"}, "Html", H::Html, 1},
         {{".cgi"}, "Cgi", H::Perl, 1},
         {{".pl", ".perl"}, "Perl", H::Perl, 4},
-        {{".asp", ".asa", ".aspx"}, "Asp", H::Vbs, 5},
-        {{".jsp", ".jhtml", ".jhtm"}, "Jsp", H::Java, 6},
+        {{".asp", ".asa", ".aspx"}, "Asp", H::Asp, 5},
+        {{".jsp", ".jhtml", ".jhtm"}, "Jsp", H::Jsp, 6},
         {{".cfml", ".cfm", ".stml", ".stm"}, "Cfml", H::Html, 7},
         {{".cpp", ".c", ".h", ".hpp"}, "C/C++", H::Cpp, 1},
         {{".java", ".jav"}, "Java", H::Java, 9},
@@ -76,10 +76,12 @@ Highlighter highlighterForKind(const QString &kind)
         {{"Xml", "Wap"}, H::Xml},
         {{"Txt", "Log"}, H::None},
         {{"C/C++"}, H::Cpp},
-        {{"Java", "Jsp"}, H::Java},
+        {{"Jsp"}, H::Jsp},
+        {{"Java"}, H::Java},
         {{"Script"}, H::Js},
         {{"Css"}, H::Css},
-        {{"Vbs", "Asp"}, H::Vbs},
+        {{"Asp"}, H::Asp},
+        {{"Vbs"}, H::Vbs},
     };
     for (const auto &[names, highlighter] : order)
         if (names.contains(kind))

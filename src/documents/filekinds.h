@@ -9,7 +9,9 @@
 
 namespace tavrel {
 
-enum class Highlighter { None, Html, Php, Perl, Vbs, Java, Js, Css, Xml, Sql, Cpp };
+// Asp and Jsp pages are HTML with embedded server script: coloured by the
+// hypertext lexer, while their kind stays what the kinds table says.
+enum class Highlighter { None, Html, Php, Perl, Vbs, Java, Js, Css, Xml, Sql, Cpp, Asp, Jsp };
 
 struct FileKind
 {

@@ -1,5 +1,6 @@
 #include "documents/highlighters.h"
 
+#include "documents/pagelexer.h"
 #include "documents/vbslexer.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -25,7 +26,7 @@ Highlighters::Highlighters(QObject *parent)
         {Highlighter::Html, "Hhtml"}, {Highlighter::Php, "Hphp"}, {Highlighter::Perl, "Hperl"},
         {Highlighter::Vbs, "Hvbs"},   {Highlighter::Java, "Hjava"}, {Highlighter::Js, "Hjs"},
         {Highlighter::Css, "Hcss"},   {Highlighter::Xml, "Hxml"},   {Highlighter::Sql, "Hsql"},
-        {Highlighter::Cpp, "Hcpp"},
+        {Highlighter::Cpp, "Hcpp"},   {Highlighter::Asp, "Hasp"},   {Highlighter::Jsp, "Hjsp"},
     };
     for (const auto &[which, name] : names) {
         QsciLexer *lexer = createLexer(which, this);
@@ -41,7 +42,9 @@ QsciLexer *Highlighters::createLexer(Highlighter which, QObject *parent)
     case Highlighter::Html:
     // Scintilla's hypertext lexer colours the code between <? and ?>, the
     // PHP of a page; the markup around it keeps its HTML colours.
-    case Highlighter::Php: lexer = new QsciLexerHTML(parent); break;
+    case Highlighter::Php: lexer = new PageLexer(PageLexer::ServerScript::Default, parent); break;
+    case Highlighter::Asp: lexer = new PageLexer(PageLexer::ServerScript::VBScript, parent); break;
+    case Highlighter::Jsp: lexer = new PageLexer(PageLexer::ServerScript::Java, parent); break;
     case Highlighter::Perl: lexer = new QsciLexerPerl(parent); break;
     case Highlighter::Vbs: lexer = new VbsLexer(parent); break;
     case Highlighter::Java: lexer = new QsciLexerJava(parent); break;
@@ -53,6 +56,7 @@ QsciLexer *Highlighters::createLexer(Highlighter which, QObject *parent)
     case Highlighter::None: return nullptr;
     }
     applyFont(lexer, kDefaultFontSize);
+    calmColours(lexer);
     return lexer;
 }
 
@@ -65,7 +69,8 @@ QList<QsciLexer *> Highlighters::lexers() const
 {
     QList<QsciLexer *> list;
     for (Highlighter h : {Highlighter::Html, Highlighter::Php, Highlighter::Perl, Highlighter::Vbs, Highlighter::Java,
-                          Highlighter::Js, Highlighter::Css, Highlighter::Xml, Highlighter::Sql, Highlighter::Cpp})
+                          Highlighter::Js, Highlighter::Css, Highlighter::Xml, Highlighter::Sql, Highlighter::Cpp,
+                          Highlighter::Asp, Highlighter::Jsp})
         list.append(lexer(h));
     return list;
 }

@@ -31,8 +31,8 @@ void TestFileKinds::kindOfPath_data()
     using H = Highlighter;
     QTest::newRow("PAGE.PHP3") << "/srv/www/PAGE.PHP3" << "Php3" << H::Php << 2;
     QTest::newRow("php5") << "/srv/www/page.php5" << "" << H::Html << 1;
-    QTest::newRow("asp") << "/srv/a.asp" << "Asp" << H::Vbs << 5;
-    QTest::newRow("aspx") << "b.ASPX" << "Asp" << H::Vbs << 5;
+    QTest::newRow("asp") << "/srv/a.asp" << "Asp" << H::Asp << 5;
+    QTest::newRow("aspx") << "b.ASPX" << "Asp" << H::Asp << 5;
     QTest::newRow("cfm") << "/srv/a.cfm" << "Cfml" << H::Html << 7;
     QTest::newRow("txt") << "/home/u/notes.txt" << "Txt" << H::None << 19;
     QTest::newRow("log") << "/var/x.log" << "Log" << H::None << 1;
@@ -43,7 +43,7 @@ void TestFileKinds::kindOfPath_data()
     QTest::newRow("js") << "/srv/a.js" << "Script" << H::Js << 11;
     QTest::newRow("shtml") << "/srv/a.shtml" << "SSI" << H::Html << 1;
     QTest::newRow("xhtm") << "/srv/a.xhtm" << "Xhtml" << H::Html << 13;
-    QTest::newRow("jsp") << "/srv/a.jsp" << "Jsp" << H::Java << 6;
+    QTest::newRow("jsp") << "/srv/a.jsp" << "Jsp" << H::Jsp << 6;
     QTest::newRow("no extension") << "/home/u/Makefile" << "" << H::Html << 1;
     QTest::newRow("dot in folder only") << "/home/u.v/README" << "" << H::Html << 1;
     QTest::newRow("last dot") << "/srv/a.php.txt" << "Txt" << H::None << 19;
@@ -84,12 +84,12 @@ void TestFileKinds::everyExtensionOfTheTable_data()
     QTest::newRow(".cgi") << ".cgi" << "Cgi" << H::Perl << 1;
     QTest::newRow(".pl") << ".pl" << "Perl" << H::Perl << 4;
     QTest::newRow(".perl") << ".perl" << "Perl" << H::Perl << 4;
-    QTest::newRow(".asp") << ".asp" << "Asp" << H::Vbs << 5;
-    QTest::newRow(".asa") << ".asa" << "Asp" << H::Vbs << 5;
-    QTest::newRow(".aspx") << ".aspx" << "Asp" << H::Vbs << 5;
-    QTest::newRow(".jsp") << ".jsp" << "Jsp" << H::Java << 6;
-    QTest::newRow(".jhtml") << ".jhtml" << "Jsp" << H::Java << 6;
-    QTest::newRow(".jhtm") << ".jhtm" << "Jsp" << H::Java << 6;
+    QTest::newRow(".asp") << ".asp" << "Asp" << H::Asp << 5;
+    QTest::newRow(".asa") << ".asa" << "Asp" << H::Asp << 5;
+    QTest::newRow(".aspx") << ".aspx" << "Asp" << H::Asp << 5;
+    QTest::newRow(".jsp") << ".jsp" << "Jsp" << H::Jsp << 6;
+    QTest::newRow(".jhtml") << ".jhtml" << "Jsp" << H::Jsp << 6;
+    QTest::newRow(".jhtm") << ".jhtm" << "Jsp" << H::Jsp << 6;
     QTest::newRow(".cfml") << ".cfml" << "Cfml" << H::Html << 7;
     QTest::newRow(".cfm") << ".cfm" << "Cfml" << H::Html << 7;
     QTest::newRow(".stml") << ".stml" << "Cfml" << H::Html << 7;

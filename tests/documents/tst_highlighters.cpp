@@ -34,6 +34,8 @@ Sample sampleFor(Highlighter h)
     case Highlighter::Xml: return {"<?xml version=\"1.0\"?>\n<wml>\n  <card id=\"a\">x</card>\n</wml>", "card"};
     case Highlighter::Sql: return {"CREATE TABLE Nom (\n  id INT NOT NULL\n);", "CREATE"};
     case Highlighter::Cpp: return {"#include <stdio.h>\nint main() { return 0; }", "return"};
+    case Highlighter::Asp: return {"<p runat=\"server\">\n<%\nDim x\n%>\n</p>", "Dim"};
+    case Highlighter::Jsp: return {"<p>l'apostrophe</p>\n<% int i = 0; %>", "int"};
     case Highlighter::None: break;
     }
     return {};
@@ -68,7 +70,7 @@ private slots:
 void TestHighlighters::namesAndTypes()
 {
     Highlighters h;
-    const QStringList names{"Hhtml", "Hphp", "Hperl", "Hvbs", "Hjava", "Hjs", "Hcss", "Hxml", "Hsql", "Hcpp"};
+    const QStringList names{"Hhtml", "Hphp", "Hperl", "Hvbs", "Hjava", "Hjs", "Hcss", "Hxml", "Hsql", "Hcpp", "Hasp", "Hjsp"};
     QStringList seen;
     for (QsciLexer *l : h.lexers()) {
         QVERIFY(l);
@@ -81,7 +83,9 @@ void TestHighlighters::namesAndTypes()
     QCOMPARE(QByteArray(h.lexer(Highlighter::Php)->lexer()), QByteArray("hypertext"));
     QCOMPARE(h.lexer(Highlighter::None), nullptr);
     QCOMPARE(h.lexerForKind("Txt"), nullptr);
-    QCOMPARE(h.lexerForKind("Asp"), h.lexer(Highlighter::Vbs));
+    // ASP and JSP pages are HTML with server script: the hypertext lexer.
+    QCOMPARE(h.lexerForKind("Asp"), h.lexer(Highlighter::Asp));
+    QCOMPARE(QByteArray(h.lexerForKind("Jsp")->lexer()), QByteArray("hypertext"));
 
     // Copies for the colour editor: same kind, same font, not the shared ones.
     QObject owner;
