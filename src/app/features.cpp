@@ -5,6 +5,7 @@
 
 #include "documents/editor.h"
 #include "documents/highlighters.h"
+#include "search/searchfeature.h"
 #include "workspace/previewcontroller.h"
 
 #include "core/commandtable.h"
@@ -30,7 +31,7 @@ void MainWindow::installFeatures()
         feature->install(m_featureContext);
         m_features.append(feature);
     };
-    Q_UNUSED(install);
+    install(new SearchFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)
