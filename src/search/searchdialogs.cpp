@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -187,6 +189,16 @@ QValidator::State LineSpinBox::validate(QString &input, int &pos) const
     bool ok = false;
     locale().toInt(input.trimmed(), &ok);
     return ok ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void LineSpinBox::fixup(QString &input) const
+{
+    bool ok = false;
+    const int typed = locale().toInt(input.trimmed(), &ok);
+    if (ok)
+        input = locale().toString(std::clamp(typed, minimum(), maximum()));
+    else
+        QSpinBox::fixup(input);
 }
 
 GoToLineDialog::GoToLineDialog(QWidget *parent)

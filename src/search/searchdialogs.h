@@ -55,7 +55,8 @@ private:
     QRadioButton *m_porte = nullptr;
 };
 
-// A spin box that lets any number be typed; the caller clamps it.
+// A spin box that lets any number be typed and brings it within its range
+// when the typing ends (a plain QSpinBox refuses the keystroke).
 class LineSpinBox : public QSpinBox
 {
     Q_OBJECT
@@ -66,6 +67,8 @@ public:
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
+    // A number out of range becomes the nearest bound.
+    void fixup(QString &input) const override;
 };
 
 class GoToLineDialog : public QDialog
