@@ -60,7 +60,7 @@ QPushButton *button(QWidget *parent, QLayout *layout, const char *name, const ch
 } // namespace
 
 SearchDialog::SearchDialog(Mode mode, QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Tool)
 {
     const bool replace = mode == Mode::Remplacer;
     setObjectName(replace ? QStringLiteral("Form23") : QStringLiteral("Form21"));
@@ -202,7 +202,7 @@ void LineSpinBox::fixup(QString &input) const
 }
 
 GoToLineDialog::GoToLineDialog(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("Form19"));
     setWindowTitle(QStringLiteral("Aller à la ligne"));
