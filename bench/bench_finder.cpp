@@ -14,7 +14,7 @@ using namespace tavrel;
 
 namespace {
 
-constexpr int kMatches = 100000;
+const int kMatches = qEnvironmentVariableIntValue("BENCH_MATCHES") > 0 ? qEnvironmentVariableIntValue("BENCH_MATCHES") : 100000;
 constexpr int kLine = 100; // bytes per line, line end included
 
 QByteArray document()
@@ -50,6 +50,27 @@ void replaceAll(benchmark::State &state, const char *find, const char *replaceme
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
+// Undoing the replacement: one step.
+void undoReplaceAll(benchmark::State &state)
+{
+    const QByteArray text = document();
+    Editor editor;
+    EditorCompanion::of(&editor);
+    SearchOptions options;
+    options.entireScope = true;
+    options.replaceAll = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.loadText(text, TextFormat());
+        Finder(&editor).chercherRemplacer(QStringLiteral("motcible"), QStringLiteral("remplacement"), options);
+        state.ResumeTiming();
+        editor.undo();
+        if (editor.isUndoAvailable())
+            state.SkipWithError("plus d'une étape");
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,6 +84,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("replaceAll/regex-group/10MB-100k", replaceAll, "<td>(mot)cible", "<td>\\1-remplacement",
                                  true)
         ->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("undoReplaceAll/text/10MB-100k", undoReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace tavrel {
@@ -92,10 +94,10 @@ int Finder::chercherRemplacer(const QString &text, const QString &replacement, c
     const long line = send(m_editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
     send(m_editor, Sci::SCI_ENSUREVISIBLEENFORCEPOLICY, static_cast<unsigned long>(line));
     if (options.replace) {
+        const QByteArray text = substitution(replacementBytes, options.regularExpression, start, end);
         m_editor->beginUndoAction();
-        const unsigned int message = options.regularExpression ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET;
-        const long written = m_editor->SendScintilla(message, static_cast<unsigned long>(replacementBytes.size()),
-                                                     replacementBytes.constData());
+        const long written = m_editor->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
+                                                     text.constData());
         m_editor->endUndoAction();
         send(m_editor, Sci::SCI_GOTOPOS, static_cast<unsigned long>(options.backwards ? start : start + written));
         return 1;
@@ -107,45 +109,132 @@ int Finder::chercherRemplacer(const QString &text, const QString &replacement, c
     return 1;
 }
 
+QByteArray Finder::substitution(const QByteArray &replacement, bool regex, long start, long end)
+{
+    if (!regex)
+        return replacement;
+    // The editor's own rules for expressions: \0 the match, \1 … \9 its
+    // groups, \a \b \f \n \r \t \v control characters, \\ a backslash.
+    QByteArray out;
+    out.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const char c = replacement.at(i);
+        if (c != '\\' || i + 1 == replacement.size()) {
+            out += c;
+            continue;
+        }
+        const char next = replacement.at(++i);
+        if (next == '0') {
+            out += rangeBytes(start, end);
+        } else if (next >= '1' && next <= '9') {
+            const long length = m_editor->SendScintilla(Sci::SCI_GETTAG, static_cast<unsigned long>(next - '0'), 0L);
+            QByteArray tag(length + 1, '\0');
+            m_editor->SendScintilla(Sci::SCI_GETTAG, static_cast<unsigned long>(next - '0'), tag.data());
+            tag.truncate(length);
+            out += tag;
+        } else {
+            static const char kEscapes[] = "a\ab\bf\fn\nr\rt\tv\v\\\\";
+            const char *found = nullptr;
+            for (const char *e = kEscapes; *e; e += 2)
+                if (*e == next)
+                    found = e + 1;
+            if (found) {
+                out += *found;
+            } else {
+                out += '\\';
+                out += next;
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray Finder::rangeBytes(long start, long end) const
+{
+    if (end <= start)
+        return QByteArray();
+    const auto *bytes = reinterpret_cast<const char *>(
+        m_editor->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    return QByteArray(bytes, end - start);
+}
+
+// Every match is found first and the new text built beside the document;
+// then the span from the first match to the last is replaced at once. One
+// change, however many matches: the editor's per-change work (its change
+// signals, and undoing) stays proportional to one change, not to the count.
 int Finder::replaceAll(const QByteArray &pattern, const QByteArray &replacement, int flags, bool regex, long from,
                        long to)
 {
-    const unsigned int message = regex ? Sci::SCI_REPLACETARGETRE : Sci::SCI_REPLACETARGET;
     int count = 0;
     long position = from;
-    long end = to;
-    long caretAfter = -1;
-    long start = 0, matchEnd = 0;
+    long first = -1;
+    long copied = from;
     long previousEnd = -1;
-    bool grouped = false;
-    while (position <= end && search(pattern, flags, position, end, &start, &matchEnd)) {
-        // An empty match right after a replaced one is not a match of its own.
-        if (matchEnd == start && start == previousEnd) {
-            if (start >= end)
+    long start = 0, end = 0;
+    QByteArray out;
+    while (position <= to && search(pattern, flags, position, to, &start, &end)) {
+        // An empty match right after another match is not a match of its own.
+        if (end == start && start == previousEnd) {
+            if (start >= to)
                 break;
             position = send(m_editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
             continue;
         }
-        if (!grouped) {
-            m_editor->beginUndoAction();
-            grouped = true;
-        }
-        const long written = m_editor->SendScintilla(message, static_cast<unsigned long>(replacement.size()),
-                                                     replacement.constData());
+        if (first < 0)
+            first = copied = start;
+        out += rangeBytes(copied, start);
+        out += substitution(replacement, regex, start, end);
+        copied = previousEnd = end;
         ++count;
-        end += written - (matchEnd - start);
-        position = previousEnd = caretAfter = start + written;
-        // An empty match would be found again at the same place.
-        if (matchEnd == start) {
-            if (position >= end)
+        position = end;
+        if (end == start) {
+            if (start >= to)
                 break;
-            position = send(m_editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(position));
+            position = send(m_editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
         }
     }
-    if (grouped) {
-        m_editor->endUndoAction();
-        send(m_editor, Sci::SCI_GOTOPOS, static_cast<unsigned long>(caretAfter));
+    if (count == 0)
+        return 0;
+
+    // Replacing the span would gather the markers of its lines (bookmarks) on
+    // its first line: they are put back where they were.
+    const long firstLine = send(m_editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(first));
+    const long lastLine = send(m_editor, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(copied));
+    const auto markedLines = [this, firstLine, lastLine] {
+        QHash<long, long> masks;
+        for (long line = send(m_editor, Sci::SCI_MARKERNEXT, static_cast<unsigned long>(firstLine), -1);
+             line >= 0 && line <= lastLine;
+             line = send(m_editor, Sci::SCI_MARKERNEXT, static_cast<unsigned long>(line + 1), -1))
+            masks.insert(line, send(m_editor, Sci::SCI_MARKERGET, static_cast<unsigned long>(line)));
+        return masks;
+    };
+    const QHash<long, long> markers = markedLines();
+    const long linesBefore = send(m_editor, Sci::SCI_GETLINECOUNT);
+
+    m_editor->beginUndoAction();
+    send(m_editor, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(first));
+    send(m_editor, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(copied));
+    m_editor->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(out.size()), out.constData());
+    m_editor->endUndoAction();
+
+    if (send(m_editor, Sci::SCI_GETLINECOUNT) == linesBefore) {
+        QHash<long, long> now = markedLines();
+        for (auto it = markers.cbegin(); it != markers.cend(); ++it)
+            now.insert(it.key(), now.value(it.key()));
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const long wanted = markers.value(it.key());
+            for (int marker = 0; marker < 32; ++marker) {
+                const long bit = 1L << marker;
+                if ((it.value() & bit) && !(wanted & bit)) {
+                    // A merged line may hold the same marker more than once.
+                    while (send(m_editor, Sci::SCI_MARKERGET, static_cast<unsigned long>(it.key())) & bit)
+                        send(m_editor, Sci::SCI_MARKERDELETE, static_cast<unsigned long>(it.key()), marker);
+                } else if (!(it.value() & bit) && (wanted & bit))
+                    send(m_editor, Sci::SCI_MARKERADD, static_cast<unsigned long>(it.key()), marker);
+            }
+        }
     }
+    send(m_editor, Sci::SCI_GOTOPOS, static_cast<unsigned long>(first + out.size()));
     return count;
 }
 

@@ -44,6 +44,9 @@ private:
     int replaceAll(const QByteArray &pattern, const QByteArray &replacement, int flags, bool regex, long from,
                    long to);
     bool search(const QByteArray &pattern, int flags, long from, long to, long *start, long *end);
+    // The text that replaces the match [start, end) just found.
+    QByteArray substitution(const QByteArray &replacement, bool regex, long start, long end);
+    QByteArray rangeBytes(long start, long end) const;
 
     QsciScintilla *m_editor;
     QString m_error;

@@ -155,6 +155,10 @@ private slots:
                                  << "site : jean, lieu : anne" << 24;
         QTest::newRow("groupe et remplacer une fois") << "k=1; k=2" << 0 << 0 << "k=(\\d)" << "[\\1]" << "erx" << 1
                                                       << "[1]; k=2" << 3;
+        QTest::newRow("correspondance entiere et echappements") << "ab" << 0 << 0 << "b" << "[\\0]\\t\\\\" << "eax" << 1
+                                                                << "a[b]\t\\" << 6;
+        QTest::newRow("echappements, une fois") << "ab" << 0 << 0 << "b" << "\\n\\q" << "erx" << 1 << "a\n\\q" << 4;
+        QTest::newRow("sans expression: texte tel quel") << "ab" << 0 << 0 << "b" << "\\1\\t" << "ea" << 1 << "a\\1\\t" << 5;
         QTest::newRow("debut de ligne vide") << "a\nb\n" << 0 << 0 << "^" << "> " << "eax" << 3 << "> a\n> b\n> " << 10;
         QTest::newRow("correspondances vides") << "bab" << 0 << 0 << "a*" << "-" << "eax" << 3 << "-b-b-" << 5;
     }
@@ -182,6 +186,29 @@ private slots:
             QCOMPARE(e.text(), text);
             QVERIFY(!e.isUndoAvailable());
         }
+    }
+
+    // Bookmarks on the lines between the first and the last match stay on
+    // their lines, through the replacement and its undo.
+    void markersStayOnTheirLines()
+    {
+        QsciScintilla &e = editor("x abc\nabc\nmid\nabc y\nfin");
+        e.markerDefine(QsciScintilla::Circle, 10);
+        e.markerDefine(QsciScintilla::Circle, 11);
+        e.markerAdd(1, 10);
+        e.markerAdd(2, 11);
+        e.markerAdd(3, 10);
+        const auto lines = [&e](int marker) {
+            QList<int> out;
+            for (int l = e.markerFindNext(0, 1 << marker); l >= 0; l = e.markerFindNext(l + 1, 1 << marker))
+                out << l;
+            return out;
+        };
+        Finder finder(&e);
+        QCOMPARE(finder.chercherRemplacer("abc", "Z", options("ea")), 3);
+        QCOMPARE(e.text(), QStringLiteral("x Z\nZ\nmid\nZ y\nfin"));
+        QCOMPARE(lines(10), (QList<int>{1, 3}));
+        QCOMPARE(lines(11), (QList<int>{2}));
     }
 
     void invalidExpression()
