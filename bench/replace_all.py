@@ -177,6 +177,9 @@ def main():
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "results",
                                                   time.strftime("replace-all-%Y-%m-%d.md")))
     opts = ap.parse_args()
+    # The editors start in their private homes: paths given relative to here must still work.
+    opts.tavrel = opts.tavrel and os.path.abspath(opts.tavrel)
+    opts.geany = opts.geany and os.path.abspath(opts.geany)
     work = tempfile.mkdtemp(prefix="tavrel-replace-")
     text = make_document(os.path.join(work, "source.html"))
     server = measure.XvfbServer()
