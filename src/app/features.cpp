@@ -11,6 +11,7 @@
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
+#include "search/searchfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -60,6 +61,7 @@ void MainWindow::installFeatures()
                 ftp->sendFile(panel->selectedPath());
         });
     }
+    install(new SearchFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

@@ -1,0 +1,241 @@
+#include "search/searchdialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tavrel {
+
+namespace {
+
+QComboBox *historyCombo(QWidget *parent, const char *name, const QString &accessibleName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(true);
+    // The history is kept by the dialog's own rule, not by Enter.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setDuplicatesEnabled(false);
+    combo->setMinimumWidth(260);
+    combo->setAccessibleName(accessibleName);
+    return combo;
+}
+
+template <class Button>
+Button *option(QWidget *parent, QLayout *layout, const char *name, const char *caption, bool checked = false)
+{
+    auto *b = new Button(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setChecked(checked);
+    layout->addWidget(b);
+    return b;
+}
+
+QGroupBox *group(QWidget *parent, const char *title)
+{
+    auto *box = new QGroupBox(QString::fromUtf8(title), parent);
+    new QVBoxLayout(box);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, QLayout *layout, const char *name, const char *caption)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    layout->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+SearchDialog::SearchDialog(Mode mode, QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    const bool replace = mode == Mode::Remplacer;
+    setObjectName(replace ? QStringLiteral("Form23") : QStringLiteral("Form21"));
+    setWindowTitle(replace ? QStringLiteral("Remplacer") : QStringLiteral("Recherche"));
+    setModal(true);
+
+    auto *column = new QVBoxLayout(this);
+    auto *fields = new QFormLayout;
+    column->addLayout(fields);
+    m_recherche = historyCombo(this, "recherche", QStringLiteral("Chercher"));
+    fields->addRow(QStringLiteral("Chercher : "), m_recherche);
+    if (replace) {
+        m_remplacer = historyCombo(this, "remplacer", QStringLiteral("Remplacer par"));
+        fields->addRow(QStringLiteral("Remplacer par : "), m_remplacer);
+    }
+
+    auto *grid = new QGridLayout;
+    column->addLayout(grid);
+    QGroupBox *options = group(this, "Options");
+    m_casse = option<QCheckBox>(options, options->layout(), "casse", "Différence MAJ/min");
+    m_mote = option<QCheckBox>(options, options->layout(), "mote", "Mots entiers");
+    m_expre = option<QCheckBox>(options, options->layout(), "expre", "Expressions régulières");
+    QGroupBox *direction = group(this, "Direction");
+    option<QRadioButton>(direction, direction->layout(), "avant", "En avant", true);
+    m_arriere = option<QRadioButton>(direction, direction->layout(), "arriere", "En arrière");
+    QGroupBox *portee = group(this, "Portée");
+    option<QRadioButton>(portee, portee->layout(), "globale", "Globale", true);
+    m_txtsel = option<QRadioButton>(portee, portee->layout(), "txtsel", "Texte sélectionné");
+    QGroupBox *origine = group(this, "Origine");
+    option<QRadioButton>(origine, origine->layout(), "curseur", "Depuis le curseur");
+    m_porte = option<QRadioButton>(origine, origine->layout(), "porte", "Toute la portée", true);
+    grid->addWidget(options, 0, 0);
+    grid->addWidget(direction, 0, 1);
+    grid->addWidget(portee, 1, 0);
+    grid->addWidget(origine, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    QPushButton *ok = button(this, buttons, "SpeedButton1", "&Ok");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &SearchDialog::okDemande);
+    if (replace) {
+        QPushButton *all = button(this, buttons, "SpeedButton3", "&Tout remplacer");
+        connect(all, &QPushButton::clicked, this, &SearchDialog::toutRemplacerDemande);
+    }
+    QPushButton *cancel = button(this, buttons, "SpeedButton2", "&Annuler");
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SearchDialog::preparer(const QString &selection)
+{
+    m_recherche->setEditText(selection);
+    m_recherche->lineEdit()->selectAll();
+    m_recherche->setFocus();
+}
+
+QString SearchDialog::texte() const { return m_recherche->currentText(); }
+
+QString SearchDialog::remplacement() const { return m_remplacer ? m_remplacer->currentText() : QString(); }
+
+SearchOptions SearchDialog::options() const
+{
+    SearchOptions o;
+    o.matchCase = m_casse->isChecked();
+    o.wholeWord = m_mote->isChecked();
+    o.regularExpression = m_expre->isChecked();
+    o.backwards = m_arriere->isChecked();
+    o.selectedOnly = m_txtsel->isChecked();
+    o.entireScope = m_porte->isChecked();
+    return o;
+}
+
+void SearchDialog::noter(QComboBox *combo)
+{
+    QStringList history = entries(combo);
+    const QString text = combo->currentText();
+    if (addToHistory(history, text)) {
+        combo->insertItem(0, text);
+        combo->setCurrentIndex(0);
+    }
+    combo->setEditText(text);
+}
+
+QStringList SearchDialog::entries(const QComboBox *combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+
+void SearchDialog::noterHistorique()
+{
+    noter(m_recherche);
+    if (m_remplacer)
+        noter(m_remplacer);
+}
+
+QStringList SearchDialog::historique() const { return entries(m_recherche); }
+
+QStringList SearchDialog::historiqueRemplacement() const
+{
+    return m_remplacer ? entries(m_remplacer) : QStringList();
+}
+
+void SearchDialog::focaliserRecherche()
+{
+    m_recherche->setFocus();
+    m_recherche->lineEdit()->selectAll();
+}
+
+int LineSpinBox::saisie() const
+{
+    bool ok = false;
+    const int typed = locale().toInt(cleanText(), &ok);
+    return ok ? typed : value();
+}
+
+QValidator::State LineSpinBox::validate(QString &input, int &pos) const
+{
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    if (state != QValidator::Invalid)
+        return state;
+    // Out of range is clamped on "Ok", not refused while typing.
+    bool ok = false;
+    locale().toInt(input.trimmed(), &ok);
+    return ok ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+void LineSpinBox::fixup(QString &input) const
+{
+    bool ok = false;
+    const int typed = locale().toInt(input.trimmed(), &ok);
+    if (ok)
+        input = locale().toString(std::clamp(typed, minimum(), maximum()));
+    else
+        QSpinBox::fixup(input);
+}
+
+GoToLineDialog::GoToLineDialog(QWidget *parent)
+    : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("Form19"));
+    setWindowTitle(QStringLiteral("Aller à la ligne"));
+    setModal(true);
+    auto *column = new QVBoxLayout(this);
+    auto *fields = new QFormLayout;
+    column->addLayout(fields);
+    m_ln = new LineSpinBox(this);
+    m_ln->setObjectName(QStringLiteral("ln"));
+    m_ln->setMinimum(1);
+    m_ln->setAccessibleName(QStringLiteral("Numéro de ligne"));
+    fields->addRow(QStringLiteral("Numéro de ligne : "), m_ln);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    QPushButton *ok = button(this, buttons, "SpeedButton1", "Ok");
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &GoToLineDialog::okDemande);
+    QPushButton *cancel = button(this, buttons, "SpeedButton2", "Annuler");
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void GoToLineDialog::preparer(int lineCount)
+{
+    m_ln->setMaximum(std::max(1, lineCount));
+    m_ln->setValue(1);
+    m_ln->selectAll();
+    m_ln->setFocus();
+}
+
+int GoToLineDialog::ligne() const
+{
+    return clampLine(m_ln->saisie(), m_ln->maximum());
+}
+
+} // namespace tavrel

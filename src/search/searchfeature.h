@@ -1,0 +1,64 @@
+#pragma once
+// Find, replace and go to line (menu "&Recherche": Chercher1, Remplacer1,
+// Suivant1, Ligne1 and the dialogs Form21, Form23, Form19) and the text
+// transforms ("&Edition" > "Sélection", its twin in the editor's context menu,
+// and "Insérer un fichier...", "Convertir un fichier texte..." in "&Fichier").
+
+#include "core/feature.h"
+#include "search/searchdialogs.h"
+#include "search/transforms.h"
+
+#include <QPointer>
+
+class QFileDialog;
+class QMenu;
+class QsciScintilla;
+
+namespace tavrel {
+
+class SearchFeature : public Feature
+{
+    Q_OBJECT
+public:
+    using Feature::Feature;
+    void install(FeatureContext &context) override;
+
+    SearchDialog *searchDialog() const { return m_form21; }
+    SearchDialog *replaceDialog() const { return m_form23; }
+    GoToLineDialog *goToLineDialog() const { return m_form19; }
+
+    // The commands, also reachable through their actions.
+    void chercher();        // shows Form21
+    void remplacer();       // shows Form23
+    void chercherSuivant(); // F3
+    void allerALaLigne();   // shows Form19
+    void insererFichier();
+    void convertirFichierTexte();
+
+    enum class Transformation {
+        Majuscules, Minuscules,
+        PucesTriee, PucesNonTriee, NumeroteeTriee, NumeroteeNonTriee, TableauTrie, TableauNonTrie,
+        EchapperGuillemet, EchapperApostrophe, EchapperBarre, EchapperDollar,
+        SautsDeLigne,
+    };
+    void transformer(Transformation t);
+
+private:
+    void installSearch();
+    void installTransforms();
+    QMenu *buildSelectionMenu(QWidget *parent, const QString &objectName, bool twins);
+    void okRecherche();
+    void okRemplacement(bool all);
+    void allerOk();
+    QString choisirFichier(QFileDialog *dialog);
+    QsciScintilla *editor() const;
+
+    FeatureContext m_context;
+    QPointer<SearchDialog> m_form21;
+    QPointer<SearchDialog> m_form23;
+    QPointer<GoToLineDialog> m_form19;
+    QPointer<QFileDialog> m_insertDialog;
+    QPointer<QFileDialog> m_textDialog;
+};
+
+} // namespace tavrel
