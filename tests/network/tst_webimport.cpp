@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -313,6 +314,15 @@ private slots:
         QVERIFY(dl && dl->isVisible());
         QCOMPARE(dl->cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(dl->accessibleName(), QStringLiteral("Télécharger la dernière version de Tavrel"));
+
+        // Underlined while the mouse is over it.
+        QVERIFY(!dl->font().underline());
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), dl->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(dl, &enter);
+        QVERIFY(dl->font().underline());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(dl, &leave);
+        QVERIFY(!dl->font().underline());
 
         const QPoint at = dl->pos();
         QTest::mousePress(dl, Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include "testenv.h"
 
+#include "network/ftpsites.h"
 #include "network/positionscramble.h"
 #include "network/webimportrules.h"
 
@@ -59,6 +60,12 @@ private slots:
         QCOMPARE(positionScramble(address).at(0), QLatin1Char('h'));
         QCOMPARE(positionScramble(address).at(1).unicode(), char16_t('t' ^ 1));
         QCOMPARE(positionScramble(address).at(2).unicode(), char16_t('t' ^ 2));
+    }
+
+    void olderFtpPasswordFormUsesTheSameScramble()
+    {
+        QCOMPARE(ftppassword::open(QStringLiteral("aca")), QStringLiteral("abc"));
+        QCOMPARE(ftppassword::open(QStringLiteral("huvs")), QStringLiteral("http"));
     }
 
     void version_data()
