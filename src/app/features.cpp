@@ -15,6 +15,7 @@
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
+#include "network/webimportfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -49,6 +50,7 @@ void MainWindow::installFeatures()
     install(new explorer::ExplorerFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
+    install(new WebImportFeature);
 
     if (auto *projects = m_services.get<explorer::ProjectPanel>())
         connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);

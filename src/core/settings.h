@@ -64,6 +64,9 @@ inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
 inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
+// Update check: the version file, and the page that offers the newer version.
+inline constexpr Setting adresse_version{"adresse_version", SettingType::String, "https://tavrel.example/tv.txt"};
+inline constexpr Setting adresse_installateur{"adresse_installateur", SettingType::String, "https://tavrel.example/telechargement.php"};
 } // namespace setting
 
 class Settings : public QObject

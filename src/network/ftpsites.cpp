@@ -1,5 +1,7 @@
 #include "network/ftpsites.h"
 
+#include "network/positionscramble.h"
+
 #include "platform/inifile.h"
 
 #include <QDir>
@@ -68,14 +70,6 @@ QString keyPath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tavrel/ftp.key");
 }
 
-QString scramble(const QString &text)
-{
-    QString out = text;
-    for (int i = 0; i < out.size(); ++i)
-        out[i] = QChar(static_cast<char16_t>(out[i].unicode() ^ i));
-    return out;
-}
-
 bool isSealed(const QString &stored)
 {
     return stored.startsWith(QLatin1String(kSealedMarker));
@@ -102,7 +96,7 @@ QString open(const QString &stored)
     if (stored.isEmpty())
         return {};
     if (!isSealed(stored))
-        return scramble(stored);
+        return positionScramble(stored);
     const QByteArray box = QByteArray::fromBase64(stored.mid(int(qstrlen(kSealedMarker))).toLatin1());
     const QByteArray key = secretKey(false);
     if (key.isEmpty() || !sodiumReady() || box.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))

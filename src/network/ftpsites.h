@@ -5,7 +5,7 @@
 // `MDP` holds the password sealed with a per-user secret key (libsodium
 // secretbox) kept in the config folder, mode 0600, created on first use. The
 // sealed form starts with a marker; any other non-empty value is the older
-// reversible form (each character XOR-ed with its position), still read, and
+// reversible form (positionScramble), still read, and
 // replaced by the sealed form when the site is written again.
 
 #include <QString>
@@ -36,8 +36,6 @@ bool writeFtpSite(const FtpSite &site, QString *error = nullptr);
 
 namespace ftppassword {
 inline constexpr const char *kSealedMarker = "{sb1}";
-// The older reversible form; applying it twice gives the text back.
-QString scramble(const QString &text);
 // Sealed form of the password ("" for an empty one); empty on failure.
 QString seal(const QString &password);
 // The password of a stored `MDP` value, whichever its form.

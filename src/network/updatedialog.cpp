@@ -1,0 +1,219 @@
+#include "network/updatedialog.h"
+
+#include "network/webfetch.h"
+#include "network/webimportrules.h"
+
+#include "core/prompter.h"
+#include "core/settings.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace tavrel {
+
+namespace {
+const QString kCaption = QStringLiteral("Mise à jour");
+const QString kDernierText = QStringLiteral("Vous possédez la dernière version de Tavrel");
+const QString kConnexionText = QStringLiteral("Vous devez être connecté à internet");
+constexpr int kFailureShift = 12;
+constexpr int kPressShift = 2;
+} // namespace
+
+LinkLabel::LinkLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    setPalette(p);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(text);
+}
+
+void LinkLabel::setUnderline(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
+void LinkLabel::enterEvent(QEnterEvent *event)
+{
+    setUnderline(true);
+    QLabel::enterEvent(event);
+}
+
+void LinkLabel::leaveEvent(QEvent *event)
+{
+    setUnderline(false);
+    QLabel::leaveEvent(event);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && !m_pressed) {
+        m_pressed = true;
+        move(pos() + QPoint(kPressShift, kPressShift));
+    }
+    event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    move(pos() - QPoint(kPressShift, kPressShift));
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit clicked();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+UpdateDialog::UpdateDialog(Prompter *prompter, AddressShower showDownloadPage, QWidget *parent)
+    : QDialog(parent)
+    , m_prompter(prompter)
+    , m_show(std::move(showDownloadPage))
+    , m_fetch(new WebFetch(this))
+{
+    setObjectName(QStringLiteral("Form15"));
+    setWindowTitle(kCaption);
+    // Fixed places: the failure text stands 12 pixels right of the others.
+    setFixedSize(340, 190);
+
+    auto place = [this](QWidget *w, int x, int y, int width, int height) {
+        w->setGeometry(x, y, width, height);
+        return w;
+    };
+    place(new QLabel(QStringLiteral("Vous possedez la version :"), this), 16, 12, 300, 18);
+    auto *actu = new QLabel(QLatin1String(webimport::kVersionActuelle), this);
+    actu->setObjectName(QStringLiteral("actu"));
+    place(actu, 32, 32, 280, 18);
+    place(new QLabel(QStringLiteral("La dernière version disponible est :"), this), 16, 58, 300, 18);
+    m_dispo = new QLabel(this);
+    m_dispo->setObjectName(QStringLiteral("dispo"));
+    place(m_dispo, 32, 78, 280, 34);
+    m_dispo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_dern = new QLabel(kDernierText, this);
+    m_dern->setObjectName(QStringLiteral("dern"));
+    place(m_dern, dernPosition().x(), dernPosition().y(), 300, 18);
+    m_dern->hide();
+
+    m_dl = new LinkLabel(QStringLiteral("Télécharger la dernière version de Tavrel"), this);
+    m_dl->setObjectName(QStringLiteral("dl"));
+    place(m_dl, 16, 118, 300, 18);
+    m_dl->hide();
+
+    m_verifier = new QPushButton(QStringLiteral("&Vérifier"), this);
+    m_verifier->setObjectName(QStringLiteral("SpeedButton1"));
+    place(m_verifier, 16, 150, 120, 28);
+    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    fermer->setObjectName(QStringLiteral("SpeedButton2"));
+    place(fermer, 148, 150, 120, 28);
+    for (QPushButton *b : {m_verifier, fermer})
+        b->setAutoDefault(false);
+
+    connect(m_verifier, &QPushButton::clicked, this, &UpdateDialog::verifier);
+    connect(fermer, &QPushButton::clicked, this, &UpdateDialog::fermer);
+    connect(m_dl, &LinkLabel::clicked, this, &UpdateDialog::telecharger);
+    connect(m_fetch, &WebFetch::succeeded, this, &UpdateDialog::onSucceeded);
+    connect(m_fetch, &WebFetch::failed, this, &UpdateDialog::onFailed);
+}
+
+QPoint UpdateDialog::dernPosition()
+{
+    return {16, 118};
+}
+
+void UpdateDialog::resetResult()
+{
+    m_dl->hide();
+    m_dern->hide();
+    m_dern->move(dernPosition());
+    m_dispo->clear();
+}
+
+void UpdateDialog::verifier()
+{
+    if (m_fetch->isRunning())
+        return;
+    resetResult();
+    const std::optional<QUrl> url = webimport::webAddress(Settings::text(setting::adresse_version));
+    if (!url || !m_fetch->start(*url)) {
+        onFailed();
+        return;
+    }
+    setWindowTitle(QStringLiteral("Vérification en cours..."));
+    m_verifier->setEnabled(false);
+}
+
+void UpdateDialog::onSucceeded(const QByteArray &body)
+{
+    const QString received = webimport::decodeBody(body);
+    m_dispo->setText(received);
+    switch (webimport::compareVersion(received)) {
+    case webimport::VersionVerdict::Latest:
+        m_dern->setText(kDernierText);
+        m_dern->show();
+        break;
+    case webimport::VersionVerdict::Newer:
+        m_dl->show();
+        break;
+    case webimport::VersionVerdict::Neither:
+        break;
+    }
+    setWindowTitle(kCaption);
+    m_verifier->setEnabled(true);
+    emit checkFinished();
+}
+
+void UpdateDialog::onFailed()
+{
+    m_dern->setText(kConnexionText);
+    m_dern->move(dernPosition() + QPoint(kFailureShift, 0));
+    m_dern->show();
+    setWindowTitle(kCaption);
+    m_verifier->setEnabled(true);
+    emit checkFinished();
+}
+
+void UpdateDialog::telecharger()
+{
+    const QString address = Settings::text(setting::adresse_installateur);
+    const std::optional<QUrl> url = webimport::webAddress(address);
+    if (!url) {
+        m_prompter->information(QStringLiteral("L'adresse de téléchargement n'est pas une adresse web : %1").arg(address),
+                                kCaption);
+        return;
+    }
+    // The browser window cannot be used while this modal dialog stays open.
+    fermer();
+    if (m_show)
+        m_show(*url);
+}
+
+void UpdateDialog::fermer()
+{
+    m_fetch->abort();
+    resetResult();
+    setWindowTitle(kCaption);
+    m_verifier->setEnabled(true);
+    QDialog::reject();
+}
+
+void UpdateDialog::reject()
+{
+    fermer();
+}
+
+} // namespace tavrel

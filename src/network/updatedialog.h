@@ -1,0 +1,80 @@
+#pragma once
+// Form15 "Mise à jour": fetches the version file named by the setting
+// `adresse_version`, shows the version received and, when it is newer, a link
+// that shows the download page (`adresse_installateur`) in a browser. The
+// program itself never saves or runs what is offered there.
+
+#include <QDialog>
+#include <QLabel>
+#include <QUrl>
+
+#include <functional>
+
+class QPushButton;
+
+namespace tavrel {
+
+class Prompter;
+class WebFetch;
+
+// A label that acts as a link: hand cursor, underlined while the mouse is
+// over it, pressed 2 pixels right and down; also answers Space and Enter.
+class LinkLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setUnderline(bool on);
+    bool m_pressed = false;
+};
+
+class UpdateDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    using AddressShower = std::function<void(const QUrl &)>;
+    UpdateDialog(Prompter *prompter, AddressShower showDownloadPage, QWidget *parent = nullptr);
+
+    // Where `dern` stands when it is not moved.
+    static QPoint dernPosition();
+
+    // SpeedButton1.
+    void verifier();
+    // SpeedButton2 and Escape: everything back as at first.
+    void fermer();
+    // The link `dl`.
+    void telecharger();
+
+    void reject() override;
+
+signals:
+    // The check ended, whatever its outcome.
+    void checkFinished();
+
+private:
+    void onSucceeded(const QByteArray &body);
+    void onFailed();
+    void resetResult();
+
+    Prompter *m_prompter;
+    AddressShower m_show;
+    WebFetch *m_fetch;
+    QLabel *m_dispo;
+    QLabel *m_dern;
+    LinkLabel *m_dl;
+    QPushButton *m_verifier;
+};
+
+} // namespace tavrel
