@@ -10,6 +10,7 @@
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
+#include "newfile/newfilefeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -44,6 +45,7 @@ void MainWindow::installFeatures()
     m_services.provide(preview);
     install(new GeneratorsFeature);
     install(new explorer::ExplorerFeature);
+    install(new NewFileFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
 
