@@ -226,6 +226,7 @@ void NewFileDialog::createDocuments()
             if (!m_documents->create(kind->untitledName, start.text))
                 break; // the document limit said why
             m_attenteBar->setValue(i + 1);
+            m_attente->repaint(); // the batch runs without an event loop
         }
     }
     QApplication::restoreOverrideCursor();
