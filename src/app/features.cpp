@@ -12,6 +12,7 @@
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
 #include "search/searchfeature.h"
+#include "newfile/newfilefeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -48,6 +49,7 @@ void MainWindow::installFeatures()
     m_services.provide(preview);
     install(new GeneratorsFeature);
     install(new explorer::ExplorerFeature);
+    install(new NewFileFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
     install(new WebImportFeature);

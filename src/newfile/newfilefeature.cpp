@@ -1,0 +1,165 @@
+#include "newfile/newfilefeature.h"
+
+#include "newfile/custombuttonrules.h"
+#include "newfile/custombuttons.h"
+#include "newfile/documentlist.h"
+#include "newfile/newfiledialog.h"
+#include "newfile/newfilerules.h"
+
+#include "core/commandtable.h"
+#include "core/prompter.h"
+#include "documents/documentfile.h"
+#include "documents/documentmanager.h"
+#include "documents/editor.h"
+#include "documents/filedialogs.h"
+#include "editing/insertion.h"
+#include "editing/tagtoolbar.h"
+#include "generators/pagedialogs.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tavrel {
+
+namespace {
+
+std::optional<QString> runFileDialog(QFileDialog *dialog)
+{
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().constFirst();
+}
+
+QString imagePatterns()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return patterns.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void NewFileFeature::install(FeatureContext &context)
+{
+    m_context = context;
+    CommandTable *commands = context.commands;
+    DocumentManager *documents = context.documents;
+    QWidget *window = context.window;
+
+    QFileDialog *importDialog = createOpenDialog(window);
+    importDialog->setObjectName(QStringLiteral("opModele"));
+    Services *services = context.services;
+    m_newFile = new NewFileDialog(
+        documents, context.prompter,
+        [services] {
+            if (PageWizard *wizard = services ? services->get<PageWizard>() : nullptr)
+                wizard->exec();
+        },
+        [importDialog] { return runFileDialog(importDialog); }, window);
+
+    m_list = new DocumentListWindow(
+        documents,
+        [commands](int) {
+            if (QAction *close = commands->find(QStringLiteral("Fermerlefichierencours1")))
+                close->trigger();
+        },
+        window);
+
+    QAction *nouveau = commands->add(Command{"Nouveau1", "&Nouveau...", QKeySequence(Qt::CTRL | Qt::Key_N), "Nouveau fichier"});
+    QAction *liste = commands->add(Command{"Listedesdocuments1", "Gestion des fichiers..."});
+    connect(nouveau, &QAction::triggered, this, [this] {
+        m_newFile->exec();
+        m_list->RafraichirListeDocuments();
+    });
+    connect(liste, &QAction::triggered, this, [this] {
+        m_list->show();
+        m_list->raise();
+        m_list->activateWindow();
+    });
+    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
+        QAction *first = fichier->actions().value(0);
+        fichier->insertAction(first, nouveau);
+        fichier->insertAction(first, liste);
+    }
+
+    installModels();
+    installCustomButtons();
+}
+
+void NewFileFeature::installModels()
+{
+    CommandTable *commands = m_context.commands;
+    auto *fileMenu = new QMenu(QStringLiteral("Enregistrer comme modèle"), m_context.window);
+    fileMenu->setObjectName(QStringLiteral("Enregistrercommemodle1"));
+    auto *tabMenu = new QMenu(QStringLiteral("Enregistrer comme modèle"), m_context.window);
+    tabMenu->setObjectName(QStringLiteral("Enregistrercommemodle2"));
+    for (const newfile::ModelKind &k : newfile::modelKinds()) {
+        const QByteArray name = QStringLiteral("modele%1").arg(k.kind).toLatin1();
+        const QByteArray caption = k.kind.toUtf8();
+        QAction *item = commands->add(Command{name.constData(), caption.constData()});
+        const QString kind = k.kind;
+        connect(item, &QAction::triggered, this, [this, kind] { saveCurrentAsModel(kind); });
+        fileMenu->addAction(item);
+        tabMenu->addAction(commands->twin(QString::fromLatin1(name) + QStringLiteral("2"), QString::fromLatin1(name)));
+    }
+    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
+        // After the saving commands.
+        QAction *before = commands->find(QStringLiteral("Toutenregistrer1"));
+        const QList<QAction *> items = fichier->actions();
+        const int at = before ? items.indexOf(before) + 1 : -1;
+        fichier->insertMenu(at > 0 ? items.value(at) : nullptr, fileMenu);
+    }
+    if (m_context.window)
+        if (auto *tabs = m_context.window->findChild<QMenu *>(QStringLiteral("mdipop")))
+            tabs->addMenu(tabMenu);
+}
+
+void NewFileFeature::saveCurrentAsModel(const QString &kind)
+{
+    const newfile::ModelKind *model = newfile::modelKind(kind);
+    DocumentManager *documents = m_context.documents;
+    const int number = documents->current();
+    Editor *editor = documents->editor(number);
+    if (!model || !editor)
+        return;
+    if (const auto error = newfile::writeModel(model->model, editorText(editor), documents->format(number))) {
+        m_context.prompter->warning(*error, QStringLiteral("Erreur"));
+        return;
+    }
+    m_context.prompter->information(model->savedMessage, QStringLiteral("Modèle"));
+}
+
+void NewFileFeature::installCustomButtons()
+{
+    QWidget *window = m_context.window;
+    auto *imageDialog = new QFileDialog(window, QStringLiteral("Choississez une image de 16x16"));
+    imageDialog->setObjectName(QStringLiteral("image"));
+    imageDialog->setFileMode(QFileDialog::ExistingFile);
+    imageDialog->setNameFilters({QStringLiteral("Images (%1)").arg(imagePatterns()), QStringLiteral("Bitmaps (*.bmp)")});
+    m_editor = new CustomButtonEditor(m_context.prompter, [imageDialog] { return runFileDialog(imageDialog); }, window);
+    m_buttons = new CustomButtonsList(m_context.prompter, m_editor, window);
+
+    QAction *open = m_context.commands->add(Command{"Boutons1", "&Boutons personnalisés..."});
+    connect(open, &QAction::triggered, m_buttons, [this] { m_buttons->exec(); });
+    if (QMenu *outils = m_context.commands->menu(QStringLiteral("Outils")))
+        outils->addAction(open);
+
+    TagToolbar *toolbar = m_context.services ? m_context.services->get<TagToolbar>() : nullptr;
+    if (!toolbar)
+        return;
+    toolbar->setCustomButtonsDialog([open] { open->trigger(); });
+    DocumentManager *documents = m_context.documents;
+    for (int n = 1; n <= newfile::kSlots; ++n)
+        if (QToolButton *button = toolbar->customButton(n))
+            connect(button, &QToolButton::clicked, this,
+                    [documents, n] { InsererTexte(documents->currentEditor(), newfile::scriptText(n)); });
+    connect(m_buttons, &CustomButtonsList::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
+    connect(m_editor, &CustomButtonEditor::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
+    ChargerBoutons(toolbar);
+}
+
+} // namespace tavrel
