@@ -13,6 +13,7 @@
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
+#include "printing/printingfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -44,6 +45,7 @@ void MainWindow::installFeatures()
     m_services.provide(preview);
     install(new GeneratorsFeature);
     install(new explorer::ExplorerFeature);
+    install(new PrintingFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
 
