@@ -53,9 +53,9 @@ void PrintingFeature::install(FeatureContext &context)
         exporter->addAction(html);
         commands->registerMenu(exporter);
         if (before) {
+            fichier->insertSeparator(before);
             fichier->insertAction(before, print);
             fichier->insertMenu(before, exporter);
-            fichier->insertSeparator(before);
         } else {
             fichier->addSeparator();
             fichier->addAction(print);
