@@ -17,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
@@ -174,14 +175,23 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
 
     const auto chooseFrom = [this](QListWidget *list, void (PrintSettingsDialog::*choose)(const QString &)) {
         connect(list, &QListWidget::itemClicked, this, [this, choose](QListWidgetItem *item) { (this->*choose)(item->text()); });
-        connect(list, &QListWidget::currentTextChanged, this, [this, choose](const QString &text) {
-            if (!text.isEmpty())
-                (this->*choose)(text);
+        // The selection, not the current item: a list that gains the focus
+        // makes its first entry current without anyone choosing it.
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list, choose] {
+            const QList<QListWidgetItem *> chosen = list->selectedItems();
+            if (!chosen.isEmpty())
+                (this->*choose)(chosen.first()->text());
         });
     };
     chooseFrom(m_nfon, &PrintSettingsDialog::chooseFamily);
     chooseFrom(m_style, &PrintSettingsDialog::chooseStyle);
     chooseFrom(m_tail, &PrintSettingsDialog::chooseSize);
+    for (auto [list, field] : {std::pair{m_nfon, m_nfon2}, std::pair{m_style, m_style2}, std::pair{m_tail, m_tail2}}) {
+        const QSignalBlocker quiet(list);
+        const QList<QListWidgetItem *> shown = list->findItems(field->text(), Qt::MatchExactly);
+        if (!shown.isEmpty())
+            list->setCurrentItem(shown.first());
+    }
 
     connect(colour, &QToolButton::clicked, this, [this] {
         if (!m_chooseColour)

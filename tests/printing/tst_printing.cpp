@@ -5,6 +5,7 @@
 #include "dialogdriver.h"
 #include "exportparsing.h"
 #include "scriptedprompter.h"
+#include "shots.h"
 #include "testenv.h"
 
 #include "app/mainwindow.h"
@@ -358,6 +359,13 @@ private slots:
     {
         dialog()->load(QStringLiteral("abc\ndef"));
         auto *fonts = child<QListWidget>("nfon");
+        // Showing the window and giving a list the focus chooses nothing.
+        dialog()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+        fonts->setFocus();
+        QCOMPARE(child<QLineEdit>("nfon2")->text(), QStringLiteral("MS Sans Serif"));
+        QVERIFY(!apercu()->textCursor().hasSelection());
+        dialog()->hide();
         fonts->setCurrentRow(0);
         const QString family = fonts->item(0)->text();
         QCOMPARE(child<QLineEdit>("nfon2")->text(), family);
@@ -424,6 +432,14 @@ private slots:
         dialog()->setColourChooser([] { return std::optional<QColor>(QColor(QStringLiteral("#CC0033"))); });
         child<QToolButton>("SpeedButton3")->click();
         QCOMPARE(formatAt(apercu(), 1).foreground().color(), QColor(0xCC, 0x00, 0x33));
+        // The preview shows it.
+        select(apercu(), 13, 13);
+        dialog()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+        const QImage shot = dialog()->grab().toImage();
+        shot.save(test::shotPath(QStringLiteral("form18.png")));
+        QVERIFY(test::pixelsOfColour(apercu()->viewport()->grab().toImage(), QColor(0xCC, 0x00, 0x33), 60) > 0);
+        dialog()->hide();
         QCOMPARE(m_documents->currentEditor()->text(), QStringLiteral("un deux trois"));
     }
 
