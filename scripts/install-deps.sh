@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev
   # packaging and its checks
   dpkg-dev desktop-file-utils appstream
+  xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
 )
 
 missing=()

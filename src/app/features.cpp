@@ -17,6 +17,7 @@
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
+#include "printing/printingfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -50,6 +51,7 @@ void MainWindow::installFeatures()
     install(new GeneratorsFeature);
     install(new explorer::ExplorerFeature);
     install(new NewFileFeature);
+    install(new PrintingFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
     install(new WebImportFeature);
