@@ -4,6 +4,7 @@
 #include "documents/highlighters.h"
 
 #include <Qsci/qscilexer.h>
+#include <Qsci/qscilexerhtml.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +14,16 @@
 namespace tavrel::options {
 
 namespace {
+
+// The page's lexer seen as PHP from the first character, so that the sample
+// lines, which hold no "<?", show the PHP colours being edited. Its styles are
+// those of the window's page lexer.
+class PhpScriptLexer : public QsciLexerHTML
+{
+public:
+    using QsciLexerHTML::QsciLexerHTML;
+    const char *lexer() const override { return "phpscript"; }
+};
 
 QJsonObject coloursRoot()
 {
@@ -104,7 +115,13 @@ QsciLexer *createEditorLexer(const ColourLanguage &language, bool working, QObje
     const ColourScheme *scheme = colourSchemeForLanguage(language.name);
     if (!scheme)
         return nullptr;
-    QsciLexer *lexer = Highlighters::createLexer(scheme->highlighter, parent);
+    QsciLexer *lexer = nullptr;
+    if (scheme->highlighter == Highlighter::Php) {
+        lexer = new PhpScriptLexer(parent);
+        Highlighters::applyFont(lexer, Highlighters::kDefaultFontSize);
+    } else {
+        lexer = Highlighters::createLexer(scheme->highlighter, parent);
+    }
     if (!lexer)
         return nullptr;
     for (const auto &[attribute, bits] : language.fontStyles)

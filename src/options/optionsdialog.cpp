@@ -201,6 +201,7 @@ void OptionsDialog::nodeChosen(QTreeWidgetItem *item)
         showColourLanguage(text);
     for (QGroupBox *g : std::as_const(m_groups))
         g->setVisible(g == shown);
+    m_pages->layout()->activate();
 }
 
 void OptionsDialog::ChargerOptions()
@@ -836,6 +837,7 @@ void OptionsDialog::buildColourPage()
     m_italique = named(new QCheckBox(QStringLiteral("Italique"), m_gcouleurs), QStringLiteral("Aitalique"));
     m_souligne = named(new QCheckBox(QStringLiteral("Souligné"), m_gcouleurs), QStringLiteral("Asouligne"));
     m_sample = named(new QsciScintilla(m_gcouleurs), QStringLiteral("se"), QStringLiteral("Exemple"));
+    m_elements->setMaximumWidth(180);
     m_sample->setReadOnly(true);
     m_sample->setFont(QFont(Highlighters::kFontFamily, Highlighters::kDefaultFontSize));
     layout->addWidget(m_elements, 0, 0, 4, 1);

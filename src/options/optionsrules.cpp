@@ -106,8 +106,8 @@ EditorValues readEditorValues()
     EditorValues v;
     v.colouring = Settings::raw(setting::cc) != QLatin1String("0");
     v.lineNumbers = Settings::raw(setting::ligne) != QLatin1String("0");
-    v.fontSize = Settings::raw(setting::ptaille);
-    v.tabWidth = Settings::raw(setting::tabulation);
+    v.fontSize = Settings::text(setting::ptaille);
+    v.tabWidth = Settings::text(setting::tabulation);
     v.fullScreen = Settings::raw(setting::pe) == QLatin1String("1");
     v.xpMenu = Settings::raw(setting::Tmenu) != QLatin1String("std");
     const QString type = Settings::raw(setting::typeonglet);

@@ -2,6 +2,7 @@
 
 #include "testenv.h"
 #include "scriptedprompter.h"
+#include "shots.h"
 
 #include "options/colourgrid.h"
 #include "options/optionsdialog.h"
@@ -54,7 +55,13 @@ class TestOptionsDialog : public QObject
             qFatal("no control %s", name);
         return w;
     }
-    void click(const char *name) { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const char *name)
+    {
+        QAbstractButton *b = get<QAbstractButton>(name);
+        // A check box answers on its box and caption, not on the whole cell.
+        const QPoint at = qobject_cast<QCheckBox *>(b) ? QPoint(8, b->height() / 2) : b->rect().center();
+        QTest::mouseClick(b, Qt::LeftButton, {}, at);
+    }
     void open()
     {
         prompter = std::make_unique<test::ScriptedPrompter>();
@@ -430,6 +437,7 @@ private slots:
         const AttributeStyle comment = attributeStyle(lexer, *findAttribute(scheme, "Comment"));
         selectElement("Espace");
         click("Agras");
+        QVERIFY(get<QCheckBox>("Agras")->isChecked());
         QVERIFY(attributeStyle(lexer, *findAttribute(scheme, "Space")).fontStyle & FontBold);
         const AttributeStyle after = attributeStyle(lexer, *findAttribute(scheme, "Comment"));
         QCOMPARE(after.fontStyle, comment.fontStyle);
@@ -467,6 +475,28 @@ private slots:
         QCOMPARE(se->text().split('\n'), (QStringList{"\"Chaîne de caractère\"", "//commentaire", "Texte",
                                                       "Mot réservé : for if function", "Nombre : 0123456789",
                                                       "Symbole : < > ;", "$variable"}));
+    }
+
+    void pagesAsSeen()
+    {
+        dialog->resize(760, 520);
+        for (const QString &page : {"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
+                                    "Serveur"}) {
+            QVERIFY(dialog->choisirPage(page));
+            QCoreApplication::sendPostedEvents(); // the layout places the group shown
+            QVERIFY(dialog->grab().save(test::shotPath("options-" + page + ".png")));
+        }
+        // The sample shows a colour chosen on the grid.
+        QVERIFY(dialog->choisirPage("Couleurs/Php"));
+        auto *se = get<QsciScintilla>("se");
+        QCOMPARE(test::pixelsOfColour(se->grab().toImage(), QColor(255, 0, 0), 60), 0);
+        selectElement("Nombre");
+        auto *grid = get<ColourGrid>("couleur");
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(9).center());
+        const QImage shown = se->grab().toImage();
+        shown.save(test::shotPath("options-sample.png"));
+        QVERIFY(test::pixelsOfColour(shown, QColor(255, 0, 0), 60) > 10);
+        QVERIFY(dialog->grab().save(test::shotPath("options-Couleurs.png")));
     }
 
     void fileWithoutComment()
