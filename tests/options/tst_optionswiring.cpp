@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace tavrel;
@@ -57,6 +58,11 @@ private slots:
         QTimer::singleShot(0, this, [&] {
             auto *dialog = w.findChild<OptionsDialog *>("Form6");
             QVERIFY(dialog && dialog->isVisible());
+            // A failed check still ends the dialog, so the test reports instead of waiting.
+            const auto closeAnyway = qScopeGuard([dialog] {
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
             QVERIFY(dialog->choisirPage("Couleurs/Asp"));
             auto *list = dialog->findChild<QListWidget *>("element");
             list->setCurrentItem(list->findItems("Commentaire", Qt::MatchExactly).first());
