@@ -18,6 +18,7 @@
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
 #include "printing/printingfeature.h"
+#include "options/optionsfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -55,6 +56,7 @@ void MainWindow::installFeatures()
     auto *ftp = new FtpFeature;
     install(ftp);
     install(new WebImportFeature);
+    install(new OptionsFeature);
 
     if (auto *projects = m_services.get<explorer::ProjectPanel>())
         connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);
