@@ -4,6 +4,7 @@
 
 #include "dialogdriver.h"
 #include "scriptedprompter.h"
+#include "shots.h"
 #include "testenv.h"
 
 #include "app/mainwindow.h"
@@ -318,6 +319,7 @@ private slots:
         QCOMPARE(QColor(shown.pixel(10, 40)), QColor(Qt::cyan));
         QCOMPARE(QColor(shown.pixel(60, 20)), QColor(Qt::cyan));
         QVERIFY(QColor(shown.pixel(5, 5)).lightness() > 240);
+        QVERIFY(m_form->grab().save(test::shotPath(QStringLiteral("imagemap.png"))));
 
         // Up and to the left, with a target: the same corners.
         answerArea(QStringLiteral("b.htm"), QStringLiteral("B"), QStringLiteral("_blank"));
