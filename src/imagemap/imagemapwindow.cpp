@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -240,10 +241,10 @@ void ImageMapWindow::buildToolBar()
     connect(m_showBar, &QAction::toggled, m_barre, &QWidget::setVisible);
 }
 
-QString ImageMapWindow::previewFile()
+ImageMapWindow::~ImageMapWindow()
 {
-    const QString folder = PreviewFiles::privateFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("map.htm");
+    if (!m_previewWritten.isEmpty())
+        QFile::remove(m_previewWritten);
 }
 
 void ImageMapWindow::newMap()
@@ -359,6 +360,7 @@ bool ImageMapWindow::preview()
         m_prompter->warning(QStringLiteral("Impossible d'écrire l'aperçu %1 : %2").arg(file, written.reason));
         return false;
     }
+    m_previewWritten = file;
     if (!platform::openWithDefaultHandler(QUrl::fromLocalFile(file))) {
         m_prompter->warning(QStringLiteral("Impossible d'ouvrir l'aperçu %1 dans le navigateur.").arg(file));
         return false;

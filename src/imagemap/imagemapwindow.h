@@ -41,11 +41,10 @@ public:
     using Inserter = std::function<bool(const QString &)>;
 
     ImageMapWindow(Prompter *prompter, Inserter insert, QWidget *parent = nullptr);
+    // The preview page written in this run goes with the window.
+    ~ImageMapWindow() override;
 
     const MapModel &model() const { return m_model; }
-    // The preview page's file in the private folder.
-    static QString previewFile();
-
     // The commands, also reachable from the menus and the tool bar.
     void newMap();
     bool savePage();
@@ -73,6 +72,7 @@ private:
     Inserter m_insert;
     MapModel m_model;
     bool m_centred = false;
+    QString m_previewWritten;
 
     MapNameDialog *m_nameDialog;
     AreaDialog *m_areaDialog;

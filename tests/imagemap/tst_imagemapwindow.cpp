@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <utility>
 
 using namespace tavrel;
 
@@ -58,14 +60,50 @@ void whenModal(std::function<void(QWidget *)> answer, const QString &name)
     timer->start();
 }
 
+// Checks made inside a modal dialog, which must be answered whatever they
+// find; cleanup() reports them.
+QStringList &problems()
+{
+    static QStringList list;
+    return list;
+}
+
+void expect(bool ok, const char *what)
+{
+    if (!ok)
+        problems() << QLatin1String(what);
+}
+
 void answerArea(const QString &lien, const QString &alt, const QString &cible, bool ok = true)
 {
     whenModal([=](QWidget *d) {
+        // Each time the fields start empty, the link field focused.
+        expect(d->findChild<QLineEdit *>(QStringLiteral("lien"))->text().isEmpty(), "lien vide");
+        expect(d->findChild<QLineEdit *>(QStringLiteral("alt"))->text().isEmpty(), "alt vide");
+        expect(d->findChild<QComboBox *>(QStringLiteral("cible"))->currentText().isEmpty(), "cible vide");
+        expect(d->focusWidget() == d->findChild<QLineEdit *>(QStringLiteral("lien")), "focus sur lien");
         d->findChild<QLineEdit *>(QStringLiteral("lien"))->setText(lien);
         d->findChild<QLineEdit *>(QStringLiteral("alt"))->setText(alt);
         d->findChild<QComboBox *>(QStringLiteral("cible"))->setEditText(cible);
         d->findChild<QPushButton *>(ok ? QStringLiteral("ok") : QStringLiteral("annuler"))->click();
     }, QStringLiteral("Form38"));
+}
+
+// The picture dialog is reused: choosing a file there also drops the file
+// chosen the time before (a name typed without the keyboard focus would not).
+void answerPicture(const QString &path)
+{
+    whenModal([path](QWidget *w) {
+        auto *dialog = qobject_cast<QFileDialog *>(w);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    }, QStringLiteral("ouvrirImage"));
 }
 
 void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -141,7 +179,7 @@ class TestImageMapWindow : public QObject
     // "Nouveau..." with that picture and map name.
     void newMap(const QString &picture, const QString &name)
     {
-        test::answerFileDialog(picture);
+        answerPicture(picture);
         whenModal([name](QWidget *d) {
             d->findChild<QLineEdit *>(QStringLiteral("image"))->setText(name);
             d->findChild<QPushButton *>(QStringLiteral("ok"))->click();
@@ -182,11 +220,13 @@ private slots:
 
     void cleanup()
     {
+        const QStringList found = std::exchange(problems(), {});
         test::clearAnswers();
         delete m_main;
         delete m_documents;
         delete m_prompter;
         delete m_services;
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
     }
 
     void windowOnTopThatOnlyHides()
@@ -257,18 +297,19 @@ private slots:
     {
         open();
         const QString picture = jpeg(QStringLiteral("plan.jpg"), {200, 100});
-        test::answerFileDialog(picture);
+        answerPicture(picture);
         bool refused = false;
         whenModal([&refused, this](QWidget *d) {
             auto *image = d->findChild<QLineEdit *>(QStringLiteral("image"));
-            QVERIFY(image->text().isEmpty());
+            expect(image->text().isEmpty(), "image vide");
+            expect(d->focusWidget() == image, "focus sur image");
             d->findChild<QPushButton *>(QStringLiteral("ok"))->click();
             d->close();
             refused = d->isVisible() && m_prompter->messages
                                             == QStringList({"Veuillez entrer un nom d'image",
                                                             "Veuillez entrer un nom d'image"});
             image->setText(QStringLiteral("carte"));
-            d->close();
+            QTest::keyClick(image, Qt::Key_Return); // Enter acts as "Ok"
         }, QStringLiteral("Form37"));
         action("carteNouveau")->trigger();
         QVERIFY(refused);
@@ -290,12 +331,12 @@ private slots:
         open();
         newMap(jpeg(QStringLiteral("plan.jpg"), {200, 100}), QStringLiteral("carte"));
         const QStringList before = items(code());
-        test::answerFileDialog(QString());
+        answerPicture(QString());
         action("carteNouveau")->trigger();
         QCOMPARE(items(code()), before);
         const QString broken = test::sandboxRoot() + QStringLiteral("/images/faux.jpg");
         QVERIFY(test::writeFile(broken, "pas une image"));
-        test::answerFileDialog(broken);
+        answerPicture(broken);
         action("carteNouveau")->trigger();
         QCOMPARE(items(code()), before);
         QCOMPARE(m_prompter->messages.size(), 1);
@@ -362,6 +403,7 @@ private slots:
         // "Nouveau..." at 200 % shows the new picture at 100 %; 50 % then halves it.
         chooseZoom(QStringLiteral("200%"));
         newMap(jpeg(QStringLiteral("autre.jpg"), {300, 200}), QStringLiteral("b"));
+        QCOMPARE(child<QLabel>("etatFichier")->text(), QStringLiteral("autre.jpg"));
         QCOMPARE(child<QComboBox>("zoom")->currentText(), QStringLiteral("100%"));
         QCOMPARE(img()->size(), QSize(300, 200));
         QCOMPARE(code()->count(), 3);
@@ -457,6 +499,11 @@ private slots:
         QCOMPARE(m_documents->currentEditor()->text(), QStringLiteral("sel") + lines.join("\n") + "\n");
         QVERIFY(!m_form->isVisible());
         QVERIFY(m_prompter->messages.isEmpty());
+
+        // The preview page goes at the end, the saved page stays.
+        delete m_form;
+        QVERIFY(!QFileInfo::exists(preview));
+        QVERIFY(QFileInfo::exists(saved + QStringLiteral(".htm")));
     }
 
     void areaDialogBrowsesForTheLink()
@@ -466,19 +513,18 @@ private slots:
         const QString target = test::sandboxRoot() + QStringLiteral("/pages/cible.htm");
         QVERIFY(test::writeFile(target, "x"));
         whenModal([target](QWidget *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("Lien"));
+            expect(d->windowTitle() == QStringLiteral("Lien"), "titre Lien");
             auto *lien = d->findChild<QLineEdit *>(QStringLiteral("lien"));
-            QVERIFY(lien->text().isEmpty());
             lien->setText(QStringLiteral("vieux"));
             test::answerFileDialog(target);
             d->findChild<QToolButton *>(QStringLiteral("parcourir"))->click();
-            QCOMPARE(lien->text(), target);
+            expect(lien->text() == target, "chemin choisi dans lien");
             QStringList targets;
             auto *cible = d->findChild<QComboBox *>(QStringLiteral("cible"));
             for (int i = 0; i < cible->count(); ++i)
                 targets << cible->itemText(i);
-            QCOMPARE(targets, QStringList({"_blank", "_top", "_self", "_parent"}));
-            d->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+            expect(targets == QStringList({"_blank", "_top", "_self", "_parent"}), "cibles");
+            QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("alt")), Qt::Key_Return); // Enter acts as "Ok"
         }, QStringLiteral("Form38"));
         drag(img(), {10, 20}, {110, 70});
         QCOMPARE(code()->item(1)->text(), "<area alt=\"\" coords=\"10,20,110,70\" href=" + target + " >");
