@@ -13,6 +13,7 @@
 #include "generators/generatorsfeature.h"
 #include "search/searchfeature.h"
 #include "newfile/newfilefeature.h"
+#include "imagemap/imagemapfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -50,6 +51,7 @@ void MainWindow::installFeatures()
     install(preview);
     m_services.provide(preview);
     install(new GeneratorsFeature);
+    install(new ImageMapFeature);
     install(new explorer::ExplorerFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);

@@ -1,0 +1,50 @@
+#include "imagemap/mapchoices.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tavrel::imagemap {
+
+namespace {
+
+MapFilter filter(const QJsonValue &v)
+{
+    return {v[u"caption"].toString(), v[u"patterns"].toString(), v[u"extension"].toString()};
+}
+
+MapChoices load()
+{
+    QFile file(QStringLiteral(":/data/imagemap/imagemap.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Données intégrées absentes : %s", qPrintable(file.fileName()));
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
+    if (error.error != QJsonParseError::NoError)
+        qFatal("Données intégrées illisibles : %s", qPrintable(error.errorString()));
+    MapChoices c;
+    for (const QJsonValue &v : root.value(u"zoom").toArray())
+        c.zoom << v.toInt();
+    for (const QJsonValue &v : root.value(u"cibles").toArray())
+        c.cibles << v.toString();
+    c.filtreImage = filter(root.value(u"filtreImage"));
+    c.filtreLien = filter(root.value(u"filtreLien"));
+    c.filtrePage = filter(root.value(u"filtrePage"));
+    return c;
+}
+
+} // namespace
+
+const MapChoices &mapChoices()
+{
+    static const MapChoices choices = load();
+    return choices;
+}
+
+QString zoomCaption(int percent)
+{
+    return QString::number(percent) + QLatin1Char('%');
+}
+
+} // namespace tavrel::imagemap
