@@ -10,6 +10,7 @@
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
+#include "objects/objectsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -43,6 +44,7 @@ void MainWindow::installFeatures()
     install(preview);
     m_services.provide(preview);
     install(new GeneratorsFeature);
+    install(new objects::ObjectsFeature);
     install(new explorer::ExplorerFeature);
     auto *ftp = new FtpFeature;
     install(ftp);

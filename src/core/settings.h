@@ -63,6 +63,8 @@ inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
 inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
+// Object lists: the host of the PHP manual that the function lookup asks.
+inline constexpr Setting adresse_php{"adresse_php", SettingType::String, "https://www.php.net"};
 } // namespace setting
 
 class Settings : public QObject
