@@ -56,6 +56,7 @@ ObjectsPanel::ObjectsPanel(Prompter *prompter, Inserter inserter, PhpLookup look
     m_types->setObjectName(QStringLiteral("type"));
     m_types->setAccessibleName(QStringLiteral("Type de liste"));
     m_types->installEventFilter(this);
+    m_types->setMinimumHeight(1); // the splitter rule below, not the list's hint, keeps it readable
 
     auto *lower = new QWidget(m_splitter);
     auto *lowerLayout = new QVBoxLayout(lower);
@@ -93,7 +94,6 @@ ObjectsPanel::ObjectsPanel(Prompter *prompter, Inserter inserter, PhpLookup look
             m_tree->setAccessibleName(type.name);
             m_tree->setHeaderHidden(true);
             m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            m_tree->setExpandsOnDoubleClick(false);
             const QList<TreeNode> nodes = loadTree(type.tree);
             m_groups = groupNames(nodes);
             fillTree(nullptr, nodes);
@@ -140,7 +140,6 @@ ObjectsPanel::ObjectsPanel(Prompter *prompter, Inserter inserter, PhpLookup look
     m_splitter->addWidget(m_types);
     m_splitter->addWidget(lower);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({161, 300});
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
         if (m_types->height() <= 10) {
             QList<int> sizes = m_splitter->sizes();
@@ -315,6 +314,11 @@ bool ObjectsPanel::eventFilter(QObject *watched, QEvent *event)
 
 void ObjectsPanel::showEvent(QShowEvent *event)
 {
+    if (!m_sized) {
+        m_sized = true;
+        const int total = qMax(m_splitter->height(), 200) - m_splitter->handleWidth();
+        m_splitter->setSizes({161, qMax(1, total - 161)});
+    }
     refreshTypes();
     QWidget::showEvent(event);
 }

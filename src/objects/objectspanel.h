@@ -86,6 +86,7 @@ private:
     QHash<QWidget *, BuiltInType> m_typeOf;
     QHash<QString, QWidget *> m_controls; // built-in type name -> its control
     QStringList m_groups;
+    bool m_sized = false; // the type list's first height is set once the panel has its size
     ListEditor *m_editor;
 };
 
