@@ -14,6 +14,7 @@
 #include "search/searchfeature.h"
 #include "newfile/newfilefeature.h"
 #include "imagemap/imagemapfeature.h"
+#include "objects/objectsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -52,6 +53,7 @@ void MainWindow::installFeatures()
     m_services.provide(preview);
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
+    install(new objects::ObjectsFeature);
     install(new explorer::ExplorerFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);

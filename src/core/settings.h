@@ -67,6 +67,8 @@ inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "http
 // Update check: the version file, and the page that offers the newer version.
 inline constexpr Setting adresse_version{"adresse_version", SettingType::String, "https://tavrel.example/tv.txt"};
 inline constexpr Setting adresse_installateur{"adresse_installateur", SettingType::String, "https://tavrel.example/telechargement.php"};
+// Object lists: the host of the PHP manual that the function lookup asks.
+inline constexpr Setting adresse_php{"adresse_php", SettingType::String, "https://www.php.net"};
 } // namespace setting
 
 class Settings : public QObject
