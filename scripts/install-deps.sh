@@ -12,10 +12,9 @@ PACKAGES=(
   # runtime look
   fonts-liberation libqt6svg6
   # tests, screenshots and benchmarks
-  xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev
+  xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
   # packaging and its checks
   dpkg-dev desktop-file-utils appstream
-  xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
 )
 
 missing=()

@@ -11,16 +11,16 @@
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
-#include "search/searchfeature.h"
-#include "newfile/newfilefeature.h"
 #include "imagemap/imagemapfeature.h"
-#include "objects/objectsfeature.h"
-#include "workspace/previewcontroller.h"
-#include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
-#include "printing/printingfeature.h"
+#include "newfile/newfilefeature.h"
+#include "objects/objectsfeature.h"
 #include "options/optionsfeature.h"
+#include "printing/printingfeature.h"
+#include "search/searchfeature.h"
+#include "workspace/previewcontroller.h"
+#include "workspace/previewfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -51,9 +51,10 @@ void MainWindow::installFeatures()
     auto *preview = new PreviewFeature;
     install(preview);
     m_services.provide(preview);
+    install(new SearchFeature);
+    install(new objects::ObjectsFeature);
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
-    install(new objects::ObjectsFeature);
     install(new explorer::ExplorerFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);
@@ -62,10 +63,10 @@ void MainWindow::installFeatures()
     install(new WebImportFeature);
     install(new OptionsFeature);
 
+    // Between features.
     if (auto *projects = m_services.get<explorer::ProjectPanel>())
         connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);
-
-    // Between features: the explorer's "Envoyer le fichier via FTP..." sends its selection.
+    // The explorer's "Envoyer le fichier via FTP..." sends its selection.
     if (QAction *send = m_commands->find(QStringLiteral("EnvoyerlefichierviaFTP2"))) {
         send->setVisible(true);
         connect(send, &QAction::triggered, ftp, [this, ftp] {
@@ -73,7 +74,6 @@ void MainWindow::installFeatures()
                 ftp->sendFile(panel->selectedPath());
         });
     }
-    install(new SearchFeature);
 }
 
 bool MainWindow::openDocument(const QString &path)

@@ -172,7 +172,7 @@ bool MainWindow::Toutenregistrer1Click()
         if (!e || !e->isModified())
             continue;
         bringToFront(n);
-        SaveOutcome outcome = isUntitledName(m_documents->table().find(n)->path) ? saveAsDialog(n) : writeDocument(n, m_documents->table().find(n)->path);
+        SaveOutcome outcome = m_documents->isUntitled(n) ? saveAsDialog(n) : writeDocument(n, m_documents->path(n));
         if (outcome != SaveOutcome::Saved)
             all = false;
     }
@@ -246,7 +246,7 @@ void MainWindow::Toutfermer2Click()
         if (answer == QMessageBox::Cancel)
             break;
         if (answer == QMessageBox::Yes) {
-            const SaveOutcome outcome = isUntitledName(slot->path) ? saveAsDialog(n) : writeDocument(n, slot->path);
+            const SaveOutcome outcome = m_documents->isUntitled(n) ? saveAsDialog(n) : writeDocument(n, m_documents->path(n));
             if (outcome != SaveOutcome::Saved)
                 break; // the document stays open; so do the ones after it
             ChargerFichiersRecents();

@@ -43,7 +43,9 @@ QString DocumentManager::kind(int number) const
 
 bool DocumentManager::isUntitled(int number) const
 {
-    return contains(number) && isUntitledName(path(number));
+    // A page fetched from the web bears its address: it has no file yet either.
+    const QString p = path(number);
+    return contains(number) && (isUntitledName(p) || p.contains(QLatin1String("://")));
 }
 
 bool DocumentManager::isModified(int number) const
