@@ -13,6 +13,7 @@
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
+#include "recovery/recoveryfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -46,6 +47,7 @@ void MainWindow::installFeatures()
     install(new explorer::ExplorerFeature);
     auto *ftp = new FtpFeature;
     install(ftp);
+    install(new recovery::RecoveryFeature);
 
     if (auto *projects = m_services.get<explorer::ProjectPanel>())
         connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);

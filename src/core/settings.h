@@ -63,6 +63,10 @@ inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
 inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
+// Never losing work: recovery files, change detection, session restore.
+inline constexpr Setting Recuperation{"Recuperation", SettingType::Flag, "1"};
+inline constexpr Setting SurveillerFichiers{"SurveillerFichiers", SettingType::Flag, "1"};
+inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag, "0"};
 } // namespace setting
 
 class Settings : public QObject
