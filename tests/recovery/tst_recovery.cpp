@@ -8,6 +8,7 @@
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
 #include "recovery/changewatcher.h"
+#include "recovery/recoverydialog.h"
 #include "recovery/recoverykeeper.h"
 #include "recovery/recoveryfeature.h"
 #include "recovery/recoveryrows.h"
@@ -15,6 +16,8 @@
 #include "recovery/session.h"
 
 #include <QDir>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
 
@@ -444,6 +447,41 @@ private slots:
         documents->editor(numbers[1])->getCursorPosition(&line, &index);
         QCOMPARE(line, 2);
         Settings::writeFlag(setting::RestaurerSession, false);
+    }
+
+    void dialog_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("recuperer") << "recuperer" << "Récupérer" << int(RecoveryChoice::Recover);
+        QTest::newRow("ignorer") << "ignorer" << "Ignorer" << int(RecoveryChoice::Ignore);
+        QTest::newRow("supprimer") << "supprimer" << "Supprimer" << int(RecoveryChoice::Delete);
+    }
+    void dialog()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, caption);
+        QFETCH(int, choice);
+        RecoveryEntry e;
+        e.path = "/srv/site/index.php";
+        e.written = QDateTime(QDate(2026, 12, 14), QTime(18, 52), Qt::LocalTime);
+        e.utf8 = QByteArray(2048, 'a');
+        RecoveryDialog d({e});
+        QCOMPARE(d.objectName(), QStringLiteral("recuperation"));
+        auto *list = d.findChild<QTreeWidget *>("listeRecuperation");
+        QVERIFY(list);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(0), QStringLiteral("index.php"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("2,0 Ko"));
+        auto *b = d.findChild<QPushButton *>(button);
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+        QVERIFY(!b->accessibleName().isEmpty());
+        QCOMPARE(b->isDefault(), button == "recuperer");
+        b->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(int(d.choice()), choice);
     }
 
     void sessionFormat()
