@@ -21,6 +21,8 @@
 #include "search/searchfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
+#include "network/ftpfeature.h"
+#include "recovery/recoveryfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -61,6 +63,7 @@ void MainWindow::installFeatures()
     auto *ftp = new FtpFeature;
     install(ftp);
     install(new WebImportFeature);
+    install(new recovery::RecoveryFeature);
     install(new OptionsFeature);
 
     // Between features.

@@ -201,6 +201,7 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
     AppliquerReglages();
     MettreAJourTitre();
     editor->setModified(false);
+    m_documents->notifyFileSynced(m_documents->current(), path);
     refreshCaretPanels();
     return true;
 }

@@ -77,6 +77,8 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
     Editor *editor = editeur(number);
     if (!editor)
         return SaveOutcome::Failed;
+    if (!m_documents->mayOverwrite(number, path))
+        return SaveOutcome::Cancelled;
     SaveResult r = saveTextFile(path, editor->textBytes(), editor->format());
     if (r.status == SaveResult::Unencodable) {
         const EncodeResult probe = encodeFromUtf8(editor->textBytes(), editor->format());
@@ -102,6 +104,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
         return SaveOutcome::Failed;
     }
     editor->setModified(false);
+    m_documents->notifyFileSynced(number, path);
     return SaveOutcome::Saved;
 }
 

@@ -69,6 +69,10 @@ inline constexpr Setting adresse_version{"adresse_version", SettingType::String,
 inline constexpr Setting adresse_installateur{"adresse_installateur", SettingType::String, "https://tavrel.example/telechargement.php"};
 // Object lists: the host of the PHP manual that the function lookup asks.
 inline constexpr Setting adresse_php{"adresse_php", SettingType::String, "https://www.php.net"};
+// Never losing work: recovery files, change detection, session restore.
+inline constexpr Setting Recuperation{"Recuperation", SettingType::Flag, "1"};
+inline constexpr Setting SurveillerFichiers{"SurveillerFichiers", SettingType::Flag, "1"};
+inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag, "0"};
 } // namespace setting
 
 class Settings : public QObject

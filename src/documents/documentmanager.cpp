@@ -173,7 +173,9 @@ bool DocumentManager::openBare(const QString &path)
     auto *e = new Editor;
     if (r.status == LoadResult::Ok)
         e->loadText(r.utf8, r.format);
-    adopt(m_table.nombreDocuments(), e, QFileInfo(path).absoluteFilePath());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    adopt(m_table.nombreDocuments(), e, absolute);
+    notifyFileSynced(m_table.nombreDocuments(), absolute);
     return true;
 }
 
@@ -192,11 +194,14 @@ bool DocumentManager::saveBare(int number)
 {
     if (isUntitled(number))
         return false;
+    if (!mayOverwrite(number, path(number)))
+        return false;
     Editor *e = editor(number);
     const SaveResult r = saveTextFile(path(number), e->textBytes(), e->format());
     if (r.status != SaveResult::Ok)
         return false;
     e->setModified(false);
+    notifyFileSynced(number, path(number));
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace tavrel {
 
 class Editor;
@@ -80,6 +82,13 @@ public:
     void remove(int number);
     // Re-reads the kind (after a rename, or when the kinds change).
     void refreshKind(int number);
+    // The document's text was just read from or written to `path`.
+    void notifyFileSynced(int number, const QString &path) { emit fileSynced(number, path); }
+    // Asked before a save writes over `path`; false stops the save (the
+    // guard has asked the user). Without a guard every save goes ahead.
+    using SaveGuard = std::function<bool(int number, const QString &path)>;
+    void setSaveGuard(SaveGuard guard) { m_saveGuard = std::move(guard); }
+    bool mayOverwrite(int number, const QString &path) const { return !m_saveGuard || m_saveGuard(number, path); }
 
 signals:
     void documentAdded(int number);
@@ -90,6 +99,8 @@ signals:
     // Still in the table: the last moment to take what hangs on its tabs.
     void documentClosing(int number);
     void documentClosed(int number);
+    // The text now matches the file at `path` (opened, reloaded or saved).
+    void fileSynced(int number, const QString &path);
 
 private:
     bool openBare(const QString &path);
@@ -99,6 +110,7 @@ private:
     DocumentTable m_table;
     int m_current = 0;
     DocumentHost *m_host = nullptr;
+    SaveGuard m_saveGuard;
 };
 
 } // namespace tavrel
