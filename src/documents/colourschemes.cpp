@@ -332,6 +332,25 @@ bool saveColourScheme(const QsciLexer *lexer, const ColourScheme &scheme, const 
     return saved;
 }
 
+namespace {
+
+// Scintilla's hypertext styles for VBScript in <% %>: 81 default, 82 comment,
+// 83 number, 84 keyword, 85 string, 86 identifier, 87 unclosed string.
+const ColourScheme &aspPageScheme()
+{
+    static const ColourScheme scheme = {QStringLiteral("Asp"), QStringLiteral("Asp.ctv"), Highlighter::Asp,
+                                        {{QStringLiteral("Comment"), {82}},
+                                         {QStringLiteral("Identifier"), {86}},
+                                         {QStringLiteral("Reserved word"), {84}},
+                                         {QStringLiteral("Number"), {83}},
+                                         {QStringLiteral("Space"), {}},
+                                         {QStringLiteral("String"), {85, 87}},
+                                         {QStringLiteral("Symbol"), {}}}};
+    return scheme;
+}
+
+} // namespace
+
 QStringList ChargerCouleurs(Highlighters &highlighters)
 {
     ensureColourFolder();
@@ -346,6 +365,10 @@ QStringList ChargerCouleurs(Highlighters &highlighters)
         if (scheme.highlighter == Highlighter::Html)
             for (Highlighter page : {Highlighter::Asp, Highlighter::Jsp})
                 loadColourScheme(highlighters.lexer(page), scheme, file, nullptr);
+        // The VBScript of ASP pages takes the "Asp" colours, in the page
+        // lexer's own styles for server script.
+        if (scheme.highlighter == Highlighter::Vbs)
+            loadColourScheme(highlighters.lexer(Highlighter::Asp), aspPageScheme(), file, nullptr);
     }
     return errors;
 }

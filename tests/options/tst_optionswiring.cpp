@@ -50,7 +50,8 @@ private slots:
         QVERIFY(w.NouveauDocument("Sans Titre.asp", "<% ' commentaire\n%>", QString()));
         Editor *editor = w.editeurCourant();
         QsciLexer *vbs = w.highlighters()->lexer(Highlighter::Vbs);
-        QCOMPARE(editor->lexer(), vbs);
+        // An ASP page: HTML with VBScript sections, whose colours are the "Asp" ones.
+        QCOMPARE(editor->lexer(), w.highlighters()->lexer(Highlighter::Asp));
         const ColourAttribute &comment = *findAttribute(*colourSchemeForLanguage("Asp"), "Comment");
         QVERIFY(attributeStyle(vbs, comment).foreground != QColor(255, 0, 0));
 
@@ -88,7 +89,7 @@ private slots:
 
         // After the dialog: the window's highlighter, and so the document, shows the new colour.
         QCOMPARE(attributeStyle(vbs, comment).foreground, QColor(255, 0, 0));
-        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 1UL), 0x0000FFL);
+        QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, 82UL), 0x0000FFL); // VBScript comment in <% %>
     }
 };
 
