@@ -57,6 +57,10 @@ int main(int argc, char *argv[])
                 window.ReprendreFichierInstance(path);
         });
         window.show();
+        // Without a window manager nobody else makes the new window the active
+        // one, and its shortcuts would not answer until a click.
+        window.raise();
+        window.activateWindow();
         for (const QString &file : files.mid(1))
             window.ReprendreFichierInstance(QFileInfo(file).absoluteFilePath());
         instance.startDelivery();

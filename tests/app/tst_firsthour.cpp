@@ -135,6 +135,18 @@ private slots:
         QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()).left(1), QStringLiteral("k"));
     }
 
+    // Open a file, type at once, Ctrl+S: the keys reach the editor and the file.
+    void typeThenSaveWithTheKeyboard()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir.filePath("page.asp"), "<html>\n<% Dim x %>\n</html>\n");
+        auto w = openWindow(path);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(test::readFile(path), QByteArray("abc<html>\n<% Dim x %>\n</html>\n"));
+    }
+
     // A project given at start, dropped or handed over opens as the project.
     void projectsOpenAsProjects_data()
     {
