@@ -72,6 +72,12 @@ void calmColours(QsciLexer *lexer)
             paper = QColor(0xFF, 0xF8, 0xE1);
             lexer->setPaper(paper, style);
         }
+        // Embedded regions are a light tint of the page, not a loud block.
+        if (paper != page && paper.hsvSaturationF() > 0.4) {
+            const auto mix = [](int a, int b) { return (a + 4 * b) / 5; };
+            paper = QColor(mix(paper.red(), page.red()), mix(paper.green(), page.green()), mix(paper.blue(), page.blue()));
+            lexer->setPaper(paper, style);
+        }
         // A band that stops where each line's text stops reads as a patchwork.
         if (paper != page)
             lexer->setEolFill(true, style);

@@ -99,8 +99,12 @@ private slots:
                 const double ratio = contrastRatio(lexer->color(style), lexer->paper(style));
                 QVERIFY2(ratio >= 4.5, qPrintable(QString("%1 style %2 (%3): %4").arg(lexer->objectName()).arg(style)
                                                       .arg(lexer->description(style)).arg(ratio)));
-                if (lexer->paper(style) != lexer->defaultPaper())
+                if (lexer->paper(style) != lexer->defaultPaper()) {
                     QVERIFY2(lexer->eolFill(style), qPrintable(QString("%1 style %2").arg(lexer->objectName()).arg(style)));
+                    // A tint, not a block.
+                    QVERIFY2(lexer->paper(style).hsvSaturationF() <= 0.4,
+                             qPrintable(QString("%1 style %2").arg(lexer->objectName()).arg(style)));
+                }
             }
         }
     }
