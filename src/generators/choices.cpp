@@ -1,5 +1,7 @@
 #include "generators/choices.h"
 
+#include "core/builtindata.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,23 +11,11 @@ namespace tavrel::choices {
 
 namespace {
 
-QStringList strings(const QJsonValue &value)
-{
-    QStringList out;
-    for (const QJsonValue &v : value.toArray())
-        out << v.toString();
-    return out;
-}
+QStringList strings(const QJsonValue &value) { return jsonStrings(value); }
 
 GeneratorChoices load()
 {
-    QFile file(QStringLiteral(":/data/generators/choices.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("Données intégrées absentes : %s", qPrintable(file.fileName()));
-    QJsonParseError error;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
-    if (error.error != QJsonParseError::NoError)
-        qFatal("Données intégrées illisibles : %s", qPrintable(error.errorString()));
+    const QJsonObject root = builtInJson(QStringLiteral(":/data/generators/choices.json"));
     GeneratorChoices c;
     for (const QJsonValue &v : root.value(u"filtreImages").toArray())
         c.filtreImages.append({v[u"caption"].toString(), v[u"patterns"].toString()});

@@ -1,5 +1,7 @@
 #include "imagemap/mapchoices.h"
 
+#include "core/builtindata.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,13 +18,7 @@ MapFilter filter(const QJsonValue &v)
 
 MapChoices load()
 {
-    QFile file(QStringLiteral(":/data/imagemap/imagemap.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("Données intégrées absentes : %s", qPrintable(file.fileName()));
-    QJsonParseError error;
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll(), &error).object();
-    if (error.error != QJsonParseError::NoError)
-        qFatal("Données intégrées illisibles : %s", qPrintable(error.errorString()));
+    const QJsonObject root = builtInJson(QStringLiteral(":/data/imagemap/imagemap.json"));
     MapChoices c;
     for (const QJsonValue &v : root.value(u"zoom").toArray())
         c.zoom << v.toInt();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include "core/builtindata.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
@@ -22,19 +24,11 @@ namespace tavrel::options {
 
 namespace {
 
-QStringList strings(const QJsonValue &v)
-{
-    QStringList list;
-    for (const QJsonValue &s : v.toArray())
-        list << s.toString();
-    return list;
-}
+QStringList strings(const QJsonValue &v) { return jsonStrings(v); }
 
 OptionsData readOptionsData()
 {
-    QFile file(QStringLiteral(":/data/options/options.json"));
-    file.open(QIODevice::ReadOnly);
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = builtInJson(QStringLiteral(":/data/options/options.json"));
     OptionsData d;
     d.fontSizes = strings(root.value(QStringLiteral("fontSizes")));
     d.tabWidths = strings(root.value(QStringLiteral("tabWidths")));
