@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QMenu>
 
+#include <dlfcn.h>
+
 namespace tavrel {
 
 Editor::Editor(QWidget *parent)
@@ -205,3 +207,45 @@ void Editor::dropEvent(QDropEvent *event)
     QsciScintilla::dropEvent(event);
 }
 } // namespace tavrel
+
+// QScintilla's accessibility glue turns the byte position of every insertion
+// and deletion, and the caret's on every UI update once the editor has an
+// accessible interface, into a character offset with SCI_COUNTCHARACTERS from
+// position 0: a scan of the whole text before the caret, whether or not a
+// screen reader listens. A key typed at the end of 50 MB cost 0.4 s.
+// The library reaches SendScintilla through the dynamic linker, so this
+// definition in the program takes its place: a count from the start of a UTF-8
+// document begins at its line's entry in Scintilla's UTF-32 line index (built
+// once, on the first long count, then kept up to date by Scintilla) and scans
+// only the rest of that line. The result is the same number; every other
+// message goes straight to QScintilla's own function.
+namespace {
+using SendFunction = long (*)(const QsciScintillaBase *, unsigned int, unsigned long, long);
+
+SendFunction qsciSend()
+{
+    static const auto original
+        = reinterpret_cast<SendFunction>(dlsym(RTLD_NEXT, "_ZNK17QsciScintillaBase13SendScintillaEjml"));
+    if (!original)
+        qFatal("QsciScintillaBase::SendScintilla introuvable");
+    return original;
+}
+
+// Shorter counts are cheaper to scan than to look up.
+constexpr long directCountLimit = 64 * 1024;
+} // namespace
+
+long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const
+{
+    const SendFunction send = qsciSend();
+    if (msg != SCI_COUNTCHARACTERS || wParam != 0 || lParam <= directCountLimit
+        || send(this, SCI_GETCODEPAGE, 0, 0) != SC_CP_UTF8)
+        return send(this, msg, wParam, lParam);
+    if (!(send(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32))
+        send(this, SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32, 0);
+    const long end = qMin(lParam, send(this, SCI_GETLENGTH, 0, 0));
+    const long line = send(this, SCI_LINEFROMPOSITION, static_cast<unsigned long>(end), 0);
+    const long lineStart = send(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
+    return send(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32)
+           + send(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), end);
+}
