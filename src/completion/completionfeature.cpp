@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace tavrel {
 
@@ -63,6 +64,19 @@ bool inScriptStyle(QsciScintilla *e, long position)
         return false;
     send(e, QsciScintillaBase::SCI_COLOURISE, 0, position + 1);
     return send(e, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)) >= firstScriptStyle;
+}
+
+// A user list filters on what is typed after the place it opened at: opened
+// at the start of the prefix already typed, it keeps filtering on the whole word.
+void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
+{
+    const long caret = caretOf(e);
+    const long start = caret - long(prefix.toUtf8().size());
+    if (start != caret)
+        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start));
+    e->showUserList(CompletionFeature::listId, words);
+    if (start != caret)
+        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
 }
 
 bool opensOn(const Proposal &p, int character)
@@ -153,9 +167,13 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
             return;
         editor->cancelList();
     }
-    const Proposal p = completion::proposalsFor(kind, before, lengthOf(editor) <= scanLimit ? editor->text() : QString());
+    Proposal p = completion::proposalsFor(kind, before);
+    // The document's own words only when a word list is about to open.
+    if (p.kind == Proposal::Word && opensOn(Proposal{{QString()}, p.prefixLength, p.kind}, character)
+        && lengthOf(editor) <= scanLimit)
+        p = completion::proposalsFor(kind, before, editor->text());
     if (opensOn(p, character))
-        editor->showUserList(listId, p.words);
+        showList(editor, p.words, before.right(p.prefixLength));
 }
 
 void CompletionFeature::onListChosen(int number, Editor *editor, const QString &word)
@@ -175,6 +193,20 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
         const long end = caretOf(editor);
         send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(end - accepted.caretBack));
     }
+    if (p.kind == Proposal::Property) {
+        // A property is followed by its values; the list opens once this one has closed.
+        QPointer<Editor> guarded(editor);
+        QMetaObject::invokeMethod(
+            this, [this, guarded, number] {
+                if (!guarded || guarded->isListActive())
+                    return;
+                const Proposal values =
+                    completion::proposalsFor(m_documents->kind(number), textBetween(guarded, 0, caretOf(guarded)));
+                if (values.kind == Proposal::Value && !values.isEmpty())
+                    showList(guarded, values.words, QString());
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CompletionFeature::closeTag(Editor *editor, long position, const QString &closing)
@@ -193,8 +225,12 @@ void CompletionFeature::markPartner(Editor *editor)
     send(editor, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
     if (length > scanLimit)
         return;
-    const QString text = editor->text();
     const long caret = caretOf(editor);
+    // Most caret moves are not in a tag name: a look at the line before the caret settles it.
+    static const QRegularExpression nameBefore(QStringLiteral("</?(?:[A-Za-z][A-Za-z0-9_:.-]*)?$"));
+    if (!nameBefore.match(textBetween(editor, std::max(0L, caret - 200), caret)).hasMatch())
+        return;
+    const QString text = editor->text();
     const int index = int(textBetween(editor, 0, caret).size());
     const auto pair = completion::partnerTag(text, index);
     if (!pair)

@@ -349,7 +349,7 @@ Proposal markupProposal(const QString &kind, const QString &before, const QStrin
         static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|'[^']*'"));
         QString attributes = m.captured(2);
         attributes.remove(quoted);
-        if (attributes.contains(u'"') || attributes.contains(u'\''))
+        if (attributes.contains(u'"') || attributes.contains(u'\'') || attributes.contains(u'>'))
             return {};
         static const QRegularExpression attributeAtEnd(QStringLiteral("(?:^|\\s)([A-Za-z0-9_:-]*)$"));
         const auto a = attributeAtEnd.match(attributes);

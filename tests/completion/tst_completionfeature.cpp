@@ -153,6 +153,32 @@ private slots:
         open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { display"));
         type(QStringLiteral(":"));
         QVERIFY(editor()->isListActive());
+        type(QStringLiteral(" fl"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("p { display: flex"));
+    }
+
+    void cssPropertyThenValues()
+    {
+        open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { "));
+        type(QStringLiteral("text-al"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), QStringLiteral("p { text-align: "));
+        QVERIFY(editor()->isListActive());
+        type(QStringLiteral("ce"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("p { text-align: center"));
+    }
+
+    void wordListWithDocumentWords()
+    {
+        open(QStringLiteral("Sans Titre.js"), QStringLiteral("var compteurTotal = 0;\n"));
+        type(QStringLiteral("com"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("var compteurTotal = 0;\ncompteurTotal"));
     }
 
     void completionSwitchedOff()

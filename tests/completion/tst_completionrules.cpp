@@ -30,6 +30,7 @@ private slots:
         QTest::newRow("second attribute") << "Html" << "<img src=\"a b.png\" a" << "" << QStringList{"accesskey", "alt"} << 1;
         QTest::newRow("inside a value") << "Html" << "<a href=\"x " << "" << none << 0;
         QTest::newRow("text content") << "Html" << "<p>deux mots " << "" << none << 0;
+        QTest::newRow("text after attributes") << "Html" << "<p class=\"a\">deux mots " << "" << none << 0;
         QTest::newRow("less than in text") << "Html" << "<p>a < b" << "" << none << 0;
         QTest::newRow("closing innermost") << "Html" << "<div><p><b>gras</b> texte </" << "" << QStringList{"p"} << 0;
         QTest::newRow("closing typed prefix") << "Html" << "<ul><li>un</l" << "" << QStringList{"li"} << 1;
