@@ -111,7 +111,7 @@ void CompletionFeature::install(FeatureContext &context)
                                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J),
                                                   "Aller à la balise associée"});
     connect(jump, &QAction::triggered, this, &CompletionFeature::AllerBaliseAssociee);
-    if (QMenu *menu = context.commands->menu(QStringLiteral("Recherche1")))
+    if (QMenu *menu = context.commands->menu(QStringLiteral("Html1")))
         menu->addAction(jump);
 }
 

@@ -53,7 +53,7 @@ private slots:
         m_window = new QWidget;
         m_commands = new CommandTable(m_window);
         auto *menu = new QMenu(m_window);
-        menu->setObjectName(QStringLiteral("Recherche1"));
+        menu->setObjectName(QStringLiteral("Html1"));
         m_commands->registerMenu(menu);
         m_documents = new DocumentManager;
         m_prompter = new test::ScriptedPrompter;
@@ -208,7 +208,7 @@ private slots:
         QAction *jump = m_commands->find(QStringLiteral("AllerBaliseAssociee"));
         QVERIFY(jump);
         QCOMPARE(jump->text(), QStringLiteral("Aller à la balise associée"));
-        QVERIFY(m_commands->menu(QStringLiteral("Recherche1"))->actions().contains(jump));
+        QVERIFY(m_commands->menu(QStringLiteral("Html1"))->actions().contains(jump));
         jump->trigger();
         QCoreApplication::processEvents();
         QCOMPARE(caret(), partner + 2);
