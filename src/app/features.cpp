@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "completion/completionfeature.h"
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
@@ -64,6 +65,7 @@ void MainWindow::installFeatures()
     install(ftp);
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
+    install(new CompletionFeature);
     install(new OptionsFeature);
 
     // Between features.

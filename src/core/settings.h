@@ -73,6 +73,9 @@ inline constexpr Setting adresse_php{"adresse_php", SettingType::String, "https:
 inline constexpr Setting Recuperation{"Recuperation", SettingType::Flag, "1"};
 inline constexpr Setting SurveillerFichiers{"SurveillerFichiers", SettingType::Flag, "1"};
 inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag, "0"};
+// Typing aids: completion lists and closing tags added after ">".
+inline constexpr Setting completion{"completion", SettingType::Flag, "1"};
+inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag, "1"};
 } // namespace setting
 
 class Settings : public QObject

@@ -1,0 +1,258 @@
+#include "completion/completionfeature.h"
+
+#include "completion/completionrules.h"
+#include "core/commandtable.h"
+#include "core/settings.h"
+#include "documents/documentmanager.h"
+#include "documents/editor.h"
+#include "editing/insertion.h"
+
+#include <Qsci/qscilexerhtml.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace tavrel {
+
+namespace {
+
+using completion::Proposal;
+
+// Larger documents are not scanned on every caret move.
+constexpr long scanLimit = 2 * 1024 * 1024;
+
+// Styles of the hypertext lexer from this number on belong to embedded
+// scripts (JavaScript, VBScript, Python, PHP).
+constexpr int firstScriptStyle = 40;
+
+long send(QsciScintilla *e, unsigned int message, unsigned long w = 0, long l = 0)
+{
+    return e->SendScintilla(message, w, l);
+}
+
+long caretOf(QsciScintilla *e)
+{
+    return send(e, QsciScintillaBase::SCI_GETCURRENTPOS);
+}
+
+QString textBetween(QsciScintilla *e, long from, long to)
+{
+    // bytes() carries the terminating NUL of the range it asked for.
+    QByteArray range = e->bytes(int(from), int(to));
+    if (range.endsWith('\0'))
+        range.chop(1);
+    return QString::fromUtf8(range);
+}
+
+long lengthOf(QsciScintilla *e)
+{
+    return send(e, QsciScintillaBase::SCI_GETLENGTH);
+}
+
+// Byte position in the editor of a character index of `text` (the editor's text).
+long bytePosition(const QString &text, int index)
+{
+    return long(QStringView(text).left(index).toUtf8().size());
+}
+
+// Whether the hypertext lexer puts this position in a script region.
+bool inScriptStyle(QsciScintilla *e, long position)
+{
+    if (!qobject_cast<QsciLexerHTML *>(e->lexer()))
+        return false;
+    send(e, QsciScintillaBase::SCI_COLOURISE, 0, position + 1);
+    return send(e, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)) >= firstScriptStyle;
+}
+
+// A user list filters on what is typed after the place it opened at: opened
+// at the start of the prefix already typed, it keeps filtering on the whole word.
+void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
+{
+    const long caret = caretOf(e);
+    const long start = caret - long(prefix.toUtf8().size());
+    if (start != caret)
+        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start));
+    e->showUserList(CompletionFeature::listId, words);
+    if (start != caret)
+        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+}
+
+bool opensOn(const Proposal &p, int character)
+{
+    if (p.isEmpty())
+        return false;
+    switch (character) {
+    case '<':
+        return p.kind == Proposal::Element;
+    case '/':
+        return p.kind == Proposal::ClosingTag;
+    case ' ':
+        return p.kind == Proposal::Attribute;
+    case ':':
+        return p.kind == Proposal::Value;
+    default:
+        break;
+    }
+    return p.prefixLength == (p.kind == Proposal::Word ? 3 : 1);
+}
+
+} // namespace
+
+void CompletionFeature::install(FeatureContext &context)
+{
+    m_documents = context.documents;
+    connect(m_documents, &DocumentManager::documentAdded, this, &CompletionFeature::attach);
+    for (int number : m_documents->numbers())
+        attach(number);
+
+    QAction *jump = context.commands->add(Command{"AllerBaliseAssociee", "Aller à la balise associée",
+                                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J),
+                                                  "Aller à la balise associée"});
+    connect(jump, &QAction::triggered, this, &CompletionFeature::AllerBaliseAssociee);
+    if (QMenu *menu = context.commands->menu(QStringLiteral("Html1")))
+        menu->addAction(jump);
+}
+
+void CompletionFeature::attach(int number)
+{
+    Editor *editor = m_documents->editor(number);
+    if (!editor)
+        return;
+    send(editor, QsciScintillaBase::SCI_INDICSETSTYLE, partnerIndicator, QsciScintillaBase::INDIC_ROUNDBOX);
+    send(editor, QsciScintillaBase::SCI_INDICSETFORE, partnerIndicator, 0x00a0ff);
+    send(editor, QsciScintillaBase::SCI_INDICSETALPHA, partnerIndicator, 80);
+    send(editor, QsciScintillaBase::SCI_INDICSETUNDER, partnerIndicator, 1);
+    connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
+            [this, number, editor](int character) { onCharAdded(number, editor, character); });
+    connect(editor, &QsciScintilla::userListActivated, this, [this, number, editor](int id, const QString &word) {
+        if (id == listId)
+            onListChosen(number, editor, word);
+    });
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] { markPartner(editor); });
+    connect(editor, &QsciScintilla::textChanged, this, [this, editor] { markPartner(editor); });
+}
+
+void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
+{
+    const QString kind = m_documents->kind(number);
+    const long caret = caretOf(editor);
+    if (caret > scanLimit)
+        return;
+    const QString before = textBetween(editor, 0, caret);
+
+    if (character == '>' && Settings::flag(setting::fermeturebalises)) {
+        const QString after = textBetween(editor, caret, std::min(lengthOf(editor), caret + 256));
+        if (const auto closing = completion::closingTagFor(kind, before, after);
+            closing && !inScriptStyle(editor, caret - 1)) {
+            // After the keystroke's own undo step, so that undo takes the closing tag alone.
+            QPointer<Editor> guarded(editor);
+            const QString text = *closing;
+            QMetaObject::invokeMethod(
+                this, [this, guarded, caret, text] {
+                    if (guarded)
+                        closeTag(guarded, caret, text);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+
+    if (!Settings::flag(setting::completion))
+        return;
+    if (editor->isListActive()) {
+        // "/" after "<", a space after a name, ":" after a property start another list.
+        if (character != '/' && character != ' ' && character != ':' && character != '<')
+            return;
+        editor->cancelList();
+    }
+    Proposal p = completion::proposalsFor(kind, before);
+    // The document's own words only when a word list is about to open.
+    if (p.kind == Proposal::Word && opensOn(Proposal{{QString()}, p.prefixLength, p.kind}, character)
+        && lengthOf(editor) <= scanLimit)
+        p = completion::proposalsFor(kind, before, editor->text());
+    if (opensOn(p, character))
+        showList(editor, p.words, before.right(p.prefixLength));
+}
+
+void CompletionFeature::onListChosen(int number, Editor *editor, const QString &word)
+{
+    const long caret = caretOf(editor);
+    const QString before = textBetween(editor, 0, caret);
+    const Proposal p = completion::proposalsFor(m_documents->kind(number), before);
+    const QString prefix = before.right(p.prefixLength);
+    const long start = caret - long(prefix.toUtf8().size());
+    const completion::Acceptance accepted = completion::acceptedText(p.kind, word);
+    // The typed prefix may differ in case from the word: it is replaced, in the same undo step.
+    editor->beginUndoAction();
+    send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), caret - start);
+    InsererTexte(editor, accepted.text);
+    editor->endUndoAction();
+    if (accepted.caretBack > 0) {
+        const long end = caretOf(editor);
+        send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(end - accepted.caretBack));
+    }
+    if (p.kind == Proposal::Property) {
+        // A property is followed by its values; the list opens once this one has closed.
+        QPointer<Editor> guarded(editor);
+        QMetaObject::invokeMethod(
+            this, [this, guarded, number] {
+                if (!guarded || guarded->isListActive())
+                    return;
+                const Proposal values =
+                    completion::proposalsFor(m_documents->kind(number), textBetween(guarded, 0, caretOf(guarded)));
+                if (values.kind == Proposal::Value && !values.isEmpty())
+                    showList(guarded, values.words, QString());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CompletionFeature::closeTag(Editor *editor, long position, const QString &closing)
+{
+    // The user may have typed on since the ">".
+    if (caretOf(editor) != position || send(editor, QsciScintillaBase::SCI_GETCHARAT, position - 1) != '>')
+        return;
+    InsererTexte(editor, closing);
+    send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+void CompletionFeature::markPartner(Editor *editor)
+{
+    const long length = lengthOf(editor);
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, partnerIndicator);
+    send(editor, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
+    if (length > scanLimit)
+        return;
+    const long caret = caretOf(editor);
+    // Most caret moves are not in a tag name: a look at the line before the caret settles it.
+    static const QRegularExpression nameBefore(QStringLiteral("</?(?:[A-Za-z][A-Za-z0-9_:.-]*)?$"));
+    if (!nameBefore.match(textBetween(editor, std::max(0L, caret - 200), caret)).hasMatch())
+        return;
+    const QString text = editor->text();
+    const int index = int(textBetween(editor, 0, caret).size());
+    const auto pair = completion::partnerTag(text, index);
+    if (!pair)
+        return;
+    const long start = bytePosition(text, pair->partner.start);
+    const long end = bytePosition(text, pair->partner.end);
+    send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+}
+
+void CompletionFeature::AllerBaliseAssociee()
+{
+    Editor *editor = m_documents->currentEditor();
+    if (!editor || lengthOf(editor) > scanLimit)
+        return;
+    const QString text = editor->text();
+    const int index = int(textBetween(editor, 0, caretOf(editor)).size());
+    const auto pair = completion::partnerTag(text, index);
+    if (!pair)
+        return;
+    send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(bytePosition(text, pair->partner.nameStart())));
+    markPartner(editor);
+    editor->setFocus();
+}
+
+} // namespace tavrel

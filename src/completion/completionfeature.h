@@ -1,0 +1,40 @@
+#pragma once
+// Typing aids on every document editor: completion lists (elements,
+// attributes, the innermost open tag, CSS properties and values, the object
+// lists' words), the closing tag added after the ">" of an opening tag, and
+// the partner of the tag under the caret, marked and reachable by a command.
+
+#include "core/feature.h"
+
+class QsciScintilla;
+
+namespace tavrel {
+
+class DocumentManager;
+class Editor;
+
+class CompletionFeature : public Feature
+{
+    Q_OBJECT
+public:
+    using Feature::Feature;
+    void install(FeatureContext &context) override;
+
+    // The indicator that marks the partner tag, and the id of the completion list.
+    static constexpr int partnerIndicator = 12;
+    static constexpr int listId = 27;
+
+    // Moves the caret into the name of the current editor's partner tag.
+    void AllerBaliseAssociee();
+
+private:
+    void attach(int number);
+    void onCharAdded(int number, Editor *editor, int character);
+    void onListChosen(int number, Editor *editor, const QString &word);
+    void closeTag(Editor *editor, long position, const QString &closing);
+    void markPartner(Editor *editor);
+
+    DocumentManager *m_documents = nullptr;
+};
+
+} // namespace tavrel

@@ -1,0 +1,228 @@
+// The typing aids on real editors: lists shown and accepted, closing tags
+// added after ">" and undone alone, the settings that switch them off, and
+// the partner tag marked and reached by its command.
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include "completion/completionfeature.h"
+#include "core/commandtable.h"
+#include "core/feature.h"
+#include "core/settings.h"
+#include "documents/documentmanager.h"
+#include "documents/editor.h"
+
+#include <Qsci/qscilexerhtml.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+using namespace tavrel;
+
+class TestCompletionFeature : public QObject
+{
+    Q_OBJECT
+    QWidget *m_window = nullptr;
+    CommandTable *m_commands = nullptr;
+    DocumentManager *m_documents = nullptr;
+    test::ScriptedPrompter *m_prompter = nullptr;
+    Services *m_services = nullptr;
+
+    Editor *editor() const { return m_documents->currentEditor(); }
+    long caret() const { return editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }
+
+    void open(const QString &name, const QString &text = QString())
+    {
+        QVERIFY(m_documents->create(name, text));
+        editor()->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        editor()->show();
+        editor()->setFocus();
+    }
+
+    void type(const QString &text)
+    {
+        QTest::keyClicks(editor(), text);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        Settings::writeFlag(setting::completion, true);
+        Settings::writeFlag(setting::fermeturebalises, true);
+        m_window = new QWidget;
+        m_commands = new CommandTable(m_window);
+        auto *menu = new QMenu(m_window);
+        menu->setObjectName(QStringLiteral("Html1"));
+        m_commands->registerMenu(menu);
+        m_documents = new DocumentManager;
+        m_prompter = new test::ScriptedPrompter;
+        m_services = new Services;
+        FeatureContext context{m_documents, m_commands, new QTabWidget(m_window), m_prompter, m_window, m_services};
+        auto *feature = new CompletionFeature(m_window);
+        feature->install(context);
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        delete m_documents;
+        delete m_prompter;
+        delete m_services;
+    }
+
+    void closingTagAddedAndUndoneAlone()
+    {
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>"));
+        type(QStringLiteral("<div>"));
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div></div>"));
+        QCOMPARE(caret(), 11);
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div>"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div"));
+    }
+
+    void closingTagNotForVoidOrRegions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("br") << "Sans Titre.htm" << "" << "<br>";
+        QTest::newRow("img") << "Sans Titre.htm" << "" << "<img src=\"a.png\">";
+        QTest::newRow("php") << "Sans Titre.php" << "<?php echo \"" << "<b>";
+        QTest::newRow("script") << "Sans Titre.htm" << "<script>s = '" << "<b>";
+        QTest::newRow("css kind") << "Sans Titre.css" << "" << "<b>";
+    }
+
+    void closingTagNotForVoidOrRegions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        open(name, start);
+        editor()->setLexer(new QsciLexerHTML(editor()));
+        type(typed);
+        QCOMPARE(editor()->text(), start + typed);
+    }
+
+    void closingTagSwitchedOff()
+    {
+        Settings::writeFlag(setting::fermeturebalises, false);
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<p>"));
+        QCOMPARE(editor()->text(), QStringLiteral("<p>"));
+    }
+
+    void elementListAccepted()
+    {
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>"));
+        type(QStringLiteral("<tab"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><table"));
+        QVERIFY(!editor()->isListActive());
+    }
+
+    void closingTagListAccepted()
+    {
+        Settings::writeFlag(setting::fermeturebalises, false);
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<ul><li>un"));
+        type(QStringLiteral("</"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("<ul><li>un</li>"));
+    }
+
+    void attributeListPutsCaretInValue()
+    {
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<img"));
+        type(QStringLiteral(" "));
+        QVERIFY(editor()->isListActive());
+        type(QStringLiteral("al"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("<img alt=\"\""));
+        QCOMPARE(caret(), 10);
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<img al"));
+    }
+
+    void cssValueList()
+    {
+        open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { display"));
+        type(QStringLiteral(":"));
+        QVERIFY(editor()->isListActive());
+        type(QStringLiteral(" fl"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("p { display: flex"));
+    }
+
+    void cssPropertyThenValues()
+    {
+        open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { "));
+        type(QStringLiteral("text-al"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), QStringLiteral("p { text-align: "));
+        QVERIFY(editor()->isListActive());
+        type(QStringLiteral("ce"));
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("p { text-align: center"));
+    }
+
+    void wordListWithDocumentWords()
+    {
+        open(QStringLiteral("Sans Titre.js"), QStringLiteral("var compteurTotal = 0;\n"));
+        type(QStringLiteral("com"));
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("var compteurTotal = 0;\ncompteurTotal"));
+    }
+
+    void completionSwitchedOff()
+    {
+        Settings::writeFlag(setting::completion, false);
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<t"));
+        QVERIFY(!editor()->isListActive());
+    }
+
+    void partnerMarkedAndReached()
+    {
+        const QString text = QStringLiteral("<div><p>un</p>\n<p>deux</p></div>");
+        open(QStringLiteral("Sans Titre.htm"), text);
+        editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2);
+        QCoreApplication::processEvents();
+        const auto marked = [this](long pos) {
+            return editor()->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                           CompletionFeature::partnerIndicator, pos) != 0;
+        };
+        const long partner = text.lastIndexOf(QStringLiteral("</div>"));
+        QVERIFY(marked(partner));
+        QVERIFY(marked(partner + 5));
+        QVERIFY(!marked(partner - 1));
+        QVERIFY(!marked(0));
+
+        QAction *jump = m_commands->find(QStringLiteral("AllerBaliseAssociee"));
+        QVERIFY(jump);
+        QCOMPARE(jump->text(), QStringLiteral("Aller à la balise associée"));
+        QVERIFY(m_commands->menu(QStringLiteral("Html1"))->actions().contains(jump));
+        jump->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(caret(), partner + 2);
+        QVERIFY(marked(0));
+        jump->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(caret(), 1);
+
+        // Out of a tag name, nothing is marked.
+        editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 9);
+        QCoreApplication::processEvents();
+        QVERIFY(!marked(0) && !marked(partner));
+    }
+};
+
+TAVREL_TEST_MAIN(TestCompletionFeature)
+#include "tst_completionfeature.moc"
