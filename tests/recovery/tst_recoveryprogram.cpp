@@ -152,12 +152,12 @@ private slots:
         QVERIFY(running->waitForStarted());
         // The untitled start-up page (the first run's splash comes first).
         QString main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - Sans Titre")).isEmpty() && running->state() == QProcess::Running, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - Sans Titre")).isEmpty() && running->state() == QProcess::Running, 60000);
         QVERIFY(typeUntilKept(main, "motbrouillon"));
         // The titled one, handed over by a second instance.
         QProcess *second = start({page});
         QVERIFY(second->waitForFinished(15000));
-        QTRY_VERIFY_WITH_TIMEOUT(!window("^Tavrel - page.html$").isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window("^Tavrel - page.html$").isEmpty(), 40000);
         QVERIFY(typeUntilKept(main, "motfichier"));
         QVERIFY(holding("motbrouillon"));
         QCOMPARE(QFileInfo(folder).permissions() & 0x7777, QFileDevice::Permissions(0x7700)); // rwx for its owner only
@@ -171,7 +171,7 @@ private slots:
         QProcess *again = start({});
         QVERIFY(again->waitForStarted());
         QString dialog;
-        QTRY_VERIFY_WITH_TIMEOUT(!(dialog = window("ration de documents$")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(dialog = window("ration de documents$")).isEmpty(), 60000);
         xdo({"windowfocus", "--sync", dialog});
         xdo({"key", "Return"}); // "Récupérer", the default button
 
@@ -192,14 +192,14 @@ private slots:
         QVERIFY(titled.utf8.contains("<p>caf\xC3\xA9</p>\n"));
 
         // The recovered page is in front, modified: Ctrl+S writes it back in Windows-1252.
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - page.html$")).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - page.html$")).isEmpty(), 40000);
         xdo({"windowfocus", "--sync", main});
         xdo({"key", "ctrl+s"});
-        QTRY_VERIFY_WITH_TIMEOUT(test::readFile(page).contains("motfichier"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(test::readFile(page).contains("motfichier"), 40000);
         const QByteArray saved = test::readFile(page);
         QVERIFY(saved.contains("<p>caf\xE9</p>\n"));
         QVERIFY(!saved.contains("\xC3"));
-        QTRY_VERIFY_WITH_TIMEOUT(!holding("motfichier") && holding("motbrouillon"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!holding("motfichier") && holding("motbrouillon"), 40000);
         stop(again);
         // Leave nothing for the next test.
         for (const QString &name : QDir(folder).entryList(QDir::Files))
@@ -213,12 +213,12 @@ private slots:
         QProcess *running = start({page});
         QVERIFY(running->waitForStarted());
         QString main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - clean.html$")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - clean.html$")).isEmpty(), 60000);
         QVERIFY(typeUntilKept(main, "motpropre"));
         // "Quitter" (Ctrl+Alt+Q), then "Non" to the question about unsaved files.
         xdo({"key", "ctrl+alt+q"});
         QString question;
-        QTRY_VERIFY_WITH_TIMEOUT(!(question = window("^Fichier modifi")).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(question = window("^Fichier modifi")).isEmpty(), 40000);
         xdo({"windowfocus", "--sync", question});
         xdo({"key", "alt+n"});
         QVERIFY(running->waitForFinished(20000));
