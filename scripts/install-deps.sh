@@ -13,6 +13,8 @@ PACKAGES=(
   fonts-liberation libqt6svg6
   # tests, screenshots and benchmarks
   xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
+  # PHP pages previewed through its built-in server
+  php-cli
   # packaging and its checks
   dpkg-dev desktop-file-utils appstream
 )
