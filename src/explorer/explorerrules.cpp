@@ -1,5 +1,7 @@
 #include "explorer/explorerrules.h"
 
+#include "core/builtindata.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,26 +16,15 @@ namespace tavrel::explorer {
 
 namespace {
 
-QStringList strings(const QJsonValue &value)
-{
-    QStringList out;
-    for (const QJsonValue &v : value.toArray())
-        out << v.toString();
-    return out;
-}
-
 QList<KindFilter> readFilters()
 {
-    QFile file(QStringLiteral(":/data/explorer/filters.json"));
     QList<KindFilter> out;
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("filters")).toArray();
+    const QJsonArray list = builtInJson(QStringLiteral(":/data/explorer/filters.json")).value(QLatin1String("filters")).toArray();
     for (const QJsonValue &v : list) {
         const QJsonObject o = v.toObject();
         out.append({o.value(QLatin1String("item")).toString(), o.value(QLatin1String("caption")).toString(),
-                    o.value(QLatin1String("name")).toString(), strings(o.value(QLatin1String("extensions"))),
-                    strings(o.value(QLatin1String("excludedNames")))});
+                    o.value(QLatin1String("name")).toString(), jsonStrings(o.value(QLatin1String("extensions"))),
+                    jsonStrings(o.value(QLatin1String("excludedNames")))});
     }
     return out;
 }

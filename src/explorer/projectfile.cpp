@@ -1,5 +1,7 @@
 #include "explorer/projectfile.h"
 
+#include "core/builtindata.h"
+
 #include "platform/inifile.h"
 
 #include <QDir>
@@ -105,12 +107,8 @@ NewProjectCheck checkNewProject(const QString &name, const QString &folder)
 
 QString projectFilesFilter()
 {
-    static const QString filter = [] {
-        QFile file(QStringLiteral(":/data/explorer/filters.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("projectFilter")).toString();
-    }();
+    static const QString filter =
+        builtInJson(QStringLiteral(":/data/explorer/filters.json")).value(QLatin1String("projectFilter")).toString();
     return filter;
 }
 

@@ -1,5 +1,7 @@
 #include "network/ftprules.h"
 
+#include "core/builtindata.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,14 +20,12 @@ const QHash<QString, QString> &iconTable()
 {
     static const QHash<QString, QString> table = [] {
         QHash<QString, QString> t;
-        QFile file(QStringLiteral(":/data/network/ftpicons.json"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QJsonArray classes = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("classes")).toArray();
-            for (const QJsonValue &c : classes) {
-                const QString name = c.toObject().value(QLatin1String("class")).toString();
-                for (const QJsonValue &ext : c.toObject().value(QLatin1String("extensions")).toArray())
-                    t.insert(ext.toString(), name);
-            }
+        const QJsonArray classes =
+            builtInJson(QStringLiteral(":/data/network/ftpicons.json")).value(QLatin1String("classes")).toArray();
+        for (const QJsonValue &c : classes) {
+            const QString name = c.toObject().value(QLatin1String("class")).toString();
+            for (const QJsonValue &ext : c.toObject().value(QLatin1String("extensions")).toArray())
+                t.insert(ext.toString(), name);
         }
         return t;
     }();

@@ -1,5 +1,7 @@
 #include "options/colourrules.h"
 
+#include "core/builtindata.h"
+
 #include "documents/colourschemes.h"
 #include "documents/highlighters.h"
 
@@ -27,9 +29,7 @@ public:
 
 QJsonObject coloursRoot()
 {
-    QFile file(QStringLiteral(":/data/options/colours.json"));
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
+    return builtInJson(QStringLiteral(":/data/options/colours.json"));
 }
 
 QList<AttributeChange> changes(const QJsonValue &v)
