@@ -83,6 +83,18 @@ bool DocumentManager::create(const QString &untitledName, const QString &text)
     return m_host ? m_host->newDocument(untitledName, text) : createBare(untitledName, text);
 }
 
+bool DocumentManager::create(const QString &untitledName, const QString &text, const TextFormat &format)
+{
+    if (!create(untitledName, QString()))
+        return false;
+    Editor *e = currentEditor();
+    if (!e)
+        return false;
+    e->loadText(text.toUtf8(), format);
+    e->setModified(false);
+    return true;
+}
+
 bool DocumentManager::save(int number)
 {
     if (!contains(number))

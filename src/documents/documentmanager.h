@@ -68,6 +68,10 @@ public:
     // --- operations (through the host) ---------------------------------
     bool open(const QString &path);
     bool create(const QString &untitledName, const QString &text = QString());
+    // An untitled document written back in `format` (a document made from a
+    // model keeps the model file's encoding and line ends); `text` is taken
+    // as it is, line ends included.
+    bool create(const QString &untitledName, const QString &text, const TextFormat &format);
     bool save(int number);
     void activate(int number);
 

@@ -223,7 +223,7 @@ void NewFileDialog::createDocuments()
             QApplication::setOverrideCursor(Qt::WaitCursor);
         }
         for (int i = 0; i < count; ++i) {
-            if (!m_documents->create(kind->untitledName, start.text))
+            if (!m_documents->create(kind->untitledName, start.text, start.format))
                 break; // the document limit said why
             m_attenteBar->setValue(i + 1);
             m_attente->repaint(); // the batch runs without an event loop

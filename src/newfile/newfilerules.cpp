@@ -102,14 +102,18 @@ QString builtInSkeleton(const QString &modelName)
 ModelText initialText(const NewDocumentKind &kind)
 {
     if (kind.modelName.isEmpty())
-        return {kind.initialText, {}};
+        return {kind.initialText, TextFormat(), {}};
     const QString path = modelPath(kind.modelName);
     if (!QFileInfo(path).isFile())
-        return {kind.initialText, {}};
+        return {kind.initialText, TextFormat(), {}};
     const LoadResult r = loadTextFile(path);
-    if (r.status == LoadResult::Ok)
-        return {QString::fromUtf8(r.utf8), {}};
-    return {kind.initialText, r.error};
+    if (r.status == LoadResult::Ok) {
+        // As the new-document commands do: models are written without a BOM.
+        TextFormat format = r.format;
+        format.bom = false;
+        return {QString::fromUtf8(r.utf8), format, {}};
+    }
+    return {kind.initialText, TextFormat(), r.error};
 }
 
 std::optional<QString> writeModel(const QString &modelName, const QByteArray &utf8, const TextFormat &format)

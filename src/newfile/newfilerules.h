@@ -2,6 +2,8 @@
 // Rules of the new-file dialog, the models and the open-documents list, as
 // plain functions. The kinds and messages are data (":/data/newfile/kinds.json").
 
+#include "core/textcodec.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -10,8 +12,6 @@
 #include <optional>
 
 namespace tavrel {
-
-struct TextFormat;
 
 struct NewDocumentKind;
 
@@ -44,10 +44,12 @@ QString builtInSkeleton(const QString &modelName);
 struct ModelText
 {
     QString text;
-    QString error; // French message when the model exists but cannot be read
+    TextFormat format; // the model file's encoding and line ends (no BOM), else UTF-8 with LF
+    QString error;     // French message when the model exists but cannot be read
 };
-// The text a new document of this model starts with: the model file when it
-// exists and can be read, otherwise the built-in skeleton.
+// The text a new document of this model starts with and how it is written
+// back: the model file when it exists and can be read, otherwise the
+// built-in skeleton.
 ModelText initialText(const NewDocumentKind &kind);
 
 // Writes a model file (the folder is not created); the French error, or nothing.

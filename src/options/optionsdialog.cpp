@@ -98,7 +98,8 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     m_tree->setFixedWidth(150);
     for (const QString &node : {QStringLiteral("Editeur"), QStringLiteral("Navigateurs"), QStringLiteral("Onglets"),
                                 QStringLiteral("Associations"), QStringLiteral("Modèles"), QStringLiteral("Client FTP"),
-                                QStringLiteral("Serveur")})
+                                QStringLiteral("Serveur"), QStringLiteral("Édition"), QStringLiteral("Récupération"),
+                                QStringLiteral("Adresses")})
         new QTreeWidgetItem(m_tree, {node});
     auto *colours = new QTreeWidgetItem(m_tree, {kCouleurs});
     for (const ColourLanguage &l : colourLanguages())
@@ -118,6 +119,9 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     buildModelPage();
     buildFtpPage();
     buildServerPage();
+    buildEditingPage();
+    buildRecoveryPage();
+    buildAddressPage();
     buildColourPage();
     pagesLayout->addStretch();
 
@@ -245,6 +249,11 @@ void OptionsDialog::ChargerOptions()
     loadServer();
     fillFtpSites();
     setProxyEnabled(m_useProxy->isChecked());
+
+    // Édition, Récupération, Adresses
+    loadFlags();
+    for (const AddressBox &a : std::as_const(m_addresses))
+        a.field->setText(addressShown(*a.setting));
 }
 
 // --- Editeur -------------------------------------------------------------------------
@@ -822,6 +831,126 @@ void OptionsDialog::applyServer()
     v.type = m_tServeur->currentText();
     v.stopCommand = m_arretServeur->text();
     writeServerValues(v);
+}
+
+// --- Édition, Récupération ------------------------------------------------------------------
+
+// A page of check boxes, one flag each: "Appliquer" writes them, "Rétablir"
+// shows the built-in values without writing.
+void OptionsDialog::addFlagPage(const QString &node, const QString &groupName, const QList<FlagRow> &rows,
+                                const QString &applyName, const QString &resetName)
+{
+    QGroupBox *g = addGroup(groupName, node);
+    m_groups.insert(node, g);
+    auto *layout = new QVBoxLayout(g);
+    QList<FlagBox> page;
+    for (const FlagRow &row : rows) {
+        auto *box = named(new QCheckBox(row.caption, g), row.box, row.caption);
+        layout->addWidget(box);
+        page << FlagBox{box, row.setting};
+    }
+    layout->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *apply = button(applyName, QStringLiteral("Appliquer"), g);
+    QPushButton *reset = button(resetName, QStringLiteral("Rétablir"), g);
+    buttons->addWidget(apply);
+    buttons->addWidget(reset);
+    layout->addLayout(buttons);
+    m_flags << page;
+    connect(apply, &QPushButton::clicked, this, [page] {
+        for (const FlagBox &f : page)
+            Settings::writeFlag(*f.setting, f.box->isChecked());
+    });
+    connect(reset, &QPushButton::clicked, this, [page] {
+        for (const FlagBox &f : page)
+            f.box->setChecked(flagFallback(*f.setting));
+    });
+}
+
+void OptionsDialog::buildEditingPage()
+{
+    addFlagPage(QStringLiteral("Édition"), QStringLiteral("Gedition"),
+                {{QStringLiteral("CheckCompletion"), QStringLiteral("Proposer les balises et les attributs pendant la frappe"),
+                  &setting::completion},
+                 {QStringLiteral("CheckFermetureBalises"), QStringLiteral("Fermer automatiquement les balises après « > »"),
+                  &setting::fermeturebalises},
+                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage}},
+                QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
+}
+
+void OptionsDialog::buildRecoveryPage()
+{
+    addFlagPage(QStringLiteral("Récupération"), QStringLiteral("Grecuperation"),
+                {{QStringLiteral("CheckRecuperation"),
+                  QStringLiteral("Garder une copie de récupération des documents modifiés"), &setting::Recuperation},
+                 {QStringLiteral("CheckSurveillerFichiers"),
+                  QStringLiteral("Signaler les fichiers modifiés ou supprimés par un autre programme"),
+                  &setting::SurveillerFichiers},
+                 {QStringLiteral("CheckRestaurerSession"),
+                  QStringLiteral("Rouvrir au démarrage les documents de la dernière session"), &setting::RestaurerSession}},
+                QStringLiteral("Brecuperation"), QStringLiteral("RetablirRecuperation"));
+}
+
+void OptionsDialog::loadFlags()
+{
+    for (const FlagBox &f : std::as_const(m_flags))
+        f.box->setChecked(Settings::flag(*f.setting));
+}
+
+// --- Adresses ------------------------------------------------------------------------------
+
+void OptionsDialog::buildAddressPage()
+{
+    QGroupBox *g = addGroup(QStringLiteral("Gadresses"), QStringLiteral("Adresses"));
+    m_groups.insert(QStringLiteral("Adresses"), g);
+    auto *layout = new QVBoxLayout(g);
+    const struct
+    {
+        const char *field;
+        const char *caption;
+        const Setting *setting;
+    } rows[] = {
+        {"EditAdressePhp", "Adresse du manuel PHP", &setting::adresse_php},
+        {"EditAdresseVersion", "Adresse du fichier de version (mise à jour)", &setting::adresse_version},
+        {"EditAdresseInstallateur", "Adresse de la page de téléchargement", &setting::adresse_installateur},
+    };
+    for (const auto &row : rows) {
+        const QString caption = QString::fromUtf8(row.caption);
+        auto *field = named(new QLineEdit(g), QString::fromLatin1(row.field));
+        layout->addWidget(label(caption + QStringLiteral(" :"), field, g));
+        layout->addWidget(field);
+        m_addresses << AddressBox{field, row.setting, caption};
+    }
+    auto *note = new QLabel(QStringLiteral("Un champ vide reprend l'adresse d'origine."), g);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *apply = button(QStringLiteral("Badresses"), QStringLiteral("Appliquer"), g);
+    QPushButton *reset = button(QStringLiteral("RetablirAdresses"), QStringLiteral("Rétablir"), g);
+    buttons->addWidget(apply);
+    buttons->addWidget(reset);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &OptionsDialog::applyAddresses);
+    connect(reset, &QPushButton::clicked, this, [this] {
+        for (const AddressBox &a : std::as_const(m_addresses))
+            a.field->setText(QString::fromUtf8(a.setting->fallback));
+    });
+}
+
+void OptionsDialog::applyAddresses()
+{
+    QList<AddressField> fields;
+    for (const AddressBox &a : std::as_const(m_addresses))
+        fields << AddressField{a.setting, a.caption, a.field->text()};
+    if (const std::optional<QString> refusal = writeAddresses(fields)) {
+        m_prompter->information(*refusal, QStringLiteral("Adresses"));
+        return;
+    }
+    for (const AddressBox &a : std::as_const(m_addresses))
+        a.field->setText(addressShown(*a.setting));
 }
 
 // --- Couleurs ------------------------------------------------------------------------------

@@ -23,6 +23,7 @@ class QsciScintilla;
 namespace tavrel {
 
 class Prompter;
+struct Setting;
 
 namespace options {
 
@@ -64,6 +65,17 @@ private:
     void buildModelPage();
     void buildFtpPage();
     void buildServerPage();
+    struct FlagRow
+    {
+        QString box; // objectName
+        QString caption;
+        const Setting *setting;
+    };
+    void addFlagPage(const QString &node, const QString &groupName, const QList<FlagRow> &rows,
+                     const QString &applyName, const QString &resetName);
+    void buildEditingPage();
+    void buildRecoveryPage();
+    void buildAddressPage();
     void buildColourPage();
     QGroupBox *addGroup(const QString &name, const QString &caption);
     void nodeChosen(QTreeWidgetItem *item);
@@ -85,6 +97,8 @@ private:
     void loadServer();
     void setServerEnabled(bool on);
     void applyServer();
+    void loadFlags();
+    void applyAddresses();
     void showColourLanguage(const QString &language);
     void refreshSample();
     void gridChanged();
@@ -136,6 +150,21 @@ private:
     QComboBox *m_tServeur = nullptr;
     QLineEdit *m_arretServeur = nullptr;
     QWidget *m_folderButton = nullptr;
+    // Édition, Récupération: each box shows one flag.
+    struct FlagBox
+    {
+        QCheckBox *box;
+        const Setting *setting;
+    };
+    QList<FlagBox> m_flags;
+    // Adresses
+    struct AddressBox
+    {
+        QLineEdit *field;
+        const Setting *setting;
+        QString caption;
+    };
+    QList<AddressBox> m_addresses;
     // Couleurs
     QGroupBox *m_gcouleurs = nullptr;
     QListWidget *m_elements = nullptr;

@@ -5,6 +5,7 @@
 #include "documents/documentfile.h"
 #include "documents/filekinds.h"
 #include "network/ftpsites.h"
+#include "network/webimportrules.h"
 #include "platform/filewrite.h"
 #include "platform/inifile.h"
 
@@ -470,6 +471,42 @@ bool deleteFtpSite(const QString &name, QString *error)
         return false;
     }
     return true;
+}
+
+// --- Édition, Récupération, Adresses -----------------------------------------------
+
+bool flagFallback(const Setting &setting)
+{
+    return QLatin1String(setting.fallback) == QLatin1String("1");
+}
+
+QString addressShown(const Setting &setting)
+{
+    return Settings::text(setting).trimmed();
+}
+
+QString addressToStore(const Setting &setting, const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed == QLatin1String(setting.fallback) ? QString() : trimmed;
+}
+
+std::optional<QString> addressProblem(const QString &caption, const QString &text)
+{
+    if (text.trimmed().isEmpty() || webimport::webAddress(text))
+        return std::nullopt;
+    return QStringLiteral("%1 : « %2 » n'est pas une adresse web (http:// ou https://).")
+        .arg(caption, text.simplified());
+}
+
+std::optional<QString> writeAddresses(const QList<AddressField> &fields)
+{
+    for (const AddressField &f : fields)
+        if (std::optional<QString> problem = addressProblem(f.caption, f.text))
+            return problem;
+    for (const AddressField &f : fields)
+        Settings::write(*f.setting, addressToStore(*f.setting, f.text));
+    return std::nullopt;
 }
 
 } // namespace tavrel::options

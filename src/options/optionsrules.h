@@ -10,6 +10,10 @@
 
 #include <optional>
 
+namespace tavrel {
+struct Setting;
+}
+
 namespace tavrel::options {
 
 // Lists and tables of the pages, from :/data/options/options.json.
@@ -134,5 +138,26 @@ FtpFields ftpFieldsFor(const QString &name);
 // Checks and writes the site; on a refusal returns the French message and writes nothing.
 std::optional<QString> applyFtpFields(FtpFields fields);
 bool deleteFtpSite(const QString &name, QString *error = nullptr);
+
+// --- Édition, Récupération, Adresses -----------------------------------------------
+// A flag's value when nothing is stored ("Rétablir" shows it).
+bool flagFallback(const Setting &setting);
+
+// What an address field shows: the stored address, or the built-in one.
+QString addressShown(const Setting &setting);
+// What the store keeps for a field's text: empty (the built-in address) when
+// the field is empty or holds the built-in address, else the trimmed text.
+QString addressToStore(const Setting &setting, const QString &text);
+// The French refusal for a text that is neither empty nor an http(s) address.
+std::optional<QString> addressProblem(const QString &caption, const QString &text);
+
+struct AddressField
+{
+    const Setting *setting;
+    QString caption; // as in the refusal ("Adresse du manuel PHP")
+    QString text;
+};
+// Checks every field first: on a refusal returns its message and writes nothing.
+std::optional<QString> writeAddresses(const QList<AddressField> &fields);
 
 } // namespace tavrel::options

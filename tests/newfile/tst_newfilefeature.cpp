@@ -310,6 +310,48 @@ private slots:
         QCOMPARE(editor()->text(), QString("<wml>mine</wml>\n"));
     }
 
+    // A document made from a model is written back in the model file's
+    // encoding and line ends; a line added by the user takes the same end.
+    void modelKeepsItsFormat_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("windows-1252, CR LF") << QByteArray("<p>caf\xE9</p>\r\n<p>fin</p>")
+                                             << QByteArray("<p>caf\xE9</p>\r\n<p>fin</p>\r\n\xE9t\xE9");
+        QTest::newRow("UTF-8, LF") << QByteArray("<p>caf\xC3\xA9</p>\n<p>fin</p>")
+                                   << QByteArray("<p>caf\xC3\xA9</p>\n<p>fin</p>\n\xC3\xA9t\xC3\xA9");
+        QTest::newRow("UTF-8 with BOM, CR LF: no BOM, as the menu commands")
+            << QByteArray("\xEF\xBB\xBF<p>caf\xC3\xA9</p>\r\n<p>fin</p>")
+            << QByteArray("<p>caf\xC3\xA9</p>\r\n<p>fin</p>\r\n\xC3\xA9t\xC3\xA9");
+    }
+    void modelKeepsItsFormat()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(QByteArray, saved);
+        QVERIFY(test::writeFile(dataFolder() + "/modele/php.mtv", model));
+        NewFileDialog *d = form32();
+        d->show();
+        selectType("Php");
+        child<QSpinBox>(d, "combien")->setValue(1);
+        child<QPushButton>(d, "Button2")->click();
+        const int number = m_documents->current();
+        QCOMPARE(m_documents->path(number), QString("Sans Titre.php"));
+        QVERIFY(m_documents->isUntitled(number));
+        QVERIFY(!m_documents->isModified(number));
+
+        // The user adds a line, then saves under a name.
+        Editor *e = m_documents->editor(number);
+        e->setCursorPosition(e->lines() - 1, e->text(e->lines() - 1).size());
+        e->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+        e->insertAt(QString::fromUtf8("\xC3\xA9t\xC3\xA9"), e->lines() - 1, 0);
+        const QString path = test::sandboxRoot() + "/site/nouveau.php";
+        QVERIFY(QDir().mkpath(test::sandboxRoot() + "/site"));
+        m_documents->setPath(number, path);
+        QVERIFY(m_documents->save(number));
+        QCOMPARE(test::readFile(path), saved);
+        QFile::remove(path);
+    }
+
     void aspMessageKeepsItsSpelling()
     {
         QVERIFY(QDir().mkpath(dataFolder() + "/modele"));

@@ -147,6 +147,21 @@ private slots:
         QCOMPARE(fromModel.text, QString("#!/usr/bin/env perl\nuse strict;\n"));
         QVERIFY(fromModel.error.isEmpty());
 
+        QCOMPARE(fromModel.format.encoding, TextEncoding::Utf8);
+        QCOMPARE(fromModel.format.lineEnd, QByteArray("\n"));
+
+        // The model's encoding and line ends come with its text; a BOM does not.
+        QVERIFY(test::writeFile(modelsFolder() + "/perl.mtv", "#!/usr/bin/perl\r\nprint \"caf\xE9\";\r\n"));
+        const ModelText windows = initialText(*perl);
+        QCOMPARE(windows.text, QString::fromUtf8("#!/usr/bin/perl\r\nprint \"caf\xC3\xA9\";\r\n"));
+        QCOMPARE(windows.format.encoding, TextEncoding::Windows1252);
+        QCOMPARE(windows.format.lineEnd, QByteArray("\r\n"));
+        QVERIFY(test::writeFile(modelsFolder() + "/perl.mtv", "\xEF\xBB\xBF#!/usr/bin/perl\n"));
+        const ModelText bom = initialText(*perl);
+        QCOMPARE(bom.text, QString("#!/usr/bin/perl\n"));
+        QCOMPARE(bom.format.encoding, TextEncoding::Utf8);
+        QVERIFY(!bom.format.bom);
+
         // A kind without a model name ignores the folder.
         const NewDocumentKind *txt = kindForTypeItem("Txt");
         QCOMPARE(initialText(*txt).text, QString());

@@ -110,17 +110,18 @@ private slots:
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             nodes << tree->topLevelItem(i)->text(0);
         QCOMPARE(nodes, (QStringList{"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
-                                     "Serveur", "Couleurs"}));
+                                     "Serveur", "Édition", "Récupération", "Adresses", "Couleurs"}));
         QStringList children;
-        for (int i = 0; i < tree->topLevelItem(7)->childCount(); ++i)
-            children << tree->topLevelItem(7)->child(i)->text(0);
+        for (int i = 0; i < tree->topLevelItem(10)->childCount(); ++i)
+            children << tree->topLevelItem(10)->child(i)->text(0);
         QCOMPARE(children, (QStringList{"Asp", "Css", "Html", "Perl", "Php", "Sql"}));
         QCOMPARE(visibleGroups(), QStringList{"Gediteur"});
 
         const QList<QPair<QString, QString>> pages{{"Navigateurs", "Gnavigateur"}, {"Onglets", "Gonglets"},
                                                    {"Associations", "Gassociation"}, {"Modèles", "Gmodele"},
                                                    {"Client FTP", "Gftp"}, {"Serveur", "Gserveur"},
-                                                   {"Couleurs/Php", "Gcouleurs"}};
+                                                   {"Édition", "Gedition"}, {"Récupération", "Grecuperation"},
+                                                   {"Adresses", "Gadresses"}, {"Couleurs/Php", "Gcouleurs"}};
         for (const auto &[node, group] : pages) {
             QVERIFY(dialog->choisirPage(node));
             QCOMPARE(visibleGroups(), QStringList{group});
@@ -331,6 +332,149 @@ private slots:
         QCOMPARE(get<QLineEdit>("c_serveur")->text(), QString("/srv/www"));
     }
 
+    // The newer settings: each control, the page that holds it, its "Appliquer"
+    // button, its key and a value that differs from the built-in one.
+    void newerSettings_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("apply");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("completion") << "Édition" << "Bedition" << "CheckCompletion" << "completion" << "0";
+        QTest::newRow("fermeture") << "Édition" << "Bedition" << "CheckFermetureBalises" << "fermeturebalises" << "0";
+        QTest::newRow("pliage") << "Édition" << "Bedition" << "CheckPliage" << "pliage" << "0";
+        QTest::newRow("recuperation") << "Récupération" << "Brecuperation" << "CheckRecuperation" << "Recuperation" << "0";
+        QTest::newRow("surveiller") << "Récupération" << "Brecuperation" << "CheckSurveillerFichiers"
+                                    << "SurveillerFichiers" << "0";
+        QTest::newRow("session") << "Récupération" << "Brecuperation" << "CheckRestaurerSession" << "RestaurerSession"
+                                 << "1";
+        QTest::newRow("php") << "Adresses" << "Badresses" << "EditAdressePhp" << "adresse_php"
+                             << "http://127.0.0.1:8080/manuel";
+        QTest::newRow("version") << "Adresses" << "Badresses" << "EditAdresseVersion" << "adresse_version"
+                                 << "https://miroir.example/tavrel/tv.txt";
+        QTest::newRow("installateur") << "Adresses" << "Badresses" << "EditAdresseInstallateur"
+                                      << "adresse_installateur" << "https://miroir.example/telecharger.html";
+    }
+    void setControl(const QString &name, const QString &value)
+    {
+        if (auto *box = dialog->findChild<QCheckBox *>(name)) {
+            if (box->isChecked() != (value == "1"))
+                click(name.toLatin1().constData());
+            QCOMPARE(box->isChecked(), value == "1");
+        } else {
+            get<QLineEdit>(name.toLatin1().constData())->setText(value);
+        }
+    }
+    QString controlValue(const QString &name)
+    {
+        if (auto *box = dialog->findChild<QCheckBox *>(name))
+            return box->isChecked() ? "1" : "0";
+        return get<QLineEdit>(name.toLatin1().constData())->text();
+    }
+
+    void newerSettings()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, apply);
+        QFETCH(QString, control);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QVERIFY(dialog->choisirPage(page));
+        QVERIFY(dialog->findChild<QWidget *>(control)->isVisible());
+        QVERIFY(!dialog->findChild<QWidget *>(control)->accessibleName().isEmpty());
+
+        // Closing without "Appliquer" writes nothing, and the next opening shows the store again.
+        const QString shown = controlValue(control);
+        setControl(control, value);
+        click("Fermer");
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, key));
+        dialog->show();
+        QCOMPARE(controlValue(control), shown);
+        setControl(control, value);
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, key));
+
+        dialog->show();
+        QVERIFY(dialog->choisirPage(page));
+        setControl(control, value);
+        click(apply.toLatin1().constData());
+        QCOMPARE(SettingsStore::get(key), value);
+        QVERIFY(prompter->messages.isEmpty());
+
+        // Loading: what the store holds reaches the control at every opening.
+        click("Fermer");
+        const QString other = value == "1" ? "0" : value == "0" ? "1" : "https://autre.example/x";
+        QVERIFY(SettingsStore::set(key, other));
+        dialog->show();
+        QCOMPARE(controlValue(control), other);
+    }
+
+    void newerSettingsBuiltIn()
+    {
+        // Nothing stored: the built-in values.
+        QCOMPARE(controlValue("CheckCompletion"), QString("1"));
+        QCOMPARE(controlValue("CheckFermetureBalises"), QString("1"));
+        QCOMPARE(controlValue("CheckPliage"), QString("1"));
+        QCOMPARE(controlValue("CheckRecuperation"), QString("1"));
+        QCOMPARE(controlValue("CheckSurveillerFichiers"), QString("1"));
+        QCOMPARE(controlValue("CheckRestaurerSession"), QString("0"));
+        QCOMPARE(controlValue("EditAdressePhp"), QString("https://www.php.net"));
+        QCOMPARE(controlValue("EditAdresseVersion"), QString("https://tavrel.example/tv.txt"));
+        QCOMPARE(controlValue("EditAdresseInstallateur"), QString("https://tavrel.example/telechargement.php"));
+
+        // "Rétablir" shows the built-in values again without writing.
+        QVERIFY(SettingsStore::set("completion", "0"));
+        QVERIFY(SettingsStore::set("RestaurerSession", "1"));
+        QVERIFY(SettingsStore::set("adresse_php", "http://127.0.0.1/php"));
+        dialog->hide();
+        dialog->show();
+        QCOMPARE(controlValue("CheckCompletion"), QString("0"));
+        QCOMPARE(controlValue("CheckRestaurerSession"), QString("1"));
+        QCOMPARE(controlValue("EditAdressePhp"), QString("http://127.0.0.1/php"));
+        QVERIFY(dialog->choisirPage("Édition"));
+        click("RetablirEdition");
+        QVERIFY(dialog->choisirPage("Récupération"));
+        click("RetablirRecuperation");
+        QVERIFY(dialog->choisirPage("Adresses"));
+        click("RetablirAdresses");
+        QCOMPARE(controlValue("CheckCompletion"), QString("1"));
+        QCOMPARE(controlValue("CheckRestaurerSession"), QString("0"));
+        QCOMPARE(controlValue("EditAdressePhp"), QString("https://www.php.net"));
+        QCOMPARE(SettingsStore::get("completion"), QString("0"));
+        QCOMPARE(SettingsStore::get("RestaurerSession"), QString("1"));
+        QCOMPARE(SettingsStore::get("adresse_php"), QString("http://127.0.0.1/php"));
+        // Applied, a built-in address is kept as "nothing stored".
+        click("Badresses");
+        QCOMPARE(SettingsStore::get("adresse_php"), QString());
+        QCOMPARE(controlValue("EditAdressePhp"), QString("https://www.php.net"));
+    }
+
+    void addressRefused()
+    {
+        QVERIFY(dialog->choisirPage("Adresses"));
+        get<QLineEdit>("EditAdressePhp")->setText("http://127.0.0.1/php");
+        get<QLineEdit>("EditAdresseVersion")->setText("file:///etc/passwd");
+        click("Badresses");
+        QCOMPARE(prompter->messages,
+                 QStringList{"Adresse du fichier de version (mise à jour) : « file:///etc/passwd » n'est pas une "
+                             "adresse web (http:// ou https://)."});
+        // Nothing written, the fields kept for correction.
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, "adresse_php"));
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, "adresse_version"));
+        QCOMPARE(controlValue("EditAdresseVersion"), QString("file:///etc/passwd"));
+
+        // An emptied field goes back to the built-in address.
+        get<QLineEdit>("EditAdresseVersion")->clear();
+        click("Badresses");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(SettingsStore::get("adresse_php"), QString("http://127.0.0.1/php"));
+        QCOMPARE(SettingsStore::get("adresse_version"), QString());
+        QCOMPARE(controlValue("EditAdresseVersion"), QString("https://tavrel.example/tv.txt"));
+    }
+
     void proxyLeavesServerPage()
     {
         auto look = [this] {
@@ -481,7 +625,7 @@ private slots:
     {
         dialog->resize(760, 520);
         for (const QString &page : {"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
-                                    "Serveur"}) {
+                                    "Serveur", "Édition", "Récupération", "Adresses"}) {
             QVERIFY(dialog->choisirPage(page));
             QCoreApplication::sendPostedEvents(); // the layout places the group shown
             QVERIFY(dialog->grab().save(test::shotPath("options-" + page + ".png")));

@@ -371,6 +371,39 @@ private slots:
             QCOMPARE(s.fontStyle, style);
     }
 
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("stored"); // for adresse_php, when accepted
+        QTest::newRow("empty") << "" << true << "";
+        QTest::newRow("blank") << "   " << true << "";
+        QTest::newRow("built-in") << "https://www.php.net" << true << "";
+        QTest::newRow("built-in, spaces") << " https://www.php.net " << true << "";
+        QTest::newRow("http") << "http://127.0.0.1:8000/manuel" << true << "http://127.0.0.1:8000/manuel";
+        QTest::newRow("https, trimmed") << "  https://fr.php.net " << true << "https://fr.php.net";
+        QTest::newRow("no scheme") << "www.php.net" << false << "";
+        QTest::newRow("ftp") << "ftp://127.0.0.1/" << false << "";
+        QTest::newRow("file") << "file:///etc/passwd" << false << "";
+        QTest::newRow("script") << "javascript:alert(1)" << false << "";
+        QTest::newRow("no host") << "http://" << false << "";
+    }
+    void addresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QFETCH(QString, stored);
+        const std::optional<QString> problem = addressProblem("Adresse du manuel PHP", text);
+        QCOMPARE(!problem.has_value(), accepted);
+        if (problem)
+            QCOMPARE(*problem, "Adresse du manuel PHP : « " + text.simplified()
+                                   + " » n'est pas une adresse web (http:// ou https://).");
+        SettingsStore::set("adresse_php", "http://avant.example/");
+        QCOMPARE(writeAddresses({{&setting::adresse_php, "Adresse du manuel PHP", text}}), problem);
+        QCOMPARE(SettingsStore::get("adresse_php"), accepted ? stored : QString("http://avant.example/"));
+        QCOMPARE(addressShown(setting::adresse_php), accepted && stored.isEmpty() ? QString("https://www.php.net") : SettingsStore::get("adresse_php"));
+    }
+
     void styleBitOnOneAttribute()
     {
         std::unique_ptr<QsciLexer> lexer(createEditorLexer(*colourLanguage("Asp"), true, nullptr));

@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 using namespace tavrel;
 using namespace tavrel::recovery;
 
@@ -82,11 +85,41 @@ class TestRecoveryProgram : public QObject
                 QTest::qWait(100);
             }
         }
-        // What was on screen, for the failure report.
-        for (const QString &id : xdo({"search", "--onlyvisible", "--name", "."}).split('\n'))
-            qWarning() << "window" << id << xdo({"getwindowname", id});
-        qWarning() << "focus" << xdo({"getwindowfocus"}) << "files" << QDir(folder).entryList(QDir::Files);
+        reportScreen();
         return false;
+    }
+
+    // What was on screen, for the failure report.
+    void reportScreen()
+    {
+        for (const QString &id : xdo({"search", "--name", "."}).split('\n'))
+            if (!id.isEmpty())
+                qWarning() << "window" << id << xdo({"getwindowname", id});
+        QProcess tree;
+        tree.setProcessEnvironment(environment());
+        tree.start(QStringLiteral("xwininfo"), {"-root", "-tree"});
+        if (tree.waitForFinished(10000))
+            qWarning().noquote() << tree.readAllStandardOutput();
+        qWarning() << "focus" << xdo({"getwindowfocus"}) << "files" << QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    // Waits for a visible window whose title matches; reports the screen when none comes.
+    QString waitWindow(const QString &title, QProcess *owner, int timeoutMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < timeoutMs) {
+            const QString id = window(title);
+            if (!id.isEmpty())
+                return id;
+            if (owner && owner->state() == QProcess::NotRunning)
+                break;
+            QTest::qWait(200);
+        }
+        qWarning() << "no window" << title << "after" << waited.elapsed() << "ms; program running:"
+                   << (owner && owner->state() != QProcess::NotRunning) << "exit code:" << (owner ? owner->exitCode() : -1);
+        reportScreen();
+        return QString();
     }
 
     // Recovery files of the folder, parsed.
@@ -125,7 +158,12 @@ private slots:
         if (xdotool.isEmpty() || xvfb.isEmpty())
             QSKIP("Xvfb and xdotool are needed to type into the real program");
         // The server picks a free display and writes its number on stdout.
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        // Without -noreset it resets whenever its last client leaves, which
+        // every xdotool call is: a program connecting during such a reset is
+        // refused ("could not connect to display") and never shows a window.
+        // A test stopped by its watchdog leaves no server behind.
+        server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
         QVERIFY(server.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine() || (server.waitForReadyRead(100) && server.canReadLine()), 20000);
         display = ":" + QString::fromLatin1(server.readLine()).trimmed();
@@ -152,7 +190,8 @@ private slots:
         QVERIFY(running->waitForStarted());
         // The untitled start-up page (the first run's splash comes first).
         QString main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - Sans Titre")).isEmpty() && running->state() == QProcess::Running, 60000);
+        QVERIFY(!(main = waitWindow("^Tavrel - Sans Titre", running, 60000)).isEmpty());
+        QCOMPARE(running->state(), QProcess::Running);
         QVERIFY(typeUntilKept(main, "motbrouillon"));
         // The titled one, handed over by a second instance.
         QProcess *second = start({page});
@@ -171,7 +210,7 @@ private slots:
         QProcess *again = start({});
         QVERIFY(again->waitForStarted());
         QString dialog;
-        QTRY_VERIFY_WITH_TIMEOUT(!(dialog = window("ration de documents$")).isEmpty(), 60000);
+        QVERIFY(!(dialog = waitWindow("ration de documents$", again, 60000)).isEmpty());
         xdo({"windowfocus", "--sync", dialog});
         xdo({"key", "Return"}); // "Récupérer", the default button
 
@@ -213,7 +252,7 @@ private slots:
         QProcess *running = start({page});
         QVERIFY(running->waitForStarted());
         QString main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = window("^Tavrel - clean.html$")).isEmpty(), 60000);
+        QVERIFY(!(main = waitWindow("^Tavrel - clean.html$", running, 60000)).isEmpty());
         QVERIFY(typeUntilKept(main, "motpropre"));
         // "Quitter" (Ctrl+Alt+Q), then "Non" to the question about unsaved files.
         xdo({"key", "ctrl+alt+q"});
