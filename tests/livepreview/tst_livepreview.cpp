@@ -193,6 +193,15 @@ private slots:
         const QList<int> sizes = splitter->sizes();
         QVERIFY2(qAbs(sizes[0] - 3 * sizes[1]) <= 4, qPrintable(live::formatSizes(sizes)));
 
+        // Moving the handle keeps the new sizes for the next time.
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::mouseMove(handle, middle - QPoint(0, 60));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, middle - QPoint(0, 60));
+        QTRY_COMPARE(SettingsStore::get("apercu_lateral_tailles"), live::formatSizes(splitter->sizes()));
+        QVERIFY(splitter->sizes() != sizes);
+
         vertical->trigger();
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
         QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("horizontale"));

@@ -401,7 +401,11 @@ private slots:
         const QString file = m_controller->files().lastPreview();
         QCOMPARE(QFileInfo(file).fileName(), QString("tmp.php"));
         QCOMPARE(test::readFile(file), text);
-        if (!untitled) {
+        if (untitled) {
+            // The server publishes a folder that holds nothing but the page.
+            QCOMPARE(QFileInfo(file).absolutePath(),
+                     QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")) + "/Tavrel/pages");
+        } else {
             QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(path).absolutePath());
             QCOMPARE(test::readFile(path), saved);
         }
