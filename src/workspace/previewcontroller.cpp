@@ -259,11 +259,36 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
 void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
 {
     m_files.deleteLast();
-    const PreviewTarget target = m_files.choose(PreviewSettings::fromStore(), document.path,
-                                                UntitledRule::ByName);
+    const PreviewSettings settings = PreviewSettings::fromStore();
+    const bool php = runsThroughPhp(document, settings);
+    const PreviewTarget target = m_files.choose(settings, document.path, UntitledRule::ByName,
+                                                php ? QStringLiteral(".php") : QStringLiteral(".htm"));
     const ExternalBrowser browser = externalBrowser(n);
     if (browser.program.isEmpty())
         return;
+    if (php) {
+        if (PhpServer::program().isEmpty()) {
+            report(PhpServer::missingMessage());
+            return;
+        }
+        if (!target.ok()) {
+            report(target.error);
+            return;
+        }
+        if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+            report(error);
+            return;
+        }
+        // The browser is given the page's address once the server answers.
+        m_php->open(QFileInfo(target.file).absolutePath(), target.file, this,
+                    [this, program = browser.program](const QUrl &address, const QString &error) {
+                        if (!error.isEmpty())
+                            report(error);
+                        else
+                            m_start(program, {address.toString(QUrl::FullyEncoded)});
+                    });
+        return;
+    }
     if (!target.ok()) {
         report(target.error);
         return;
