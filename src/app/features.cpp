@@ -13,6 +13,7 @@
 #include "explorer/projectpanel.h"
 #include "generators/generatorsfeature.h"
 #include "imagemap/imagemapfeature.h"
+#include "livepreview/livepreviewfeature.h"
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
 #include "newfile/newfilefeature.h"
@@ -66,6 +67,7 @@ void MainWindow::installFeatures()
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
     install(new CompletionFeature);
+    install(new LivePreviewFeature);
     install(new OptionsFeature);
 
     // Between features.

@@ -62,6 +62,14 @@ inline constexpr Setting t_serveur{"t_serveur", SettingType::String, ""};
 inline constexpr Setting LServeur{"LServeur", SettingType::Flag, ""};
 inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
 inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
+// The php program that runs PHP pages for the preview when no server is set.
+inline constexpr Setting executable_php{"executable_php", SettingType::String, "php"};
+// Live preview beside the editor: "horizontale" or "verticale", the splitter's
+// sizes ("600,400"), and the pause after the last change before a refresh.
+inline constexpr Setting apercu_lateral{"apercu_lateral", SettingType::Flag, "0"};
+inline constexpr Setting apercu_lateral_orientation{"apercu_lateral_orientation", SettingType::String, "horizontale"};
+inline constexpr Setting apercu_lateral_tailles{"apercu_lateral_tailles", SettingType::String, ""};
+inline constexpr Setting apercu_lateral_delai{"apercu_lateral_delai", SettingType::Number, "400"};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
 // Update check: the version file, and the page that offers the newer version.

@@ -2,13 +2,16 @@
 
 #include "core/settings.h"
 #include "core/settingsstore.h"
+#include "documents/filekinds.h"
 #include "platform/launch.h"
 #include "workspace/browserwindow.h"
+#include "workspace/phpserver.h"
 #include "workspace/previewpanel.h"
 #include "workspace/previewrules.h"
 #include "workspace/webview.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -35,6 +38,7 @@ PreviewController::PreviewController(QWidget *window)
     , m_window(window)
     , m_panel(new PreviewPanel(window))
     , m_browserWindow(new BrowserWindow(window))
+    , m_php(new PhpServer(this))
     , m_start(&platform::startDetachedProgram)
 {
     m_panel->hide();
@@ -170,9 +174,50 @@ void PreviewController::MontrerApercu(const PreviewDocument &document)
     m_panel->show();
     m_panel->raise();
     setControlsEnabled(false);
-    const PreviewTarget target = m_files.choose(PreviewSettings::fromStore(), document.path,
-                                                UntitledRule::ByName);
+    const PreviewSettings settings = PreviewSettings::fromStore();
+    if (runsThroughPhp(document, settings)) {
+        showThroughPhp(m_panel->ensureWeb(), settings, document, UntitledRule::ByName);
+        return;
+    }
+    const PreviewTarget target = m_files.choose(settings, document.path, UntitledRule::ByName);
     showTarget(m_panel->ensureWeb(), target, document);
+}
+
+bool PreviewController::runsThroughPhp(const PreviewDocument &document, const PreviewSettings &settings)
+{
+    return !settings.serverMode && !document.kind.isEmpty()
+           && highlighterForKind(document.kind) == Highlighter::Php;
+}
+
+void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &settings,
+                                       const PreviewDocument &document, UntitledRule rule)
+{
+    if (PhpServer::program().isEmpty()) {
+        web->showMessage(PhpServer::missingMessage());
+        return;
+    }
+    // The text as the editor holds it goes to a preview file of its own beside
+    // the document (the document itself is never written), which PHP's
+    // server publishes together with the document's folder.
+    const PreviewTarget target = m_files.choose(settings, document.path, rule, QStringLiteral(".php"));
+    if (!target.ok()) {
+        report(target.error);
+        return;
+    }
+    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+        report(error);
+        return;
+    }
+    QPointer<WebView> view(web);
+    m_php->open(QFileInfo(target.file).absolutePath(), target.file, web,
+                [view](const QUrl &address, const QString &error) {
+                    if (!view)
+                        return;
+                    if (error.isEmpty())
+                        view->showAddress(address);
+                    else
+                        view->showMessage(error);
+                });
 }
 
 void PreviewController::QuitterApercu()
@@ -214,11 +259,36 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
 void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
 {
     m_files.deleteLast();
-    const PreviewTarget target = m_files.choose(PreviewSettings::fromStore(), document.path,
-                                                UntitledRule::ByName);
+    const PreviewSettings settings = PreviewSettings::fromStore();
+    const bool php = runsThroughPhp(document, settings);
+    const PreviewTarget target = m_files.choose(settings, document.path, UntitledRule::ByName,
+                                                php ? QStringLiteral(".php") : QStringLiteral(".htm"));
     const ExternalBrowser browser = externalBrowser(n);
     if (browser.program.isEmpty())
         return;
+    if (php) {
+        if (PhpServer::program().isEmpty()) {
+            report(PhpServer::missingMessage());
+            return;
+        }
+        if (!target.ok()) {
+            report(target.error);
+            return;
+        }
+        if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+            report(error);
+            return;
+        }
+        // The browser is given the page's address once the server answers.
+        m_php->open(QFileInfo(target.file).absolutePath(), target.file, this,
+                    [this, program = browser.program](const QUrl &address, const QString &error) {
+                        if (!error.isEmpty())
+                            report(error);
+                        else
+                            m_start(program, {address.toString(QUrl::FullyEncoded)});
+                    });
+        return;
+    }
     if (!target.ok()) {
         report(target.error);
         return;
@@ -252,9 +322,13 @@ void PreviewController::TesterResolution(int width, int height, const PreviewDoc
 {
     m_browserWindow->setOuterSize(QSize(width, height));
     m_files.deleteLast();
-    const PreviewTarget target = m_files.choose(PreviewSettings::fromStore(), document.path,
-                                                UntitledRule::NoFileOnDisk);
-    showTarget(m_browserWindow->ensureWeb(), target, document);
+    const PreviewSettings settings = PreviewSettings::fromStore();
+    if (runsThroughPhp(document, settings)) {
+        showThroughPhp(m_browserWindow->ensureWeb(), settings, document, UntitledRule::NoFileOnDisk);
+    } else {
+        const PreviewTarget target = m_files.choose(settings, document.path, UntitledRule::NoFileOnDisk);
+        showTarget(m_browserWindow->ensureWeb(), target, document);
+    }
     m_browserWindow->present(resolutionCaption(document.path), true);
 }
 

@@ -25,6 +25,7 @@ class QWidget;
 namespace tavrel {
 
 class BrowserWindow;
+class PhpServer;
 class PreviewPanel;
 class WebView;
 
@@ -39,6 +40,12 @@ public:
     PreviewPanel *panel() const { return m_panel; }
     BrowserWindow *browserWindow() const { return m_browserWindow; }
     PreviewFiles &files() { return m_files; }
+    // Runs PHP pages when no local web server is configured.
+    PhpServer *phpServer() const { return m_php; }
+
+    // True when the document is a PHP page that PHP's own server should run:
+    // no local web server is configured.
+    static bool runsThroughPhp(const PreviewDocument &document, const PreviewSettings &settings);
 
     // --- Wiring -------------------------------------------------------------
 
@@ -105,6 +112,8 @@ signals:
 private:
     void setControlsEnabled(bool enabled);
     void showTarget(WebView *web, const PreviewTarget &target, const PreviewDocument &document);
+    void showThroughPhp(WebView *web, const PreviewSettings &settings, const PreviewDocument &document,
+                        UntitledRule rule);
     void withCurrentDocument(const std::function<void(const PreviewDocument &)> &command);
     void report(const QString &message);
 
@@ -112,6 +121,7 @@ private:
     PreviewFiles m_files;
     PreviewPanel *m_panel = nullptr;
     BrowserWindow *m_browserWindow = nullptr;
+    PhpServer *m_php = nullptr;
     QPointer<QMenu> m_navMenu;
     QPointer<QToolButton> m_navButton;
     QList<QPointer<QObject>> m_controls;

@@ -28,7 +28,7 @@ std::optional<PreviewDocument> PreviewFeature::previewDocument(DocumentManager *
         encoded = encodeFromUtf8(text, utf8);
         charset = QStringLiteral("UTF-8");
     }
-    return PreviewDocument{documents->path(number), encoded.bytes, charset};
+    return PreviewDocument{documents->path(number), encoded.bytes, charset, documents->kind(number)};
 }
 
 void PreviewFeature::install(FeatureContext &context)

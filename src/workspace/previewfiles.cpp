@@ -91,7 +91,7 @@ QString PreviewFiles::freeName(const QString &folder, const QString &base, const
 }
 
 PreviewTarget PreviewFiles::choose(const PreviewSettings &settings, const QString &documentPath,
-                                   UntitledRule rule) const
+                                   UntitledRule rule, const QString &localSuffix) const
 {
     PreviewTarget target;
     auto fail = [&target](const QString &message) {
@@ -133,14 +133,22 @@ PreviewTarget PreviewFiles::choose(const PreviewSettings &settings, const QStrin
                                                            : !QFileInfo::exists(documentPath));
     QString error;
     if (untitled) {
-        const QString folder = privateFolder(&error);
+        QString folder = privateFolder(&error);
         if (folder.isEmpty())
             return fail(error);
+        if (localSuffix != QLatin1String(".htm")) {
+            // A page run by a web server gets a folder of its own: the server
+            // publishes that whole folder.
+            folder += QStringLiteral("pages/");
+            if (QFileInfo(folder.chopped(1)).isSymLink() || !QDir().mkpath(folder)
+                || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                return fail(QStringLiteral("Impossible de créer le dossier des aperçus « %1 ».").arg(folder));
+        }
         // The private folder is the program's own: its tmp.htm is always ours.
-        target.file = folder + QStringLiteral("tmp.htm");
+        target.file = folder + QStringLiteral("tmp") + localSuffix;
     } else {
         target.file = freeName(QFileInfo(documentPath).absolutePath(), QStringLiteral("tmp"),
-                               QStringLiteral(".htm"), &error);
+                               localSuffix, &error);
         if (target.file.isEmpty())
             return fail(error);
     }
@@ -161,8 +169,8 @@ bool PreviewFiles::isOurs(const QString &file) const
 QString PreviewFiles::write(const QString &file, const QByteArray &bytes)
 {
     const QString path = cleanAbsolute(file);
-    const bool inPrivateFolder = QFileInfo(path).absolutePath() + QLatin1Char('/')
-                                 == privateFolderPath();
+    const QString privateRoot = privateFolderPath();
+    const bool inPrivateFolder = !privateRoot.isEmpty() && path.startsWith(privateRoot);
     auto failure = [&path](const QString &reason) {
         return QStringLiteral("Impossible d'écrire le fichier d'aperçu « %1 » : %2").arg(path, reason);
     };

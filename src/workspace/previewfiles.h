@@ -21,6 +21,7 @@ struct PreviewDocument
     QString path;         // full path, or an untitled name such as "Sans Titre.htm"
     QByteArray fileBytes; // the document exactly as it would be saved
     QString charset;      // "UTF-8" or "windows-1252"
+    QString kind;         // "Html", "Php", … (empty: unknown)
 };
 
 // The local-server settings, read when a preview starts.
@@ -58,8 +59,10 @@ public:
     static QString privateFolder(QString *error = nullptr);
 
     // Chooses fichierApercu and the address; writes nothing.
+    // `localSuffix` names the local preview file (".php" for a page that
+    // PHP's own server runs).
     PreviewTarget choose(const PreviewSettings &settings, const QString &documentPath,
-                         UntitledRule rule) const;
+                         UntitledRule rule, const QString &localSuffix = QStringLiteral(".htm")) const;
 
     // Writes the bytes, then remembers the file as dernierApercu and as ours.
     // Returns a French message on failure (nothing is left half-written).

@@ -35,6 +35,13 @@ void WebView::showAddress(const QUrl &address)
     load(request);
 }
 
+void WebView::showMessage(const QString &text)
+{
+    setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
+                           "<body><p style=\"white-space: pre-wrap\">%1</p></body></html>")
+                .arg(text.toHtmlEscaped()));
+}
+
 QMenu *WebView::createFrenchContextMenu(const ContextMenuSituation &situation)
 {
     auto *menu = new QMenu(this);

@@ -28,6 +28,9 @@ public:
     // Navigates to an address (the local web server's) without using a cached copy.
     void showAddress(const QUrl &address);
 
+    // A page holding only that French text (a line, or lines of a report).
+    void showMessage(const QString &text);
+
     // The French context menu for that situation; the caller owns it.
     QMenu *createFrenchContextMenu(const ContextMenuSituation &situation);
 

@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "core/settingsstore.h"
+#include "workspace/phpserver.h"
 #include "workspace/previewcontroller.h"
 
 #include <QAction>
@@ -207,6 +208,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 30000);
         const QString expected = serverMode ? "http://127.0.0.1:8123/site/tmp.php" : file;
         QCOMPARE(QString::fromUtf8(test::readFile(out)), expected + "\n");
+    }
+
+    void externalBrowserGetsThePhpServersAddress()
+    {
+        QTemporaryDir dir;
+        configureBrowsers({"/usr/bin/navigateur", "", ""}, {"Un", "", ""});
+        recordStarts();
+        m_controller->ChargerNavigateurs();
+        m_document = PreviewDocument{dir.filePath("page.php"), "<?php echo 6*7; ?>", "UTF-8", "Php"};
+        m_window->findChild<QAction *>("nav1")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_started.size(), 1, 30000);
+        QCOMPARE(m_started.first().first, QString("/usr/bin/navigateur"));
+        const quint16 port = m_controller->phpServer()->port();
+        QCOMPARE(m_started.first().second, QStringList{QString("http://127.0.0.1:%1/tmp.php").arg(port)});
+        QCOMPARE(test::readFile(dir.filePath("tmp.php")), QByteArray("<?php echo 6*7; ?>"));
+        QVERIFY(m_messages.isEmpty());
+        m_controller->SupprimerFichiersApercu();
     }
 
     void defaultBrowserOpensTheLocalFile()

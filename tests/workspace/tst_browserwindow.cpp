@@ -171,6 +171,18 @@ private slots:
         form35()->hide();
     }
 
+    void resolutionTestRunsAPhpPage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(test::writeFile(dir.filePath("calcul.php"), "<?php echo 'disque'; ?>"));
+        m_document = PreviewDocument{dir.filePath("calcul.php"), "<?php echo 'calcul ', 6*7; ?>", "UTF-8", "Php"};
+        m_controller->panel()->findChild<QAction *>("N640x4801")->trigger();
+        QVERIFY(waitForText(form35()->web(), "calcul 42"));
+        QCOMPARE(form35()->web()->url().host(), QString("127.0.0.1"));
+        QCOMPARE(test::readFile(dir.filePath("calcul.php")), QByteArray("<?php echo 'disque'; ?>"));
+        form35()->hide();
+    }
+
     // Without a setting, the help is the page shipped with the program: it
     // shows with no network at all.
     void helpShowsTheBuiltInPageByDefault()

@@ -6,6 +6,7 @@
 
 #include "core/settingsstore.h"
 #include "workspace/browserwindow.h"
+#include "workspace/phpserver.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewpanel.h"
 #include "workspace/previewrules.h"
@@ -56,7 +57,7 @@ private:
 private slots:
     void init()
     {
-        for (const char *name : {"UtilServeur", "c_serveur", "a_serveur", "t_serveur"})
+        for (const char *name : {"UtilServeur", "c_serveur", "a_serveur", "t_serveur", "executable_php"})
             SettingsStore::set(name, "");
         m_messages.clear();
         m_window = new QWidget;
@@ -371,6 +372,81 @@ private slots:
         QVERIFY(QFile::exists(b.filePath("tmp.htm")));
         m_controller->SupprimerDernierApercu();
         QVERIFY(!QFile::exists(b.filePath("tmp.htm")));
+    }
+
+    void phpPageRunsThroughPhpsOwnServer_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("saved page") << "page.php" << "Php";
+        QTest::newRow("untitled page") << "Sans Titre.php" << "Php";
+        QTest::newRow("php4") << "vieux.php4" << "Php4";
+    }
+    void phpPageRunsThroughPhpsOwnServer()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const bool untitled = name.startsWith("Sans Titre");
+        const QString path = untitled ? name : dir.filePath(name);
+        const QByteArray saved = "<?php echo 'sur le disque'; ?>";
+        if (!untitled)
+            QVERIFY(test::writeFile(path, saved));
+        const QByteArray text = "<html><body><?php echo 6*7; ?></body></html>";
+        m_controller->MontrerApercu({path, text, "UTF-8", kind});
+        QTRY_COMPARE_WITH_TIMEOUT(web() ? bodyText(web()) : QString(), QString("42"), 30000);
+        QCOMPARE(web()->url().host(), QString("127.0.0.1"));
+        QCOMPARE(web()->url().scheme(), QString("http"));
+        // The text went to a preview file of its own; the document's file is untouched.
+        const QString file = m_controller->files().lastPreview();
+        QCOMPARE(QFileInfo(file).fileName(), QString("tmp.php"));
+        QCOMPARE(test::readFile(file), text);
+        if (untitled) {
+            // The server publishes a folder that holds nothing but the page.
+            QCOMPARE(QFileInfo(file).absolutePath(),
+                     QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR")) + "/Tavrel/pages");
+        } else {
+            QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(path).absolutePath());
+            QCOMPARE(test::readFile(path), saved);
+        }
+        QVERIFY(m_messages.isEmpty());
+        m_controller->SupprimerFichiersApercu();
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void phpErrorsShowInThePage()
+    {
+        QTemporaryDir dir;
+        m_controller->MontrerApercu({dir.filePath("erreur.php"), "<?php appel_inconnu(); ?>", "UTF-8", "Php"});
+        QTRY_VERIFY_WITH_TIMEOUT(web() && bodyText(web()).contains("Uncaught Error"), 30000);
+        QVERIFY(bodyText(web()).contains("Fatal error"));
+    }
+
+    void withoutPhpOneFrenchLineShows()
+    {
+        QTemporaryDir dir, empty;
+        SettingsStore::set("executable_php", empty.filePath("php"));
+        m_controller->MontrerApercu({dir.filePath("page.php"), "<?php echo 6*7; ?>", "UTF-8", "Php"});
+        QTRY_COMPARE_WITH_TIMEOUT(web() ? bodyText(web()) : QString(),
+                                  QString("Pour exécuter les pages PHP dans l'aperçu, installez php-cli "
+                                          "(sudo apt install php-cli) ou indiquez un serveur local dans les options."),
+                                  30000);
+        QVERIFY(!QFile::exists(dir.filePath("tmp.php")));
+        QVERIFY(!m_controller->phpServer()->isRunning());
+    }
+
+    void serverModeIsNotReplacedForPhpPages()
+    {
+        QTemporaryDir www;
+        LocalHttpServer server;
+        QVERIFY(server.start(www.path()));
+        SettingsStore::set("UtilServeur", "1");
+        SettingsStore::set("c_serveur", www.path());
+        SettingsStore::set("a_serveur", server.address());
+        SettingsStore::set("t_serveur", "Php");
+        m_controller->MontrerApercu({"/nowhere/page.php", "<?php echo 1; ?>", "UTF-8", "Php"});
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains("GET /tmp.php HTTP/1.1"), 30000);
+        QVERIFY(!m_controller->phpServer()->isRunning());
     }
 };
 

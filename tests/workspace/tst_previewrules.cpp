@@ -103,7 +103,7 @@ private slots:
         for (const char *panel : {"Explorateur", "Objets", "Onglets Edition et Aperçu"})
             QTest::newRow(panel) << QString("<dt>%1</dt>").arg(QString::fromUtf8(panel));
         for (const char *keys : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+F4", "Maj+Ctrl+F4", "Ctrl+Alt+Q", "Ctrl+Z",
-                                 "Ctrl+Alt+Z", "Ctrl+F", "Ctrl+R", "Ctrl+G", "F3", "F4", "F5", "Ctrl+F1"})
+                                 "Ctrl+Alt+Z", "Ctrl+F", "Ctrl+R", "Ctrl+G", "F3", "F4", "F5", "F12", "Ctrl+F1"})
             QTest::newRow(keys) << QString("<kbd>%1</kbd>").arg(keys);
         for (const char *place : {"~/.config/Tavrel/registre.ini", "~/.local/share/Tavrel/", "couleurs/", "modele/",
                                   "favoris.ini", "ftp.ini"})

@@ -8,10 +8,15 @@
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "workspace/previewcontroller.h"
+#include "workspace/phpserver.h"
 #include "workspace/previewpanel.h"
+#include "workspace/webview.h"
+
+#include "webtestutil.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QWebEngineView>
 
@@ -69,6 +74,39 @@ private slots:
         // Quitting removes the preview file written in this run.
         w.EnregistrerEtatInterface();
         QVERIFY(!QFile::exists(dir + "/tmp.htm"));
+    }
+
+    void phpPageIsRunByPhp()
+    {
+        const QString dir = test::sandboxRoot() + "/php";
+        const QString page = dir + "/index.php";
+        const QByteArray saved = "<html><body><?php echo 6*7; ?></body></html>";
+        QVERIFY(test::writeFile(page, saved));
+        qint64 pid = 0;
+        {
+            MainWindow w(page);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Editor *e = w.editeurCourant();
+            e->setCursorPosition(0, 0);
+            QTest::keyClicks(e, "<?php echo 'x'; ?>");
+
+            innerTabs(w)->setCurrentIndex(1);
+            WebView *web = w.preview()->panel()->web();
+            QVERIFY(web);
+            // The text as typed runs, the saved file is left as it was.
+            QTRY_COMPARE_WITH_TIMEOUT(bodyText(web), QString("x42"), 30000);
+            QCOMPARE(web->url().host(), QString("127.0.0.1"));
+            QVERIFY(e->isModified());
+            QCOMPARE(test::readFile(page), saved);
+            pid = w.preview()->phpServer()->processId();
+            QVERIFY(QFileInfo::exists(QString("/proc/%1").arg(pid)));
+            innerTabs(w)->setCurrentIndex(0);
+            w.EnregistrerEtatInterface();
+            QVERIFY(!QFile::exists(dir + "/tmp.php"));
+        }
+        // No server outlives the window.
+        QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(pid)));
     }
 
     void closingAPreviewedDocumentKeepsThePanel()
