@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -128,6 +130,34 @@ void PhpServer::open(const QString &folder, const QString &file, QObject *contex
         m_pending.append(request);
 }
 
+// PHP's server answers whatever Host a request names, so a web page whose
+// name was made to resolve to 127.0.0.1 (DNS rebinding) could run the user's
+// scripts. The router lets through only requests addressed to this server.
+QString PhpServer::writeRouter()
+{
+    if (!m_routerFolder || !m_routerFolder->isValid())
+        m_routerFolder = std::make_unique<QTemporaryDir>();
+    if (!m_routerFolder->isValid())
+        return {};
+    const QString path = m_routerFolder->filePath(QStringLiteral("routeur.php"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral(
+                   "<?php\n"
+                   "$host = strtolower($_SERVER['HTTP_HOST'] ?? '');\n"
+                   "if ($host !== '127.0.0.1:%1' && $host !== 'localhost:%1') {\n"
+                   "    http_response_code(403);\n"
+                   "    header('Content-Type: text/plain; charset=UTF-8');\n"
+                   "    echo \"Accès refusé : ce serveur ne répond qu'à l'aperçu de Tavrel.\\n\";\n"
+                   "    return true;\n"
+                   "}\n"
+                   "return false;\n")
+                   .arg(m_port)
+                   .toUtf8());
+    return file.commit() ? path : QString();
+}
+
 void PhpServer::startProcess()
 {
     ++m_attempts;
@@ -138,11 +168,16 @@ void PhpServer::startProcess()
         failAll(QStringLiteral("Aucun port libre pour le serveur PHP de l'aperçu."));
         return;
     }
+    const QString router = writeRouter();
+    if (router.isEmpty()) {
+        failAll(QStringLiteral("Le serveur PHP de l'aperçu ne peut pas être préparé (dossier temporaire non accessible)."));
+        return;
+    }
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
     m_process->setArguments({QStringLiteral("-d"), QStringLiteral("display_errors=1"),
                              QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(m_port),
-                             QStringLiteral("-t"), m_folder});
+                             QStringLiteral("-t"), m_folder, router});
     m_process->setWorkingDirectory(m_folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Workers would be children that stopping the server leaves behind.

@@ -10,10 +10,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 #include <functional>
 
 class QProcess;
 class QTcpSocket;
+class QTemporaryDir;
 class QTimer;
 
 namespace tavrel {
@@ -66,6 +69,7 @@ private:
         Answer answer;
     };
     void startProcess();
+    QString writeRouter();
     void probe();
     void onProcessEnded();
     void becomeReady();
@@ -73,6 +77,7 @@ private:
     void answer(const Request &request);
 
     QProcess *m_process = nullptr;
+    std::unique_ptr<QTemporaryDir> m_routerFolder;
     QTimer *m_probeTimer = nullptr;
     QPointer<QTcpSocket> m_probe;
     QDeadlineTimer m_deadline;

@@ -49,15 +49,20 @@ Outcome ask(PhpServer &server, const QString &folder, const QString &file)
     return *outcome;
 }
 
-QByteArray fetch(const QUrl &address)
+QByteArray fetch(const QUrl &address, const QByteArray &host = {}, int *status = nullptr)
 {
     QNetworkAccessManager manager;
     manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkReply *reply = manager.get(QNetworkRequest(address));
+    QNetworkRequest request(address);
+    if (!host.isEmpty())
+        request.setRawHeader("Host", host);
+    QNetworkReply *reply = manager.get(request);
     QDeadlineTimer deadline(30000);
     while (!reply->isFinished() && !deadline.hasExpired())
         QTest::qWait(10);
     const QByteArray body = reply->readAll();
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     delete reply;
     return body;
 }
@@ -122,6 +127,44 @@ private slots:
         // 127.0.0.1 as the kernel writes it, and nothing on any other address.
         QCOMPARE(listeners(server.port()), QStringList{"0100007F"});
         QCOMPARE(fetch(outcome.address), QByteArray("42"));
+    }
+
+    // A page of some web site whose name was made to point at 127.0.0.1 sends
+    // its own Host: such requests must not run the user's scripts.
+    void answersOnlyRequestsAddressedToIt_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("its own address") << "127.0.0.1:%1" << 200 << QByteArray("42 /p.php");
+        QTest::newRow("localhost") << "localhost:%1" << 200 << QByteArray("42 /p.php");
+        QTest::newRow("another name") << "attaquant.example:%1" << 403 << QByteArray();
+        QTest::newRow("no port") << "127.0.0.1" << 403 << QByteArray();
+        QTest::newRow("another port") << "127.0.0.1:1" << 403 << QByteArray();
+    }
+
+    void answersOnlyRequestsAddressedToIt()
+    {
+        QFETCH(QString, host);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QTemporaryDir dir;
+        QVERIFY(test::writeFile(dir.filePath("p.php"),
+                                "<?php file_put_contents('ran', 'x'); echo 6*7, ' ', $_SERVER['SCRIPT_NAME']; ?>"));
+        PhpServer server;
+        const Outcome outcome = ask(server, dir.path(), dir.filePath("p.php"));
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        int got = 0;
+        if (host.contains(QLatin1String("%1")))
+            host = host.arg(server.port());
+        const QByteArray answer = fetch(outcome.address, host.toLatin1(), &got);
+        QCOMPARE(got, status);
+        if (status == 200) {
+            QCOMPARE(answer, body);
+        } else {
+            QVERIFY(!QFileInfo::exists(dir.filePath("ran")));
+            QVERIFY(!answer.contains("42"));
+        }
     }
 
     void reusedForTheSameFolderRestartedForAnother()
