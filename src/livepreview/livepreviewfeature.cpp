@@ -149,8 +149,10 @@ void LivePreviewFeature::applyOrientation()
     const Qt::Orientation orientation = live::orientation();
     if (m_vertical)
         m_vertical->setChecked(orientation == Qt::Vertical);
-    if (m_splitter)
+    if (m_splitter) {
         m_splitter->setOrientation(orientation);
+        applySizes();
+    }
 }
 
 void LivePreviewFeature::attach(int number)
@@ -166,11 +168,14 @@ void LivePreviewFeature::attach(int number)
     delete layout->replaceWidget(editor, m_splitter);
     m_splitter->insertWidget(0, editor);
     m_splitter->setOrientation(live::orientation());
-    m_applyingSizes = true;
-    const QList<int> saved = live::sizes();
-    m_splitter->setSizes(saved.isEmpty() ? QList<int>{1, 1} : saved);
-    m_applyingSizes = false;
     m_splitter->show();
+    // The editor's size policy is Expanding and the view's is not: sizes given
+    // before the splitter has its width would let the editor take all of it.
+    // Equal stretch keeps the share when the window is resized.
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 1);
+    applySizes();
+    QTimer::singleShot(0, m_splitter, [this] { applySizes(); });
     editor->show();
     if (hadFocus)
         editor->setFocus();
@@ -179,6 +184,22 @@ void LivePreviewFeature::attach(int number)
     m_editor = editor;
     m_host = host;
     m_textConnection = connect(editor, &QsciScintilla::textChanged, this, &LivePreviewFeature::scheduleRefresh);
+}
+
+void LivePreviewFeature::applySizes()
+{
+    if (!m_splitter || !m_splitter->isVisible())
+        return;
+    QList<int> sizes = live::sizes();
+    const int total = m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+    if (sizes.size() != 2 || sizes[0] + sizes[1] <= 0)
+        sizes = {1, 1};
+    // Shares of the space there is now, whatever the window's size was when they were kept.
+    const int sum = sizes[0] + sizes[1];
+    const int first = int(qint64(total) * sizes[0] / sum);
+    m_applyingSizes = true;
+    m_splitter->setSizes({first, total - first});
+    m_applyingSizes = false;
 }
 
 void LivePreviewFeature::detach()

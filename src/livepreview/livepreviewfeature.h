@@ -50,6 +50,7 @@ private:
     void ensureWidgets();
     void attach(int number);
     void detach();
+    void applySizes();
     void scheduleRefresh();
     void render(int number, const std::function<void()> &load);
     void onLoadFinished();

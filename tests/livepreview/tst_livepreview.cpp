@@ -86,6 +86,13 @@ private slots:
         QCOMPARE(splitter->widget(0), e);
         QCOMPARE(splitter->widget(1), view);
         QCOMPARE(splitter->orientation(), Qt::Horizontal);
+        // With no share kept, the editor and the page get half each (the
+        // editor's Expanding policy must not squeeze the page to nothing).
+        QTRY_VERIFY(splitter->sizes().value(1) > 0);
+        {
+            const QList<int> sizes = splitter->sizes();
+            QVERIFY2(qAbs(sizes[0] - sizes[1]) <= 4, qPrintable(live::formatSizes(sizes)));
+        }
         QCOMPARE(splitter->parentWidget(), editTab);
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(view), QString("Bonjour"), 30000);
         QCOMPARE(SettingsStore::get("apercu_lateral"), QString("1"));
