@@ -213,6 +213,12 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
 
 FindInFilesDialog::~FindInFilesDialog() = default;
 
+void FindInFilesDialog::hideEvent(QHideEvent *event)
+{
+    m_run->stop();
+    QDialog::hideEvent(event);
+}
+
 bool FindInFilesDialog::isSearching() const
 {
     return m_run->isRunning();

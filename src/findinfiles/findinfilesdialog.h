@@ -52,6 +52,10 @@ public:
     // The choice of the folder field that searches the open project's files.
     static QString projectChoice();
 
+protected:
+    // Closing the window stops its search.
+    void hideEvent(QHideEvent *event) override;
+
 signals:
     // A search (or the search before a replacement) has ended.
     void searchFinished();
