@@ -100,6 +100,8 @@ Matcher::Matcher(const SearchOptions &options) : m_regex(options.regularExpressi
         return;
     }
     m_expression.optimize();
+    if (!m_regex && options.matchCase)
+        m_required = options.text.toUtf8();
 }
 
 void Matcher::forEach(const QString &text, const std::function<bool(const QRegularExpressionMatch &)> &visit) const
@@ -305,6 +307,8 @@ SearchSummary searchFiles(const SearchOptions &options, const Matcher &matcher, 
             utf8 = decodeToUtf8(std::move(bytes), format);
         }
         ++summary.filesSearched;
+        if (!matcher.requiredBytes().isEmpty() && !utf8.contains(matcher.requiredBytes()))
+            return;
         FileHits hits = findHits(matcher, QString::fromUtf8(utf8), &stop);
         if (hits.total == 0)
             return;

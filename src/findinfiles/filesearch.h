@@ -67,6 +67,9 @@ public:
     QString error() const { return m_error; }
     const QRegularExpression &expression() const { return m_expression; }
     bool isRegularExpression() const { return m_regex; }
+    // For plain text matched with case: its UTF-8 bytes, which a text must
+    // contain to match (a quick test before decoding); empty otherwise.
+    QByteArray requiredBytes() const { return m_required; }
 
     // Every non-empty match, in order; `visit` returns false to stop.
     void forEach(const QString &text, const std::function<bool(const QRegularExpressionMatch &)> &visit) const;
@@ -77,6 +80,7 @@ public:
 private:
     QRegularExpression m_expression;
     bool m_regex = false;
+    QByteArray m_required;
     QString m_error;
 };
 

@@ -118,6 +118,7 @@ private slots:
         row("expression et mot entier", "mot\\w+", "xw", "*",
             expected([](int i) { return lowerWords(i) + otherCase(i) + longerWord(i); }, 2));
         row("accent Windows-1252", "CAFÉ", "", "*", expected([](int) { return 0; }, 1));
+        row("accent Windows-1252 avec casse", "café", "c", "*", expected([](int) { return 0; }, 1));
         row("accent UTF-8", "numéro 1", "", "*", expected([](int i) { return int(lowerWords(i) >= 2); }, 0));
         row("sans sous-dossiers", "motcible", "n", "*", expected([](int) { return 0; }, 0));
     }
