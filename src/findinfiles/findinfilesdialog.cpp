@@ -141,7 +141,9 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("&Rechercher :"), m_text);
     form->addRow(QStringLiteral("Rem&placer par :"), m_replacement);
-    form->addRow(QStringLiteral("&Dans :"), folderRow);
+    auto *folderLabel = new QLabel(QStringLiteral("&Dans :"), this);
+    folderLabel->setBuddy(m_folder);
+    form->addRow(folderLabel, folderRow);
     form->addRow(QStringLiteral("&Types de fichiers :"), m_filter);
 
     m_case = new QCheckBox(QStringLiteral("Respecter la casse"), this);
@@ -445,7 +447,15 @@ void FindInFilesDialog::replaceFound()
     int files = 0;
     int inEditors = 0;
     QStringList failures;
+    QSet<QString> replacedFiles;
     for (const QString &path : std::as_const(m_hitFiles)) {
+        // A file reached twice (a link to it) is replaced once.
+        const QString identity = QFileInfo(path).canonicalFilePath();
+        if (!identity.isEmpty()) {
+            if (replacedFiles.contains(identity))
+                continue;
+            replacedFiles.insert(identity);
+        }
         int number = open.value(path);
         if (!number && !open.isEmpty())
             number = open.value(QFileInfo(path).canonicalFilePath());

@@ -363,6 +363,21 @@ private slots:
         QCOMPARE(test::readFile(dir + "/utf8.html"), QByteArray("\xE2\x9C\x93\n"));
     }
 
+    // A file and a link to it are listed both, replaced once.
+    void linkedFileReplacedOnce()
+    {
+        const QString dir = freshFolder("lien");
+        QVERIFY(test::writeFile(dir + "/a.html", "motcible\n"));
+        QVERIFY(QFile::link(dir + "/a.html", dir + "/b.html"));
+        Fixture fx;
+        fx.prompter.answers << Prompter::Yes;
+        fx.open();
+        fx.field<QLineEdit>("texteRemplacement")->setText(QStringLiteral("motcible motcible"));
+        QVERIFY(fx.run(QStringLiteral("motcible"), dir, "remplacerTout"));
+        QCOMPARE(test::readFile(dir + "/a.html"), QByteArray("motcible motcible\n"));
+        QVERIFY(QFileInfo(dir + "/b.html").isSymLink());
+    }
+
     void nothingToReplace()
     {
         const QString dir = freshFolder("vide");
