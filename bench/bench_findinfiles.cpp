@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_findinfiles FOLDER TEXT [--regex] [--case] [--word] [--repeat N]\n");
+        std::fprintf(stderr, "usage: bench_findinfiles FOLDER TEXT [--regex] [--case] [--word] [--repeat N] (bench/findinfiles.sh runs it)\n");
         return 2;
     }
     SearchOptions options;
