@@ -247,7 +247,11 @@ void walkFiles(const SearchOptions &options, const std::atomic_bool &stop,
                 // A link to a folder is not followed: no loop, no file twice.
                 static const QStringList versionControl{QStringLiteral(".git"), QStringLiteral(".svn"),
                                                         QStringLiteral(".hg")};
-                if (options.subfolders && !info.isSymLink() && !versionControl.contains(info.fileName()))
+                // The kernel's pseudo-files (a read of /proc/kmsg never returns) are no one's pages.
+                static const QStringList systemFolders{QStringLiteral("/proc"), QStringLiteral("/sys"),
+                                                       QStringLiteral("/dev")};
+                if (options.subfolders && !info.isSymLink() && !versionControl.contains(info.fileName())
+                    && !systemFolders.contains(info.filePath()))
                     subfolders << info.filePath();
             } else if (info.isFile() && filter.matches(info.fileName())) {
                 files << info.filePath();
@@ -291,6 +295,11 @@ SearchSummary searchFiles(const SearchOptions &options, const Matcher &matcher, 
             }
             if (file.size() > options.sizeLimit) {
                 ++summary.largeSkipped;
+                return;
+            }
+            if (file.size() == 0) {
+                // Nothing to find; and pseudo-files that claim no size are not read.
+                ++summary.filesSearched;
                 return;
             }
             QByteArray bytes = file.readAll();
