@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Rechercher dans les fichiers");
 constexpr int kMaxRows = 100000;
+constexpr int kRowsPerTurn = 2000;
 
 // The excerpt of a match with the match in bold on a highlight.
 class HitDelegate : public QStyledItemDelegate
@@ -208,6 +210,10 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     connect(m_browse, &QPushButton::clicked, this, &FindInFilesDialog::browse);
     connect(m_text, &QLineEdit::returnPressed, this, &FindInFilesDialog::rechercher);
     connect(m_results, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { openItem(item); });
+    m_feedTimer = new QTimer(this);
+    m_feedTimer->setSingleShot(true);
+    m_feedTimer->setInterval(0);
+    connect(m_feedTimer, &QTimer::timeout, this, &FindInFilesDialog::feedRows);
     connect(m_run, &SearchRun::found, this, &FindInFilesDialog::addBatch);
     connect(m_run, &SearchRun::finished, this, &FindInFilesDialog::searchEnded);
     updateButtons();
@@ -223,7 +229,7 @@ void FindInFilesDialog::hideEvent(QHideEvent *event)
 
 bool FindInFilesDialog::isSearching() const
 {
-    return m_run->isRunning();
+    return m_run->isRunning() || m_ended || !m_pending.isEmpty();
 }
 
 void FindInFilesDialog::prepare()
@@ -313,7 +319,7 @@ void FindInFilesDialog::rechercher()
 
 bool FindInFilesDialog::begin(bool thenReplace)
 {
-    if (m_run->isRunning())
+    if (isSearching())
         return false;
     std::optional<SearchOptions> options = readOptions();
     if (!options)
@@ -356,10 +362,26 @@ QString FindInFilesDialog::shownPath(const QString &path) const
 
 void FindInFilesDialog::addBatch(const QList<FileHits> &batch)
 {
-    QList<QTreeWidgetItem *> items;
     for (const FileHits &file : batch) {
         m_hitFiles << file.path;
         m_hits += file.total;
+        m_pending << file;
+    }
+    m_status->setText(QStringLiteral("Recherche en cours… %1 dans %2")
+                          .arg(plural(m_hits, "occurrence", "occurrences"),
+                               plural(m_hitFiles.size(), "fichier", "fichiers")));
+    if (!m_feedTimer->isActive())
+        m_feedTimer->start();
+}
+
+// A few thousand rows per turn of the event loop: batches that arrive faster
+// than the list can take them wait here instead of freezing the window.
+void FindInFilesDialog::feedRows()
+{
+    int budget = kRowsPerTurn;
+    QList<QTreeWidgetItem *> items;
+    while (!m_pending.isEmpty() && budget > 0) {
+        const FileHits file = m_pending.takeFirst();
         if (m_rows >= kMaxRows)
             continue;
         auto *top = new QTreeWidgetItem;
@@ -384,6 +406,7 @@ void FindInFilesDialog::addBatch(const QList<FileHits> &batch)
             children << row;
             ++m_rows;
         }
+        budget -= int(children.size()) + 1;
         top->addChildren(children);
         items << top;
     }
@@ -393,13 +416,23 @@ void FindInFilesDialog::addBatch(const QList<FileHits> &batch)
         item->setExpanded(true);
     if (first && !items.isEmpty())
         m_results->setCurrentItem(items.first());
-    m_status->setText(QStringLiteral("Recherche en cours… %1 dans %2")
-                          .arg(plural(m_hits, "occurrence", "occurrences"),
-                               plural(m_hitFiles.size(), "fichier", "fichiers")));
+    if (!m_pending.isEmpty())
+        m_feedTimer->start();
+    else if (m_ended)
+        finish(*m_ended);
 }
 
 void FindInFilesDialog::searchEnded(const SearchSummary &summary)
 {
+    m_ended = summary;
+    if (m_pending.isEmpty() && !m_feedTimer->isActive())
+        finish(summary);
+}
+
+void FindInFilesDialog::finish(const SearchSummary &summary)
+{
+    m_ended.reset();
+    m_feedTimer->stop();
     QString status = summaryText(summary);
     if (m_rows >= kMaxRows && summary.hits > m_rows)
         status += QStringLiteral(" Seules les %1 premières sont affichées.").arg(kMaxRows);
@@ -538,7 +571,7 @@ void FindInFilesDialog::browse()
 
 void FindInFilesDialog::updateButtons()
 {
-    const bool running = m_run->isRunning();
+    const bool running = isSearching();
     m_search->setEnabled(!running);
     m_replaceAll->setEnabled(!running);
     m_stop->setEnabled(running);

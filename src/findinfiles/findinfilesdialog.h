@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
 
 namespace tavrel {
@@ -66,7 +67,9 @@ private:
     std::optional<SearchOptions> readOptions();
     bool begin(bool thenReplace);
     void addBatch(const QList<FileHits> &batch);
+    void feedRows();
     void searchEnded(const SearchSummary &summary);
+    void finish(const SearchSummary &summary);
     void replaceFound();
     void openItem(QTreeWidgetItem *item);
     void browse();
@@ -94,6 +97,7 @@ private:
     QPushButton *m_close;
     QTreeWidget *m_results;
     QLabel *m_status;
+    QTimer *m_feedTimer;
 
     // The running or last search.
     SearchOptions m_options;
@@ -101,6 +105,8 @@ private:
     QStringList m_hitFiles;    // every file with matches, in order
     qint64 m_hits = 0;
     int m_rows = 0;
+    QList<FileHits> m_pending;              // arrived, not yet listed
+    std::optional<SearchSummary> m_ended;   // the run is over, rows still to list
     bool m_replaceAfter = false;
     QString m_replacementText;
 };
