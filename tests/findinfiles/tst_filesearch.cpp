@@ -164,6 +164,22 @@ private slots:
         QCOMPARE(r.summary.filesSearched, 0);
     }
 
+    // An empty file counts as searched; a missing project file is reported.
+    void emptyAndMissingFiles()
+    {
+        const QString dir = m_dir.path() + QStringLiteral("/vides");
+        QVERIFY(test::writeFile(dir + QStringLiteral("/vide.html"), QByteArray()));
+        SearchOptions o = options(QString(), QStringLiteral("x"));
+        o.files = QStringList{dir + QStringLiteral("/vide.html"), dir + QStringLiteral("/absent.html")};
+        const Run r = search(o);
+        QCOMPARE(r.summary.filesSearched, 1);
+        QCOMPARE(r.summary.unreadable.size(), 1);
+        QVERIFY2(r.summary.unreadable.first().startsWith(
+                     QStringLiteral("Impossible de lire le fichier %1 : ").arg(dir + QStringLiteral("/absent.html"))),
+                 qPrintable(r.summary.unreadable.first()));
+        QCOMPARE(summaryText(r.summary), QStringLiteral("Aucune occurrence (1 fichier parcouru), ignorés : 1 illisible."));
+    }
+
     // Page 5: two lower-case lines (lines 2 and 3), one longer word (line 4), CR LF.
     void placesOfMatches()
     {
