@@ -11,6 +11,7 @@
 #include "explorer/explorerfeature.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
+#include "findinfiles/findinfilesfeature.h"
 #include "generators/generatorsfeature.h"
 #include "imagemap/imagemapfeature.h"
 #include "livepreview/livepreviewfeature.h"
@@ -60,6 +61,7 @@ void MainWindow::installFeatures()
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
     install(new explorer::ExplorerFeature);
+    install(new findinfiles::FindInFilesFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);
     auto *ftp = new FtpFeature;

@@ -48,7 +48,7 @@ private slots:
         for (QAction *a : recherche->actions())
             if (!a->isSeparator())
                 names << a->objectName();
-        QCOMPARE(names, (QStringList{"Chercher1", "Remplacer1", "Suivant1", "Ligne1"}));
+        QCOMPARE(names, (QStringList{"Chercher1", "Remplacer1", "Suivant1", "Ligne1", "RechercherDansFichiers"}));
         QMenu *edition = topMenu(w.get(), "Edition1");
         QVERIFY(edition->findChild<QMenu *>("Slection1"));
         QMenu *popup = w->findChild<QMenu *>("PopupMenu1");
