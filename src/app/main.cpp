@@ -24,7 +24,11 @@ int main(int argc, char *argv[])
     installFrenchTranslations(app);
 
     // `tavrel *.php`: every file given is opened, the first one by the window's creation.
-    const QStringList files = app.arguments().mid(1);
+    // Made absolute here: a relative name would end up in the recent files and
+    // the project lists, where it means nothing once started from elsewhere.
+    QStringList files;
+    for (const QString &file : app.arguments().mid(1))
+        files << (file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
     const QString argument = files.value(0);
 
     SingleInstance instance;
@@ -32,7 +36,7 @@ int main(int argc, char *argv[])
         if (files.isEmpty())
             SingleInstance::handOver(QString());
         for (const QString &file : files)
-            SingleInstance::handOver(QFileInfo(file).absoluteFilePath());
+            SingleInstance::handOver(file);
         return 0;
     }
 
@@ -62,7 +66,7 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
         for (const QString &file : files.mid(1))
-            window.ReprendreFichierInstance(QFileInfo(file).absoluteFilePath());
+            window.ReprendreFichierInstance(file);
         instance.startDelivery();
         return app.exec();
     });

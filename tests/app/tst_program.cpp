@@ -113,6 +113,30 @@ private slots:
         if (!running->waitForFinished(5000))
             running->kill();
     }
+
+    // `cd site && tavrel page.html autre.css`: the recent files hold full
+    // paths, which still mean the same files when started from elsewhere.
+    void relativeNamesAreListedInFull()
+    {
+        QVERIFY(test::writeFile(dir + "/page.html", "<p>p</p>\n"));
+        QVERIFY(test::writeFile(dir + "/autre.css", "p {}\n"));
+        auto *running = new QProcess(this);
+        running->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running->setWorkingDirectory(dir);
+        running->start(program, {"page.html", "autre.css"});
+        QVERIFY(running->waitForStarted());
+        const auto listed = [] {
+            QStringList l;
+            for (int n = 1; n <= 10; ++n)
+                l << SettingsStore::get(QStringLiteral("f%1").arg(n));
+            return l;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listed().contains(dir + "/page.html") && listed().contains(dir + "/autre.css"), 20000);
+        QVERIFY(!listed().contains("page.html"));
+        running->terminate();
+        if (!running->waitForFinished(5000))
+            running->kill();
+    }
 };
 
 TAVREL_TEST_MAIN(TestProgram)
