@@ -62,6 +62,8 @@ inline constexpr Setting t_serveur{"t_serveur", SettingType::String, ""};
 inline constexpr Setting LServeur{"LServeur", SettingType::Flag, ""};
 inline constexpr Setting adresse_aide{"adresse_aide", SettingType::String, ""};
 inline constexpr Setting arret_serveur{"arret_serveur", SettingType::String, ""};
+// Seconds a hidden preview keeps its renderer process before it is discarded; 0: never.
+inline constexpr Setting apercu_abandon_secondes{"apercu_abandon_secondes", SettingType::Number, "60"};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
 // Update check: the version file, and the page that offers the newer version.
