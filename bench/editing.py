@@ -76,7 +76,18 @@ def _xtst():
         x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         _tst = ctypes.CDLL("libXtst.so.6")
         _tst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        _tst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     return _tst
+
+
+def click(display, window, at):
+    """A left click at a point of the window, as a user clicks into the text."""
+    t = _xtst()
+    x, d = m._connection(display)
+    x.XWarpPointer(d, 0, window, 0, 0, 0, 0, at[0], at[1])
+    t.XTestFakeButtonEvent(d, 1, 1, 0)
+    t.XTestFakeButtonEvent(d, 1, 0, 0)
+    x.XSync(d, 0)
 
 
 def send_keys(display, combo):
@@ -328,6 +339,15 @@ def key_latencies(display, window, pid, opts, where):
     send_keys(display, where)
     wait_quiet(pid, time.monotonic())
     caret = find_caret(display, window)
+    if caret is None:
+        # The keyboard focus is not in the text (a handed-over file may leave it
+        # elsewhere): click into the middle of the window, where the text is.
+        w, h = window_size(display, window)
+        click(display, window, (w // 2, h // 2))
+        time.sleep(0.2)
+        send_keys(display, where)
+        wait_quiet(pid, time.monotonic())
+        caret = find_caret(display, window)
     if caret is None:
         raise RuntimeError(f"no blinking caret found after {where}")
     size = window_size(display, window)

@@ -2,9 +2,13 @@
 
 #include "core/settings.h"
 
+#include <QLoggingCategory>
 #include <QWebEnginePage>
 
 namespace tavrel {
+
+// QT_LOGGING_RULES="tavrel.preview.lifecycle.debug=true" shows each decision.
+Q_LOGGING_CATEGORY(lcLifecycle, "tavrel.preview.lifecycle", QtWarningMsg)
 
 PreviewLifecycle::PreviewLifecycle(QWebEnginePage *page)
     : QObject(page)
@@ -28,6 +32,7 @@ void PreviewLifecycle::armTimer()
 
 void PreviewLifecycle::onVisibleChanged(bool visible)
 {
+    qCDebug(lcLifecycle) << "visible" << visible;
     if (!visible) {
         armTimer();
         return;
@@ -41,6 +46,8 @@ void PreviewLifecycle::onVisibleChanged(bool visible)
 
 void PreviewLifecycle::discardIfStillHidden()
 {
+    qCDebug(lcLifecycle) << "visible" << m_page->isVisible() << "state" << m_page->lifecycleState()
+                         << "recommended" << m_page->recommendedState();
     if (m_page->isVisible() || m_page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded)
         return;
     // Active means the page is busy (loading, playing sound, inspected):
