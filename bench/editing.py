@@ -474,6 +474,17 @@ def preview_session(editor, display, home, path, opts, log):
         r["after"] = tree_memory(pid)
         r["kinds_after"] = process_kinds(pid)
         r["after_s"] = time.monotonic() - t_left
+        # Back to "Aperçu": a renderer again, and the page drawn.
+        t0 = time.monotonic()
+        send_keys(display, "F5")
+        while "renderer" not in process_kinds(pid):
+            if time.monotonic() > t0 + 60:
+                raise RuntimeError("F5 after the discard started no renderer")
+            time.sleep(0.02)
+        r["restore"] = time.monotonic() - t0
+        wait_quiet(pid, t0, quiet=1.0)
+        r["again"] = tree_memory(pid)
+        r["kinds_again"] = process_kinds(pid)
     except RuntimeError as e:
         r["error"] = str(e)
     finally:
@@ -590,10 +601,14 @@ def report(results, names, files, previews, opts, kate_note):
                   "| moment | RSS (MiB) | PSS (MiB) | processes |", "|---|---|---|---|"]
         ok = [p for p in previews if not p.get("error")]
         for k, t in (("before", "before the first preview"), ("during", "preview shown"),
-                     ("after", f"{opts.preview_after:.0f} s + 5 s after leaving it")):
+                     ("after", f"{opts.preview_after:.0f} s + 5 s after leaving it"),
+                     ("again", "preview shown again (F5)")):
             kinds = ok[-1][f"kinds_{k}"] if ok else {}
             desc = "1 + " + (", ".join(f"{v} {n}" for n, v in sorted(kinds.items())) or "0")
             lines.append(f"| {t} | {fmt_mib(mem(ok, k, 'rss'))} | {fmt_mib(mem(ok, k, 'pss'))} | {desc} |")
+        restore = med([p.get("restore") for p in ok])
+        if restore is not None:
+            lines += ["", f"Back to the preview after the discard: renderer running again {fmt_s(restore)} after F5."]
         for i, p in enumerate(previews):
             if p.get("error"):
                 lines.append(f"\nFailed run {i + 1}: {p['error']}")
