@@ -419,7 +419,7 @@ def session(editor, display, home, path, opts, log):
         r["mem_edited"] = tree_memory(pid)
 
         # Back to the saved text, so that closing asks nothing.
-        for _ in range(opts.keys + 4):
+        for _ in range(2 * opts.keys + 6):
             send_keys(display, "ctrl+z")
             time.sleep(0.02)
         wait_quiet(pid, time.monotonic())
@@ -529,7 +529,8 @@ def figure(runs, key):
     """Median over runs of a figure (a list of latencies counts by its own median)."""
     vals = []
     for r in runs:
-        if r.get("error") or r.get(key) is None:
+        # A session that failed later still gives what it measured before.
+        if r.get(key) is None:
             continue
         v = r[key]
         vals.append(statistics.median(v) if isinstance(v, list) else v)
@@ -537,7 +538,7 @@ def figure(runs, key):
 
 
 def mem(runs, key, kind):
-    return med([r[key][kind] for r in runs if not r.get("error") and r.get(key)])
+    return med([r[key][kind] for r in runs if r.get(key)])
 
 
 def report(results, names, files, previews, opts, kate_note):
