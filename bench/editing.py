@@ -527,6 +527,9 @@ def fmt_mib(v):
 
 def figure(runs, key):
     """Median over runs of a figure (a list of latencies counts by its own median)."""
+    if key.startswith("first_"):
+        # The first key after a jump, which the median of the keys hides.
+        return med([r["keys_" + key[6:]][0] for r in runs if r.get("keys_" + key[6:])])
     vals = []
     for r in runs:
         # A session that failed later still gives what it measured before.
@@ -563,7 +566,9 @@ def report(results, names, files, previews, opts, kate_note):
 
         timed("open: window shows the file", "open_window")
         timed("open: until idle", "open_settle")
+        timed("first key at the start", "first_start")
         timed("key at the start (median)", "keys_start")
+        timed("first key at the end", "first_end")
         geany = "Geany" if "Geany" in names else None
         timed("key at the end (median)", "keys_end",
               (lambda v: None if not geany or v[geany] is None else v["Tavrel"] <= 1.5 * v[geany])
@@ -619,8 +624,8 @@ def report(results, names, files, previews, opts, kate_note):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--data", required=True, help="folder made by gen_data.py")
-    ap.add_argument("--work", required=True, help="scratch folder for homes and logs")
+    ap.add_argument("--data", help="folder made by gen_data.py")
+    ap.add_argument("--work", help="scratch folder for homes and logs")
     ap.add_argument("--tavrel", help="Tavrel's program (left out: the others only)")
     ap.add_argument("--geany", default=shutil.which("geany"))
     ap.add_argument("--kate", default=shutil.which("kate"))
@@ -633,7 +638,19 @@ def main():
     ap.add_argument("--no-preview", action="store_true")
     ap.add_argument("--window-timeout", type=float, default=180.0)
     ap.add_argument("--json", help="also write every session's figures here")
+    ap.add_argument("--report-from", help="print the report of a --json file again, measuring nothing")
     opts = ap.parse_args()
+
+    if opts.report_from:
+        with open(opts.report_from) as f:
+            saved = json.load(f)
+        names = list(saved["results"])
+        files = [f for f in FILES if f[0] in next(iter(saved["results"].values()))]
+        kate_note = None if "Kate" in names else "Kate: not installed (Kate non installé), left out."
+        print(report(saved["results"], names, files, saved["previews"], opts, kate_note))
+        return
+    if not opts.data or not opts.work:
+        ap.error("--data and --work are needed to measure")
 
     editors = []
     if opts.tavrel:
