@@ -184,7 +184,10 @@ def _xlib():
 def _connection(display):
     if display not in _connections:
         x = _xlib()
-        d = x.XOpenDisplay(display.encode())
+        # Right after its last client left, the server is resetting and may refuse for a moment.
+        deadline = time.monotonic() + 5
+        while not (d := x.XOpenDisplay(display.encode())) and time.monotonic() < deadline:
+            time.sleep(0.05)
         if not d:
             raise RuntimeError(f"cannot open X display {display}")
         _connections[display] = d

@@ -4,21 +4,29 @@
 #
 # Usage: bench/run.sh [--runs N] [--idle S] [--idle-focused S] [--cases KEY,...] [--geany-only]
 #                     [--no-build] [--no-micro] [--no-whole]
+#                     [--editing | --editing-only] [--editing-runs N] [--keys N] [--files html10,html50]
+#                     [--preview-after S] [--no-preview]
 # Case keys: none-first none html1 html10 html10-first html50 php10 cp1252
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PY=/usr/bin/python3
 
 MEASURE_ARGS=()
-TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes
+EDITING_ARGS=()
+TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs|--idle|--idle-focused|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
+    --editing) EDITING=yes; shift ;;
+    --editing-only) EDITING=yes WHOLE=no MICRO=no; shift ;;
+    --editing-runs) EDITING_ARGS+=(--runs "$2"); shift 2 ;;
+    --keys|--files|--preview-after) EDITING_ARGS+=("$1" "$2"); shift 2 ;;
+    --no-preview) EDITING_ARGS+=("$1"); shift ;;
     --geany-only) TAVREL=no; shift ;;
     --no-build) BUILD=no; shift ;;
     --no-micro) MICRO=no; shift ;;
     --no-whole) WHOLE=no; shift ;;
-    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
     *) echo "Option inconnue : $1" >&2; exit 2 ;;
   esac
 done
@@ -41,7 +49,7 @@ KEEP="$ROOT/build/bench-last"
 keep_logs() {
   rm -rf "$KEEP"
   mkdir -p "$KEEP"
-  cp "$WORK"/*.log "$WORK"/*.json "$WORK"/launches/*.log "$KEEP"/ 2>/dev/null || true
+  cp "$WORK"/*.log "$WORK"/*.json "$WORK"/launches/*.log "$WORK"/editing/*.log "$KEEP"/ 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap keep_logs EXIT
@@ -53,7 +61,8 @@ TAVREL_NOTE="not measured (--geany-only)"
 if [ "$TAVREL" = yes ]; then
   if [ "$BUILD" = yes ]; then
     echo "Construction de Tavrel (Release)…" >&2
-    if ! "$ROOT/scripts/build.sh" Release "$ROOT/build/release" >"$WORK/build.log" 2>&1; then
+    # The tests are not needed here and would double the build.
+    if ! "$ROOT/scripts/build.sh" Release "$ROOT/build/release" -DTAVREL_BUILD_TESTS=OFF >"$WORK/build.log" 2>&1; then
       tail -n 20 "$WORK/build.log" >&2
     fi
   fi
@@ -65,14 +74,27 @@ if [ "$TAVREL" = yes ]; then
   fi
 fi
 
-WHOLE_MD="$WORK/whole.md"
-if [ "$WHOLE" = yes ]; then
+if [ "$WHOLE" = yes ] || [ "$EDITING" = yes ]; then
   echo "Fichiers de mesure…" >&2
   "$PY" "$ROOT/bench/gen_data.py" "$WORK/data" >"$WORK/data.txt"
+fi
+
+WHOLE_MD="$WORK/whole.md"
+if [ "$WHOLE" = yes ]; then
   mkdir -p "$WORK/launches"
   args=(--data "$WORK/data" --work "$WORK/launches" --json "$WORK/launches.json" "${MEASURE_ARGS[@]}")
   [ -n "$TAVREL_BIN" ] && args+=(--tavrel "$TAVREL_BIN")
   "$PY" "$ROOT/bench/measure.py" "${args[@]}" >"$WHOLE_MD"
+fi
+
+# Editing a large page, and Tavrel's preview memory.
+EDITING_MD="$WORK/editing.md"
+if [ "$EDITING" = yes ]; then
+  echo "Édition de gros fichiers…" >&2
+  mkdir -p "$WORK/editing"
+  args=(--data "$WORK/data" --work "$WORK/editing" --json "$WORK/editing.json" "${EDITING_ARGS[@]}")
+  [ -n "$TAVREL_BIN" ] && args+=(--tavrel "$TAVREL_BIN")
+  "$PY" "$ROOT/bench/editing.py" "${args[@]}" >"$EDITING_MD"
 fi
 
 # Micro-benchmarks: every bench_* program that bench/CMakeLists.txt builds.
@@ -132,12 +154,20 @@ REPORT="$WORK/report.md"
   echo "- Load after: \`${load_after# }\`"
   echo "- Method: private Xvfb 1280×800×24, fresh HOME and XDG_* folders per launch, median (min–max) over each run;"
   echo "  \"normal start\" homes have seen one start and close without a file, \"first run\" homes are empty."
-  if [ "$WHOLE" = yes ]; then
+  if [ "$WHOLE" = yes ] || [ "$EDITING" = yes ]; then
     echo "- Files: $(awk -F'\t' '{printf "%s%s %.1f MiB", (NR>1?", ":""), $1, $2/1048576}' "$WORK/data.txt")"
+  fi
+  if [ "$WHOLE" = yes ]; then
     echo
     echo "## Whole program"
     echo
     cat "$WHOLE_MD"
+  fi
+  if [ "$EDITING" = yes ]; then
+    echo
+    echo "## Editing large pages"
+    echo
+    cat "$EDITING_MD"
   fi
   if [ "$MICRO" = yes ]; then
     echo
@@ -148,10 +178,12 @@ REPORT="$WORK/report.md"
 } >"$REPORT"
 
 mkdir -p "$ROOT/bench/results"
-out="$ROOT/bench/results/$(date +%F).md"
+stem="$(date +%F)"
+[ "$EDITING" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-editing"
+out="$ROOT/bench/results/$stem.md"
 n=2
 while [ -e "$out" ]; do
-  out="$ROOT/bench/results/$(date +%F)-$n.md"
+  out="$ROOT/bench/results/$stem-$n.md"
   n=$((n + 1))
 done
 cp "$REPORT" "$out"

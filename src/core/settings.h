@@ -70,6 +70,8 @@ inline constexpr Setting apercu_lateral{"apercu_lateral", SettingType::Flag, "0"
 inline constexpr Setting apercu_lateral_orientation{"apercu_lateral_orientation", SettingType::String, "horizontale"};
 inline constexpr Setting apercu_lateral_tailles{"apercu_lateral_tailles", SettingType::String, ""};
 inline constexpr Setting apercu_lateral_delai{"apercu_lateral_delai", SettingType::Number, "400"};
+// Seconds a hidden preview keeps its renderer process before it is discarded; 0: never.
+inline constexpr Setting apercu_abandon_secondes{"apercu_abandon_secondes", SettingType::Number, "60"};
 inline constexpr Setting adresse_scripts{"adresse_scripts", SettingType::String, "https://tavrel.example/scripts.php"};
 inline constexpr Setting adresse_site{"adresse_site", SettingType::String, "https://tavrel.example/"};
 // Update check: the version file, and the page that offers the newer version.

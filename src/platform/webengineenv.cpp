@@ -25,12 +25,18 @@ void prepareWebEngineEnvironment()
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
-    if (!flags.split(' ').contains("--disable-gpu")) {
+    // Without a sandbox the two zygote processes protect nothing: each
+    // renderer is started directly instead (2 processes and about 35 MiB of
+    // PSS less while a preview lives). An ordinary user keeps them, since
+    // the sandbox needs them.
+    for (const char *flag : {"--disable-gpu", "--no-zygote"}) {
+        if (flags.split(' ').contains(flag))
+            continue;
         if (!flags.isEmpty())
             flags += ' ';
-        flags += "--disable-gpu";
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        flags += flag;
     }
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "workspace/previewpanel.h"
 
+#include "workspace/previewlifecycle.h"
 #include "workspace/previewrules.h"
 #include "workspace/webview.h"
 
@@ -54,6 +55,7 @@ WebView *PreviewPanel::ensureWeb()
 {
     if (!m_web) {
         m_web = new WebView(this);
+        new PreviewLifecycle(m_web->page());
         m_layout->insertWidget(1, m_web, 1);
         // The stretch only held the toolbar at the top until the browser came.
         delete m_layout->takeAt(2);

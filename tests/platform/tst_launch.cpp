@@ -45,7 +45,7 @@ private slots:
         tavrel::platform::prepareWebEngineEnvironment();
         tavrel::platform::prepareWebEngineEnvironment();
         QCOMPARE(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
-        QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--foo --disable-gpu"));
+        QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), QByteArray("--foo --disable-gpu --no-zygote"));
     }
 
     void previewRendersWithoutOpenGlUnlessTheUserChose()
