@@ -432,6 +432,10 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     }
     DeterminerType();
     ChargerFichiersRecents();
+    // Raising the window hands the focus back to whatever held it last (often
+    // the tab bar the new tab went into); the user expects to type in the file.
+    if (Editor *e = editeurCourant())
+        e->setFocus();
 }
 
 void MainWindow::deliverPendingHandOvers()

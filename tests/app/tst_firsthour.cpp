@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("close the only document") << "close";
         QTest::newRow("close one of two") << "closeOne";
         QTest::newRow("open through the model") << "open";
+        QTest::newRow("handed over by a second start") << "handOver";
+        QTest::newRow("handed over to the untitled page") << "handOverUntitled";
     }
     void keysReachTheEditor()
     {
@@ -129,6 +131,10 @@ private slots:
             w->Fermer1Click();
         } else if (step == "open") {
             w->documentManager()->open(b);
+        } else if (step == "handOver") {
+            w->ReprendreFichierInstance(b);
+        } else if (step == "handOverUntitled") {
+            w->ReprendreFichierInstance(QString());
         }
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
         QTest::keyClicks(QApplication::focusWidget(), "k");
