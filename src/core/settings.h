@@ -86,6 +86,19 @@ inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag,
 // Typing aids: completion lists and closing tags added after ">".
 inline constexpr Setting completion{"completion", SettingType::Flag, "1"};
 inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag, "1"};
+// Find in files: the fields of the last search and the last folders searched
+// (one key each, most recent first, so that any character of a path is kept).
+inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};
+inline constexpr Setting rechfichiers_casse{"rechfichiers_casse", SettingType::Flag, "0"};
+inline constexpr Setting rechfichiers_motentier{"rechfichiers_motentier", SettingType::Flag, "0"};
+inline constexpr Setting rechfichiers_expression{"rechfichiers_expression", SettingType::Flag, "0"};
+inline constexpr Setting rechfichiers_sousdossiers{"rechfichiers_sousdossiers", SettingType::Flag, "1"};
+inline constexpr Setting rechfichiers_dossiers[]{
+    {"rechfichiers_dossier1", SettingType::String, ""}, {"rechfichiers_dossier2", SettingType::String, ""},
+    {"rechfichiers_dossier3", SettingType::String, ""}, {"rechfichiers_dossier4", SettingType::String, ""},
+    {"rechfichiers_dossier5", SettingType::String, ""}, {"rechfichiers_dossier6", SettingType::String, ""},
+    {"rechfichiers_dossier7", SettingType::String, ""}, {"rechfichiers_dossier8", SettingType::String, ""},
+    {"rechfichiers_dossier9", SettingType::String, ""}, {"rechfichiers_dossier10", SettingType::String, ""}};
 } // namespace setting
 
 class Settings : public QObject

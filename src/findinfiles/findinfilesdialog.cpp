@@ -1,4 +1,5 @@
 #include "findinfiles/findinfilesdialog.h"
+#include "findinfiles/searchmemory.h"
 
 #include "core/feature.h"
 #include "core/prompter.h"
@@ -156,7 +157,12 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     named(m_regex, "expression", m_regex->text());
     m_subfolders = new QCheckBox(QStringLiteral("Inclure les sous-dossiers"), this);
     named(m_subfolders, "sousDossiers", m_subfolders->text());
-    m_subfolders->setChecked(true);
+    const RememberedFields remembered = readRememberedFields();
+    m_filter->setText(remembered.filter);
+    m_case->setChecked(remembered.matchCase);
+    m_word->setChecked(remembered.wholeWord);
+    m_regex->setChecked(remembered.regularExpression);
+    m_subfolders->setChecked(remembered.subfolders);
     auto *checks = new QHBoxLayout;
     for (QCheckBox *c : {m_case, m_word, m_regex, m_subfolders})
         checks->addWidget(c);
@@ -250,8 +256,14 @@ void FindInFilesDialog::prepare()
         choices << QDir::toNativeSeparators(QDir::cleanPath(explorer->folder()));
     if (!typed.isEmpty() && !choices.contains(typed))
         choices << typed;
+    // The folders of earlier searches wait in the drop-down, after the usual choice.
+    QStringList earlier;
+    for (const QString &folder : rememberedFolders())
+        if (!choices.contains(folder))
+            earlier << folder;
     m_folder->addItems(choices);
-    m_folder->setCurrentIndex(choices.isEmpty() ? -1 : 0);
+    m_folder->addItems(earlier);
+    m_folder->setCurrentIndex(m_folder->count() == 0 ? -1 : 0);
     m_text->setFocus();
     m_text->selectAll();
 }
@@ -325,6 +337,7 @@ bool FindInFilesDialog::begin(bool thenReplace)
     if (!options)
         return false;
     m_options = *options;
+    remember();
     m_replacementText = m_replacement->text();
     m_replaceAfter = thenReplace;
     m_results->clear();
@@ -337,6 +350,14 @@ bool FindInFilesDialog::begin(bool thenReplace)
     m_status->setToolTip(QString());
     updateButtons();
     return true;
+}
+
+void FindInFilesDialog::remember()
+{
+    writeRememberedFields({m_filter->text(), m_case->isChecked(), m_word->isChecked(), m_regex->isChecked(),
+                           m_subfolders->isChecked()});
+    if (!m_options.folder.isEmpty())
+        rememberFolder(QDir::toNativeSeparators(m_options.folder));
 }
 
 void FindInFilesDialog::arreter()

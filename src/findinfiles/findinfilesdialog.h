@@ -66,6 +66,8 @@ private:
 
     std::optional<SearchOptions> readOptions();
     bool begin(bool thenReplace);
+    // The fields and the folder of a search that starts, for the next run.
+    void remember();
     void addBatch(const QList<FileHits> &batch);
     void feedRows();
     void searchEnded(const SearchSummary &summary);

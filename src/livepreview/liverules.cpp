@@ -10,8 +10,6 @@ namespace tavrel::live {
 
 namespace {
 
-constexpr int kMinDelay = 50;
-constexpr int kMaxDelay = 10000;
 const QString kVertical = QStringLiteral("verticale");
 const QString kHorizontal = QStringLiteral("horizontale");
 
@@ -83,9 +81,14 @@ void writeSizes(const QList<int> &sizes)
         Settings::write(setting::apercu_lateral_tailles, text);
 }
 
+int boundedDelay(int milliseconds)
+{
+    return qBound(kMinRefreshDelay, milliseconds, kMaxRefreshDelay);
+}
+
 int refreshDelay()
 {
-    return qBound(kMinDelay, Settings::number(setting::apercu_lateral_delai), kMaxDelay);
+    return boundedDelay(Settings::number(setting::apercu_lateral_delai));
 }
 
 QString untitledPhpMessage()

@@ -34,7 +34,11 @@ QString formatSizes(const QList<int> &sizes);
 QList<int> sizes();
 void writeSizes(const QList<int> &sizes);
 
-// Pause after the last change before the page follows, in milliseconds.
+// Pause after the last change before the page follows, in milliseconds,
+// kept within these bounds whatever the store holds.
+inline constexpr int kMinRefreshDelay = 50;
+inline constexpr int kMaxRefreshDelay = 10000;
+int boundedDelay(int milliseconds);
 int refreshDelay();
 
 QString untitledPhpMessage();

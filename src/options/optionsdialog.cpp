@@ -11,6 +11,7 @@
 #include "documents/documentfile.h"
 #include "documents/highlighters.h"
 #include "editing/taborder.h"
+#include "livepreview/liverules.h"
 #include "network/ftpsites.h"
 
 #include <Qsci/qscilexer.h>
@@ -34,6 +35,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -98,7 +100,7 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     m_tree->setFixedWidth(150);
     for (const QString &node : {QStringLiteral("Editeur"), QStringLiteral("Navigateurs"), QStringLiteral("Onglets"),
                                 QStringLiteral("Associations"), QStringLiteral("Modèles"), QStringLiteral("Client FTP"),
-                                QStringLiteral("Serveur"), QStringLiteral("Édition"), QStringLiteral("Récupération"),
+                                QStringLiteral("Serveur"), QStringLiteral("Aperçu"), QStringLiteral("Édition"), QStringLiteral("Récupération"),
                                 QStringLiteral("Adresses")})
         new QTreeWidgetItem(m_tree, {node});
     auto *colours = new QTreeWidgetItem(m_tree, {kCouleurs});
@@ -119,6 +121,7 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     buildModelPage();
     buildFtpPage();
     buildServerPage();
+    buildPreviewPage();
     buildEditingPage();
     buildRecoveryPage();
     buildAddressPage();
@@ -247,6 +250,7 @@ void OptionsDialog::ChargerOptions()
         refreshSample();
 
     loadServer();
+    showPreviewValues(readPreviewValues());
     fillFtpSites();
     setProxyEnabled(m_useProxy->isChecked());
 
@@ -831,6 +835,83 @@ void OptionsDialog::applyServer()
     v.type = m_tServeur->currentText();
     v.stopCommand = m_arretServeur->text();
     writeServerValues(v);
+}
+
+// --- Aperçu ------------------------------------------------------------------------------
+
+void OptionsDialog::buildPreviewPage()
+{
+    QGroupBox *g = addGroup(QStringLiteral("Gapercu"), QStringLiteral("Aperçu"));
+    m_groups.insert(QStringLiteral("Aperçu"), g);
+    auto *layout = new QGridLayout(g);
+    m_php = named(new QLineEdit(g), QStringLiteral("EditExecutablePhp"), QStringLiteral("Programme php"));
+    m_php->setPlaceholderText(QString::fromUtf8(setting::executable_php.fallback));
+    QPushButton *browse = button(QStringLiteral("ParcourirPhp"), QStringLiteral("Parcourir..."), g);
+    browse->setAutoDefault(false);
+    browse->setAccessibleName(QStringLiteral("Choisir le programme php"));
+    browse->setToolTip(browse->accessibleName());
+    layout->addWidget(label(QStringLiteral("Programme php pour l'aperçu des pages PHP sans serveur :"), m_php, g), 0, 0,
+                      1, 2);
+    layout->addWidget(m_php, 1, 0);
+    layout->addWidget(browse, 1, 1);
+    auto *note = new QLabel(QStringLiteral("Un nom de programme du PATH ou un chemin complet. "
+                                           "Un champ vide reprend « php »."),
+                            g);
+    note->setWordWrap(true);
+    layout->addWidget(note, 2, 0, 1, 2);
+
+    m_orientation = named(new QComboBox(g), QStringLiteral("ComboOrientationApercu"));
+    m_orientation->addItem(QStringLiteral("Horizontale (côte à côte)"), QStringLiteral("horizontale"));
+    m_orientation->addItem(QStringLiteral("Verticale (l'un au-dessus de l'autre)"), QStringLiteral("verticale"));
+    layout->addWidget(label(QStringLiteral("Aperçu à côté de l'éditeur :"), m_orientation, g), 3, 0, 1, 2);
+    layout->addWidget(m_orientation, 4, 0);
+
+    m_delay = named(new QSpinBox(g), QStringLiteral("SpinDelaiApercu"));
+    m_delay->setRange(live::kMinRefreshDelay, live::kMaxRefreshDelay);
+    m_delay->setSingleStep(50);
+    m_delay->setSuffix(QStringLiteral(" ms"));
+    layout->addWidget(label(QStringLiteral("Délai avant la mise à jour de l'aperçu :"), m_delay, g), 5, 0, 1, 2);
+    layout->addWidget(m_delay, 6, 0);
+    layout->setRowStretch(7, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *apply = button(QStringLiteral("Bapercu"), QStringLiteral("Appliquer"), g);
+    QPushButton *reset = button(QStringLiteral("RetablirApercu"), QStringLiteral("Rétablir"), g);
+    buttons->addWidget(apply);
+    buttons->addWidget(reset);
+    layout->addLayout(buttons, 8, 0, 1, 2);
+
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString chosen = m_choosePhp ? m_choosePhp()
+                                           : QFileDialog::getOpenFileName(this, QStringLiteral("Programme php"),
+                                                                          QStringLiteral("/usr/bin"));
+        if (!chosen.isEmpty())
+            m_php->setText(QDir::toNativeSeparators(chosen));
+    });
+    connect(apply, &QPushButton::clicked, this, &OptionsDialog::applyPreview);
+    connect(reset, &QPushButton::clicked, this, [this] { showPreviewValues(builtInPreviewValues()); });
+}
+
+void OptionsDialog::showPreviewValues(const PreviewValues &values)
+{
+    m_php->setText(values.phpProgram);
+    m_orientation->setCurrentIndex(values.orientation == Qt::Vertical ? 1 : 0);
+    m_delay->setValue(values.delay);
+}
+
+void OptionsDialog::applyPreview()
+{
+    PreviewValues v;
+    v.phpProgram = m_php->text();
+    v.orientation = m_orientation->currentData().toString() == QLatin1String("verticale") ? Qt::Vertical : Qt::Horizontal;
+    v.delay = m_delay->value();
+    if (const std::optional<QString> refusal = writePreviewValues(v)) {
+        m_prompter->information(*refusal, QStringLiteral("Aperçu"));
+        m_php->setFocus();
+        return;
+    }
+    showPreviewValues(readPreviewValues());
 }
 
 // --- Édition, Récupération ------------------------------------------------------------------

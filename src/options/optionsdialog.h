@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
+class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QsciLexer;
@@ -28,6 +29,7 @@ struct Setting;
 namespace options {
 
 class ColourGrid;
+struct PreviewValues;
 
 class OptionsDialog : public QDialog
 {
@@ -41,6 +43,7 @@ public:
     void setBrowserProgramChooser(FileChooser chooser) { m_chooseProgram = std::move(chooser); }
     void setModelFileChooser(FileChooser chooser) { m_chooseModel = std::move(chooser); }
     void setServerFolderChooser(FileChooser chooser) { m_chooseFolder = std::move(chooser); }
+    void setPhpProgramChooser(FileChooser chooser) { m_choosePhp = std::move(chooser); }
     // Run after the tab order is stored: the tag toolbar reorders itself.
     void setTabOrderApplier(std::function<void()> apply) { m_applyTabOrder = std::move(apply); }
 
@@ -65,6 +68,7 @@ private:
     void buildModelPage();
     void buildFtpPage();
     void buildServerPage();
+    void buildPreviewPage();
     struct FlagRow
     {
         QString box; // objectName
@@ -97,6 +101,8 @@ private:
     void loadServer();
     void setServerEnabled(bool on);
     void applyServer();
+    void showPreviewValues(const PreviewValues &values);
+    void applyPreview();
     void loadFlags();
     void applyAddresses();
     void showColourLanguage(const QString &language);
@@ -150,6 +156,10 @@ private:
     QComboBox *m_tServeur = nullptr;
     QLineEdit *m_arretServeur = nullptr;
     QWidget *m_folderButton = nullptr;
+    // Aperçu
+    QLineEdit *m_php = nullptr;
+    QComboBox *m_orientation = nullptr;
+    QSpinBox *m_delay = nullptr;
     // Édition, Récupération: each box shows one flag.
     struct FlagBox
     {
@@ -180,6 +190,7 @@ private:
     FileChooser m_chooseProgram;
     FileChooser m_chooseModel;
     FileChooser m_chooseFolder;
+    FileChooser m_choosePhp;
     std::function<void()> m_applyTabOrder;
 };
 

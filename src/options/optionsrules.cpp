@@ -4,6 +4,7 @@
 #include "core/settingsstore.h"
 #include "documents/documentfile.h"
 #include "documents/filekinds.h"
+#include "livepreview/liverules.h"
 #include "network/ftpsites.h"
 #include "network/webimportrules.h"
 #include "platform/filewrite.h"
@@ -506,6 +507,68 @@ std::optional<QString> writeAddresses(const QList<AddressField> &fields)
             return problem;
     for (const AddressField &f : fields)
         Settings::write(*f.setting, addressToStore(*f.setting, f.text));
+    return std::nullopt;
+}
+
+// --- Aperçu ------------------------------------------------------------------
+
+PreviewValues readPreviewValues()
+{
+    PreviewValues v;
+    v.phpProgram = Settings::text(setting::executable_php).trimmed();
+    if (v.phpProgram.isEmpty())
+        v.phpProgram = QString::fromUtf8(setting::executable_php.fallback);
+    v.orientation = live::orientation();
+    v.delay = live::refreshDelay();
+    return v;
+}
+
+PreviewValues builtInPreviewValues()
+{
+    PreviewValues v;
+    v.phpProgram = QString::fromUtf8(setting::executable_php.fallback);
+    v.orientation = QLatin1String(setting::apercu_lateral_orientation.fallback) == QLatin1String("verticale")
+                        ? Qt::Vertical
+                        : Qt::Horizontal;
+    v.delay = live::boundedDelay(QString::fromUtf8(setting::apercu_lateral_delai.fallback).toInt());
+    return v;
+}
+
+QString phpProgramToStore(const QString &text)
+{
+    return addressToStore(setting::executable_php, text);
+}
+
+std::optional<QString> phpProgramProblem(const QString &text)
+{
+    const QString program = phpProgramToStore(text);
+    if (program.isEmpty())
+        return std::nullopt;
+    if (!program.contains(QLatin1Char('/'))) {
+        if (!QStandardPaths::findExecutable(program).isEmpty())
+            return std::nullopt;
+        return QStringLiteral("Programme php : « %1 » est introuvable dans les dossiers du PATH. "
+                              "Indiquez le chemin complet du programme.")
+            .arg(program);
+    }
+    if (QDir::isRelativePath(program))
+        return QStringLiteral("Programme php : « %1 » n'est pas un chemin complet (il doit commencer par « / »).")
+            .arg(program);
+    const QFileInfo info(program);
+    if (!info.exists())
+        return QStringLiteral("Programme php : le fichier « %1 » n'existe pas.").arg(program);
+    if (!info.isFile() || !info.isExecutable())
+        return QStringLiteral("Programme php : « %1 » n'est pas un programme exécutable.").arg(program);
+    return std::nullopt;
+}
+
+std::optional<QString> writePreviewValues(const PreviewValues &values)
+{
+    if (std::optional<QString> problem = phpProgramProblem(values.phpProgram))
+        return problem;
+    Settings::write(setting::executable_php, phpProgramToStore(values.phpProgram));
+    live::writeOrientation(values.orientation);
+    Settings::writeNumber(setting::apercu_lateral_delai, live::boundedDelay(values.delay));
     return std::nullopt;
 }
 

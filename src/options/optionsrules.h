@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <Qt>
+
 #include <optional>
 
 namespace tavrel {
@@ -159,5 +161,24 @@ struct AddressField
 };
 // Checks every field first: on a refusal returns its message and writes nothing.
 std::optional<QString> writeAddresses(const QList<AddressField> &fields);
+
+// --- Aperçu ------------------------------------------------------------------
+struct PreviewValues
+{
+    QString phpProgram;  // as the field shows it: "php" when nothing is stored
+    Qt::Orientation orientation = Qt::Horizontal;
+    int delay = 400;     // milliseconds, within the live preview's bounds
+};
+PreviewValues readPreviewValues();
+// What "Rétablir" shows: the built-in values.
+PreviewValues builtInPreviewValues();
+// Empty, or the built-in "php", is kept as "nothing stored"; else the trimmed text.
+QString phpProgramToStore(const QString &text);
+// The French refusal for a php program that cannot be run: a relative path, a
+// path that is missing or not an executable file, a name not found on PATH.
+// Empty and the built-in name are always accepted.
+std::optional<QString> phpProgramProblem(const QString &text);
+// Checks first: on a refusal returns its message and writes nothing.
+std::optional<QString> writePreviewValues(const PreviewValues &values);
 
 } // namespace tavrel::options

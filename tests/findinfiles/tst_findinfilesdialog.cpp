@@ -5,6 +5,7 @@
 #include "webtree.h"
 #include "../explorer/explorerfixture.h"
 
+#include "core/settingsstore.h"
 #include "documents/editor.h"
 #include "findinfiles/findinfilesdialog.h"
 #include "findinfiles/findinfilesfeature.h"
@@ -114,6 +115,9 @@ class TestFindInFilesDialog : public QObject
     Q_OBJECT
 
 private slots:
+    // Each case starts without the fields remembered by the one before.
+    void init() { QFile::remove(SettingsStore::path()); }
+
     void commandInTheSearchMenu()
     {
         Fixture fx;
@@ -219,6 +223,66 @@ private slots:
         fx.field<QLineEdit>("filtre")->setText(QStringLiteral("*.html;*.htm"));
         QVERIFY(fx.run(QStringLiteral("motcible"), dir));
         QCOMPARE(fx.status(), QStringLiteral("1 occurrence dans 1 fichier (1 fichier parcouru)."));
+    }
+
+    // A search started remembers its fields and folder; a new window shows them.
+    void fieldsRememberedBetweenRuns()
+    {
+        const QString dir = freshFolder("retenu/a|b;c");
+        const QString other = freshFolder("retenu/autre");
+        const QString explorerDir = freshFolder("retenu/explorateur");
+        QVERIFY(test::writeFile(dir + "/a.html", "motcible\n"));
+        {
+            Fixture fx;
+            fx.open();
+            fx.field<QLineEdit>("filtre")->setText(QStringLiteral("*.php;*.html"));
+            fx.field<QCheckBox>("casse")->setChecked(true);
+            fx.field<QCheckBox>("motEntier")->setChecked(true);
+            fx.field<QCheckBox>("expression")->setChecked(true);
+            fx.field<QCheckBox>("sousDossiers")->setChecked(false);
+            QVERIFY(fx.run(QStringLiteral("motcible"), other));
+            QVERIFY(fx.run(QStringLiteral("motcible"), dir));
+            QVERIFY(fx.run(QStringLiteral("motcible"), other));
+            QVERIFY(fx.run(QStringLiteral("motcible"), dir));
+            QVERIFY(fx.prompter.messages.isEmpty());
+            QTest::mouseClick(fx.field<QPushButton>("fermer"), Qt::LeftButton);
+        }
+        Fixture fx;
+        fx.explorer()->setFolder(explorerDir);
+        FindInFilesDialog *d = fx.open();
+        QVERIFY(d);
+        QCOMPARE(fx.field<QLineEdit>("filtre")->text(), QStringLiteral("*.php;*.html"));
+        QVERIFY(fx.field<QCheckBox>("casse")->isChecked());
+        QVERIFY(fx.field<QCheckBox>("motEntier")->isChecked());
+        QVERIFY(fx.field<QCheckBox>("expression")->isChecked());
+        QVERIFY(!fx.field<QCheckBox>("sousDossiers")->isChecked());
+        // The explorer's folder first, then the earlier folders, most recent first, once each.
+        QComboBox *dossier = fx.field<QComboBox>("dossier");
+        QCOMPARE(dossier->currentText(), QDir::toNativeSeparators(explorerDir));
+        QStringList items;
+        for (int i = 0; i < dossier->count(); ++i)
+            items << dossier->itemText(i);
+        QCOMPARE(items, (QStringList{QDir::toNativeSeparators(explorerDir), QDir::toNativeSeparators(dir),
+                                     QDir::toNativeSeparators(other)}));
+        // A remembered folder chosen in the list searches there.
+        dossier->setCurrentIndex(1);
+        fx.field<QLineEdit>("texteRecherche")->setText(QStringLiteral("motcible"));
+        QTest::mouseClick(fx.field<QPushButton>("rechercher"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([d] { return !d->isSearching(); }, 60000));
+        QVERIFY(fx.prompter.messages.isEmpty());
+        QCOMPARE(fx.status(), QStringLiteral("1 occurrence dans 1 fichier (1 fichier parcouru)."));
+    }
+
+    // A search refused for bad input remembers nothing.
+    void refusedSearchNotRemembered()
+    {
+        Fixture fx;
+        fx.open();
+        fx.field<QCheckBox>("casse")->setChecked(true);
+        QVERIFY(fx.run(QStringLiteral("x"), test::sandboxRoot() + "/absent"));
+        QCOMPARE(fx.prompter.messages.size(), 1);
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, "rechfichiers_casse"));
+        QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, "rechfichiers_dossier1"));
     }
 
     void badInputGivesAMessage_data()

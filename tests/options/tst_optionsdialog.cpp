@@ -20,12 +20,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -37,6 +39,18 @@ namespace {
 QString colourFile(const QString &name)
 {
     return colourFolder() + "/" + name;
+}
+
+// An executable standing for the php program, in the test's own folder.
+QString fakePhp()
+{
+    const QString path = test::sandboxRoot() + "/outils/php-8";
+    if (!QFileInfo(path).isExecutable()) {
+        QDir().mkpath(QFileInfo(path).path());
+        test::writeFile(path, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return path;
 }
 
 } // namespace
@@ -110,17 +124,17 @@ private slots:
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             nodes << tree->topLevelItem(i)->text(0);
         QCOMPARE(nodes, (QStringList{"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
-                                     "Serveur", "Édition", "Récupération", "Adresses", "Couleurs"}));
+                                     "Serveur", "Aperçu", "Édition", "Récupération", "Adresses", "Couleurs"}));
         QStringList children;
-        for (int i = 0; i < tree->topLevelItem(10)->childCount(); ++i)
-            children << tree->topLevelItem(10)->child(i)->text(0);
+        for (int i = 0; i < tree->topLevelItem(11)->childCount(); ++i)
+            children << tree->topLevelItem(11)->child(i)->text(0);
         QCOMPARE(children, (QStringList{"Asp", "Css", "Html", "Perl", "Php", "Sql"}));
         QCOMPARE(visibleGroups(), QStringList{"Gediteur"});
 
         const QList<QPair<QString, QString>> pages{{"Navigateurs", "Gnavigateur"}, {"Onglets", "Gonglets"},
                                                    {"Associations", "Gassociation"}, {"Modèles", "Gmodele"},
                                                    {"Client FTP", "Gftp"}, {"Serveur", "Gserveur"},
-                                                   {"Édition", "Gedition"}, {"Récupération", "Grecuperation"},
+                                                   {"Aperçu", "Gapercu"}, {"Édition", "Gedition"}, {"Récupération", "Grecuperation"},
                                                    {"Adresses", "Gadresses"}, {"Couleurs/Php", "Gcouleurs"}};
         for (const auto &[node, group] : pages) {
             QVERIFY(dialog->choisirPage(node));
@@ -355,6 +369,11 @@ private slots:
                                  << "https://miroir.example/tavrel/tv.txt";
         QTest::newRow("installateur") << "Adresses" << "Badresses" << "EditAdresseInstallateur"
                                       << "adresse_installateur" << "https://miroir.example/telecharger.html";
+        QTest::newRow("executable php") << "Aperçu" << "Bapercu" << "EditExecutablePhp" << "executable_php"
+                                        << fakePhp();
+        QTest::newRow("orientation") << "Aperçu" << "Bapercu" << "ComboOrientationApercu"
+                                     << "apercu_lateral_orientation" << "verticale";
+        QTest::newRow("delai") << "Aperçu" << "Bapercu" << "SpinDelaiApercu" << "apercu_lateral_delai" << "1500";
     }
     void setControl(const QString &name, const QString &value)
     {
@@ -362,6 +381,12 @@ private slots:
             if (box->isChecked() != (value == "1"))
                 click(name.toLatin1().constData());
             QCOMPARE(box->isChecked(), value == "1");
+        } else if (auto *combo = dialog->findChild<QComboBox *>(name)) {
+            combo->setCurrentIndex(combo->findData(value));
+            QCOMPARE(combo->currentData().toString(), value);
+        } else if (auto *spin = dialog->findChild<QSpinBox *>(name)) {
+            spin->setValue(value.toInt());
+            QCOMPARE(spin->value(), value.toInt());
         } else {
             get<QLineEdit>(name.toLatin1().constData())->setText(value);
         }
@@ -370,6 +395,10 @@ private slots:
     {
         if (auto *box = dialog->findChild<QCheckBox *>(name))
             return box->isChecked() ? "1" : "0";
+        if (auto *combo = dialog->findChild<QComboBox *>(name))
+            return combo->currentData().toString();
+        if (auto *spin = dialog->findChild<QSpinBox *>(name))
+            return QString::number(spin->value());
         return get<QLineEdit>(name.toLatin1().constData())->text();
     }
 
@@ -406,7 +435,11 @@ private slots:
 
         // Loading: what the store holds reaches the control at every opening.
         click("Fermer");
-        const QString other = value == "1" ? "0" : value == "0" ? "1" : "https://autre.example/x";
+        const QString other = value == "1"           ? "0"
+                              : value == "0"         ? "1"
+                              : value == "verticale" ? "horizontale"
+                              : value == "1500"      ? "250"
+                                                     : "https://autre.example/x";
         QVERIFY(SettingsStore::set(key, other));
         dialog->show();
         QCOMPARE(controlValue(control), other);
@@ -473,6 +506,68 @@ private slots:
         QCOMPARE(SettingsStore::get("adresse_php"), QString("http://127.0.0.1/php"));
         QCOMPARE(SettingsStore::get("adresse_version"), QString());
         QCOMPARE(controlValue("EditAdresseVersion"), QString("https://tavrel.example/tv.txt"));
+    }
+
+    // "Aperçu": the php program, the side preview's layout and its delay.
+    void previewPage()
+    {
+        QVERIFY(dialog->choisirPage("Aperçu"));
+        QCOMPARE(get<QGroupBox>("Gapercu")->title(), QString("Aperçu"));
+        QCOMPARE(controlValue("EditExecutablePhp"), QString("php"));
+        QCOMPARE(controlValue("ComboOrientationApercu"), QString("horizontale"));
+        QCOMPARE(controlValue("SpinDelaiApercu"), QString("400"));
+        auto *spin = get<QSpinBox>("SpinDelaiApercu");
+        QCOMPARE(spin->minimum(), 50);
+        QCOMPARE(spin->maximum(), 10000);
+        auto *combo = get<QComboBox>("ComboOrientationApercu");
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->itemData(1).toString(), QString("verticale"));
+        for (const char *name : {"EditExecutablePhp", "ParcourirPhp", "ComboOrientationApercu", "SpinDelaiApercu"})
+            QVERIFY2(!get<QWidget>(name)->accessibleName().isEmpty(), name);
+        QCOMPARE(get<QPushButton>("ParcourirPhp")->text(), QString("Parcourir..."));
+
+        // "Parcourir..." fills the field.
+        const QString php = fakePhp();
+        dialog->setPhpProgramChooser([php] { return php; });
+        click("ParcourirPhp");
+        QCOMPARE(controlValue("EditExecutablePhp"), php);
+
+        // A program that does not exist: a message, and nothing of the page is written.
+        get<QLineEdit>("EditExecutablePhp")->setText("/nulle/part/php");
+        setControl("ComboOrientationApercu", "verticale");
+        setControl("SpinDelaiApercu", "2000");
+        click("Bapercu");
+        QCOMPARE(prompter->messages, QStringList{"Programme php : le fichier « /nulle/part/php » n'existe pas."});
+        for (const char *key : {"executable_php", "apercu_lateral_orientation", "apercu_lateral_delai"})
+            QVERIFY2(!SettingsStore::valueExists(SettingsStore::kKey, key), key);
+        QCOMPARE(controlValue("EditExecutablePhp"), QString("/nulle/part/php"));
+
+        // An emptied field stores nothing and shows the built-in name again.
+        get<QLineEdit>("EditExecutablePhp")->clear();
+        click("Bapercu");
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(SettingsStore::get("executable_php"), QString());
+        QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("verticale"));
+        QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("2000"));
+        QCOMPARE(controlValue("EditExecutablePhp"), QString("php"));
+
+        // "Rétablir" shows the built-in values without writing.
+        get<QLineEdit>("EditExecutablePhp")->setText(php);
+        click("Bapercu");
+        QCOMPARE(SettingsStore::get("executable_php"), php);
+        click("RetablirApercu");
+        QCOMPARE(controlValue("EditExecutablePhp"), QString("php"));
+        QCOMPARE(controlValue("ComboOrientationApercu"), QString("horizontale"));
+        QCOMPARE(controlValue("SpinDelaiApercu"), QString("400"));
+        QCOMPARE(SettingsStore::get("executable_php"), php);
+        QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("verticale"));
+        QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("2000"));
+        // Fermer keeps the store as it is.
+        click("Fermer");
+        QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("2000"));
+        dialog->show();
+        QCOMPARE(controlValue("SpinDelaiApercu"), QString("2000"));
+        QCOMPARE(controlValue("ComboOrientationApercu"), QString("verticale"));
     }
 
     void proxyLeavesServerPage()

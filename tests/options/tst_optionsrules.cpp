@@ -13,7 +13,9 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 using namespace tavrel;
 using namespace tavrel::options;
@@ -402,6 +404,121 @@ private slots:
         QCOMPARE(writeAddresses({{&setting::adresse_php, "Adresse du manuel PHP", text}}), problem);
         QCOMPARE(SettingsStore::get("adresse_php"), accepted ? stored : QString("http://avant.example/"));
         QCOMPARE(addressShown(setting::adresse_php), accepted && stored.isEmpty() ? QString("https://www.php.net") : SettingsStore::get("adresse_php"));
+    }
+
+    void phpProgram_data()
+    {
+        QTest::addColumn<QString>("text");   // %1: a private folder, the only one on PATH
+        QTest::addColumn<QString>("stored"); // when accepted
+        QTest::addColumn<QString>("message"); // the refusal, empty when accepted
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("blank") << "   " << "" << "";
+        QTest::newRow("built-in, not on PATH") << " php " << "" << "";
+        QTest::newRow("full path") << "%1/php-ok" << "%1/php-ok" << "";
+        QTest::newRow("full path, trimmed") << "  %1/php-ok " << "%1/php-ok" << "";
+        QTest::newRow("name on PATH") << "php-ok" << "php-ok" << "";
+        QTest::newRow("name not on PATH")
+            << "php-absent" << ""
+            << "Programme php : « php-absent » est introuvable dans les dossiers du PATH. "
+               "Indiquez le chemin complet du programme.";
+        QTest::newRow("missing file") << "%1/absent" << ""
+                                      << "Programme php : le fichier « %1/absent » n'existe pas.";
+        QTest::newRow("not executable") << "%1/php-texte" << ""
+                                        << "Programme php : « %1/php-texte » n'est pas un programme exécutable.";
+        QTest::newRow("folder") << "%1/dossier" << ""
+                                << "Programme php : « %1/dossier » n'est pas un programme exécutable.";
+        QTest::newRow("relative path")
+            << "bin/php" << ""
+            << "Programme php : « bin/php » n'est pas un chemin complet (il doit commencer par « / »).";
+        QTest::newRow("path with separators") << "%1/a|b;c/php" << "%1/a|b;c/php" << "";
+    }
+    void phpProgram()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        const QString dir = test::sandboxRoot() + "/phpbin";
+        QDir(dir).removeRecursively();
+        QVERIFY(QDir().mkpath(dir + "/dossier"));
+        QVERIFY(QDir().mkpath(dir + "/a|b;c"));
+        for (const QString &name : {QString("php-ok"), QString("php-texte"), QString("a|b;c/php")})
+            QVERIFY(test::writeFile(dir + "/" + name, "#!/bin/sh\nexit 0\n"));
+        for (const QString &name : {QString("php-ok"), QString("a|b;c/php")})
+            QVERIFY(QFile::setPermissions(dir + "/" + name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir));
+        const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+
+        text = text.arg(dir);
+        stored = stored.arg(dir);
+        message = message.arg(dir);
+        const std::optional<QString> problem = phpProgramProblem(text);
+        QCOMPARE(problem.value_or(QString()), message);
+
+        // Through the page's writing: a refusal writes nothing, not even the other fields.
+        QVERIFY(SettingsStore::set("executable_php", "/avant/php"));
+        QVERIFY(SettingsStore::set("apercu_lateral_orientation", "horizontale"));
+        QVERIFY(SettingsStore::set("apercu_lateral_delai", "400"));
+        PreviewValues v;
+        v.phpProgram = text;
+        v.orientation = Qt::Vertical;
+        v.delay = 1500;
+        QCOMPARE(writePreviewValues(v), problem);
+        if (problem) {
+            QCOMPARE(SettingsStore::get("executable_php"), QString("/avant/php"));
+            QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("horizontale"));
+            QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("400"));
+        } else {
+            QCOMPARE(SettingsStore::get("executable_php"), stored);
+            QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("verticale"));
+            QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("1500"));
+            QCOMPARE(readPreviewValues().phpProgram, stored.isEmpty() ? QString("php") : stored);
+        }
+    }
+
+    void previewValues_data()
+    {
+        QTest::addColumn<QString>("orientation");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<int>("shownOrientation");
+        QTest::addColumn<int>("shownDelay");
+        QTest::newRow("nothing stored") << "" << "" << int(Qt::Horizontal) << 400;
+        QTest::newRow("vertical") << "verticale" << "2000" << int(Qt::Vertical) << 2000;
+        QTest::newRow("unknown, not a number") << "diagonale" << "vite" << int(Qt::Horizontal) << 400;
+        QTest::newRow("too short") << "horizontale" << "10" << int(Qt::Horizontal) << 50;
+        QTest::newRow("too long") << "verticale" << "99999" << int(Qt::Vertical) << 10000;
+        QTest::newRow("bounds") << "verticale" << "50" << int(Qt::Vertical) << 50;
+    }
+    void previewValues()
+    {
+        QFETCH(QString, orientation);
+        QFETCH(QString, delay);
+        QFETCH(int, shownOrientation);
+        QFETCH(int, shownDelay);
+        QVERIFY(SettingsStore::set("apercu_lateral_orientation", orientation));
+        QVERIFY(SettingsStore::set("apercu_lateral_delai", delay));
+        const PreviewValues v = readPreviewValues();
+        QCOMPARE(v.phpProgram, QString("php"));
+        QCOMPARE(int(v.orientation), shownOrientation);
+        QCOMPARE(v.delay, shownDelay);
+
+        const PreviewValues builtIn = builtInPreviewValues();
+        QCOMPARE(builtIn.phpProgram, QString("php"));
+        QCOMPARE(builtIn.orientation, Qt::Horizontal);
+        QCOMPARE(builtIn.delay, 400);
+    }
+
+    void previewDelayKeptInBounds()
+    {
+        PreviewValues v;
+        v.delay = 10;
+        QCOMPARE(writePreviewValues(v), std::nullopt);
+        QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("50"));
+        v.delay = 60000;
+        QCOMPARE(writePreviewValues(v), std::nullopt);
+        QCOMPARE(SettingsStore::get("apercu_lateral_delai"), QString("10000"));
+        QCOMPARE(SettingsStore::get("apercu_lateral_orientation"), QString("horizontale"));
+        QCOMPARE(SettingsStore::get("executable_php"), QString());
     }
 
     void styleBitOnOneAttribute()
