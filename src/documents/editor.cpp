@@ -6,13 +6,14 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenu>
-
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <algorithm>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 namespace tavrel {
 
@@ -86,7 +87,9 @@ void Editor::releaseFreedMemory()
 {
     // glibc keeps freed heap pages mapped: a closed 50 MB document would stay
     // in the process's resident memory until the heap's top was freed.
+#ifdef __GLIBC__
     malloc_trim(0);
+#endif
     ++releases;
 }
 
@@ -125,15 +128,15 @@ void Editor::scheduleStyling()
 // pauses it: each key near the start would otherwise restyle everything after.
 void Editor::styleAhead()
 {
+    if (m_lastEdit.isValid() && m_lastEdit.elapsed() < kPauseAfterEditMs) {
+        m_styleTimer.stop();
+        m_styleDelay.start();
+        return;
+    }
     const long length = SendScintilla(SCI_GETLENGTH);
     const long styled = SendScintilla(SCI_GETENDSTYLED);
     if (!lexer() || styled >= length) {
         finishStyling();
-        return;
-    }
-    if (m_lastEdit.isValid() && m_lastEdit.elapsed() < kPauseAfterEditMs) {
-        m_styleTimer.stop();
-        m_styleDelay.start();
         return;
     }
     long end = std::min(length, styled + m_styleSlice);
