@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -46,16 +47,33 @@ double residentMiB()
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Runs the event loop for `seconds`; returns the longest single pass in ms.
-double processFor(double seconds)
+// CPU time of the interface thread: steadier than wall time on a loaded machine.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The longest single pass of the event loop, in wall time and in CPU time.
+struct Pause
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Runs the event loop for `seconds`.
+Pause processFor(double seconds)
 {
     QElapsedTimer all, pass;
     all.start();
-    double longest = 0;
+    Pause longest;
     while (all.elapsed() < seconds * 1000) {
         pass.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+        const double cpu = threadCpuMs();
+        QApplication::processEvents();
+        longest.wall = std::max(longest.wall, pass.nsecsElapsed() / 1e6);
+        longest.cpu = std::max(longest.cpu, threadCpuMs() - cpu);
         if (pass.elapsed() < 1)
             usleep(1000);
     }
@@ -107,14 +125,18 @@ enum class Jump { CtrlEnd, GoToLine, ScrollToEnd };
 
 void jumpToEnd(benchmark::State &state, Jump jump)
 {
-    double pause = 0, endStyled = 0;
+    Pause pause;
+    double endStyled = 0, cpu = 0;
     for (auto _ : state) {
         Editor *e = open(QStringLiteral("page-50mb.html"));
-        pause = std::max(pause, processFor(waitSeconds()));
+        const Pause p = processFor(waitSeconds());
+        pause.wall = std::max(pause.wall, p.wall);
+        pause.cpu = std::max(pause.cpu, p.cpu);
         const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
         endStyled = double(e->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED)) / double(length);
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadCpuMs();
         switch (jump) {
         case Jump::CtrlEnd: key(e, Qt::Key_End, Qt::ControlModifier); break;
         case Jump::GoToLine: {
@@ -129,9 +151,12 @@ void jumpToEnd(benchmark::State &state, Jump jump)
         }
         repaintAll();
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        cpu += threadCpuMs() - cpuStart;
         closeCurrent();
     }
-    state.counters["pause_ms"] = pause;
+    state.counters["jump_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["pause_ms"] = pause.wall;
+    state.counters["pause_cpu_ms"] = pause.cpu;
     state.counters["styled_before"] = endStyled;
 }
 
