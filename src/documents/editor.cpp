@@ -6,10 +6,27 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenu>
+#include <QCoreApplication>
+
+#include <algorithm>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tavrel {
+
+namespace {
+// Documents below this size are styled at once when shown; above it, the rest
+// of the document is styled in the background so that a jump to its end finds
+// it ready. A closed document this large returns its memory to the system.
+constexpr long kLargeDocument = 1024 * 1024;
+constexpr double kSliceMs = 4.0;
+constexpr int kPauseAfterEditMs = 1000;
+constexpr long kCheckpointSpan = 256 * 1024;
+int releases = 0;
+} // namespace
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
@@ -37,15 +54,145 @@ Editor::Editor(QWidget *parent)
     updateMarginWidth();
 
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateMarginWidth);
+    m_styleTimer.setInterval(0);
+    connect(&m_styleTimer, &QTimer::timeout, this, &Editor::styleAhead);
+    m_styleDelay.setSingleShot(true);
+    m_styleDelay.setInterval(kPauseAfterEditMs);
+    connect(&m_styleDelay, &QTimer::timeout, this, &Editor::scheduleStyling);
     // Only text the user types marks its line for trimming; inserted, pasted
     // or undone text is kept exactly as it is, and a line it touched is no
     // longer trimmed on its own (that would be a second, separate edit).
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char *, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char *, int, int, int, int, int, int, int) {
                 if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     return;
+                m_lastEdit.start();
+                forgetCheckpointsAfter(position);
                 m_editedLine = m_typing ? int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) : -1;
             });
+}
+
+Editor::~Editor()
+{
+    // The undo history of a large document may hold as much again as its text.
+    if (SendScintilla(SCI_GETLENGTH) > kLargeDocument || SendScintilla(SCI_CANUNDO) || SendScintilla(SCI_CANREDO)) {
+        SendScintilla(SCI_EMPTYUNDOBUFFER);
+        // Once the whole widget is gone, not from inside its destructor.
+        if (QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), &Editor::releaseFreedMemory);
+    }
+}
+
+void Editor::releaseFreedMemory()
+{
+    // glibc keeps freed heap pages mapped: a closed 50 MB document would stay
+    // in the process's resident memory until the heap's top was freed.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    ++releases;
+}
+
+int Editor::memoryReleases() { return releases; }
+
+void Editor::setLexer(QsciLexer *lexer)
+{
+    QsciScintilla::setLexer(lexer);
+    scheduleStyling();
+}
+
+void Editor::paintEvent(QPaintEvent *event)
+{
+    QsciScintilla::paintEvent(event);
+    // A paint styles the screen; what lies after it is styled in the background.
+    if (!m_styleTimer.isActive() && !m_styleDelay.isActive())
+        scheduleStyling();
+}
+
+void Editor::scheduleStyling()
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    if (length <= kLargeDocument || ((!lexer() || SendScintilla(SCI_GETENDSTYLED) >= length) && checkpointsComplete())) {
+        m_styleTimer.stop();
+        return;
+    }
+    if (m_lastEdit.isValid() && m_lastEdit.elapsed() < kPauseAfterEditMs) {
+        m_styleTimer.stop();
+        m_styleDelay.start();
+        return;
+    }
+    m_styleTimer.start();
+}
+
+// One slice of the lexer, a few ms long, from where styling stopped. Typing
+// pauses it: each key near the start would otherwise restyle everything after.
+void Editor::styleAhead()
+{
+    if (m_lastEdit.isValid() && m_lastEdit.elapsed() < kPauseAfterEditMs) {
+        m_styleTimer.stop();
+        m_styleDelay.start();
+        return;
+    }
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long styled = SendScintilla(SCI_GETENDSTYLED);
+    if (!lexer() || styled >= length) {
+        finishStyling();
+        return;
+    }
+    long end = std::min(length, styled + m_styleSlice);
+    const long nextLine = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)) + 1;
+    end = nextLine < SendScintilla(SCI_GETLINECOUNT) ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(nextLine))
+                                                     : length;
+    QElapsedTimer slice;
+    slice.start();
+    // Scintilla redraws the whole window after each slice, although only text
+    // after the screen changed: that repaint would cost as much as the slice.
+    QWidget *view = viewport();
+    const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    SendScintilla(SCI_COLOURISE, static_cast<unsigned long>(styled), end);
+    view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
+    const double ms = std::max(0.05, slice.nsecsElapsed() / 1e6);
+    m_styleSlice = std::clamp(long(double(end - styled) * kSliceMs / ms), 4096L, 4L * 1024 * 1024);
+    if (SendScintilla(SCI_GETENDSTYLED) >= length)
+        finishStyling();
+}
+
+// Screen readers get character offsets (see the end of this file): the first
+// caret move far into the document would otherwise build Scintilla's character
+// index there, one scan of the whole text (0.12 s for 50 MB) while the user
+// waits for the jump. The same count is kept here as checkpoints, a slice at a time.
+void Editor::finishStyling()
+{
+    if (SendScintilla(SCI_GETCODEPAGE) != SC_CP_UTF8 || checkpointsComplete()) {
+        m_styleTimer.stop();
+        return;
+    }
+    QElapsedTimer slice;
+    slice.start();
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    while (!checkpointsComplete() && slice.nsecsElapsed() < kSliceMs * 1e6) {
+        const CharacterCheckpoint last = m_checkpoints.back();
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::min(length, last.position + kCheckpointSpan))) + 1;
+        const long next = line < lines ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)) : length;
+        m_checkpoints.push_back({next, last.characters + SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(last.position), next)});
+    }
+    if (checkpointsComplete())
+        m_styleTimer.stop();
+}
+
+bool Editor::checkpointsComplete()
+{
+    if (m_checkpoints.empty())
+        m_checkpoints.assign(1, CharacterCheckpoint{});
+    return m_checkpoints.back().position >= SendScintilla(SCI_GETLENGTH) - kCheckpointSpan;
+}
+
+void Editor::forgetCheckpointsAfter(long position)
+{
+    while (m_checkpoints.size() > 1 && m_checkpoints.back().position > position)
+        m_checkpoints.pop_back();
 }
 
 void Editor::setFormat(const TextFormat &format)
@@ -63,6 +210,7 @@ void Editor::loadText(const QByteArray &utf8, const TextFormat &format)
 {
     m_format = format;
     setEditorText(this, utf8, format);
+    m_checkpoints.assign(1, CharacterCheckpoint{});
     m_editedLine = -1;
     updateMarginWidth();
 }
@@ -233,6 +381,7 @@ SendFunction qsciSend()
 
 // Shorter counts are cheaper to scan than to look up.
 constexpr long directCountLimit = 64 * 1024;
+constexpr long kCheckpointReach = 256 * 1024;
 } // namespace
 
 long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, long lParam) const
@@ -241,6 +390,18 @@ long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, lo
     if (msg != SCI_COUNTCHARACTERS || wParam != 0 || lParam <= directCountLimit
         || send(this, SCI_GETCODEPAGE, 0, 0) != SC_CP_UTF8)
         return send(this, msg, wParam, lParam);
+    // The program's editors keep checkpoints of the count (made in the background).
+    if (const auto *editor = dynamic_cast<const tavrel::Editor *>(this)) {
+        const long end = qMin(lParam, send(this, SCI_GETLENGTH, 0, 0));
+        const auto &marks = editor->characterCheckpoints();
+        auto after = std::upper_bound(marks.begin(), marks.end(), end,
+                                      [](long pos, const tavrel::Editor::CharacterCheckpoint &c) { return pos < c.position; });
+        if (after != marks.begin()) {
+            const auto &mark = *(after - 1);
+            if (end - mark.position <= 2 * kCheckpointReach)
+                return mark.characters + send(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(mark.position), end);
+        }
+    }
     if (!(send(this, SCI_GETLINECHARACTERINDEX, 0, 0) & SC_LINECHARACTERINDEX_UTF32))
         send(this, SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32, 0);
     const long end = qMin(lParam, send(this, SCI_GETLENGTH, 0, 0));

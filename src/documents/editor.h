@@ -7,8 +7,12 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
+
+#include <vector>
 
 
 namespace tavrel {
@@ -18,6 +22,26 @@ class Editor : public QsciScintilla
     Q_OBJECT
 public:
     explicit Editor(QWidget *parent = nullptr);
+    ~Editor() override;
+
+    void setLexer(QsciLexer *lexer = nullptr) override;
+
+    // Whether the text after the screen is still being styled in the background.
+    bool stylingAhead() const { return m_styleTimer.isActive() || m_styleDelay.isActive(); }
+
+    // Characters before a byte position, at line starts kept by the background work
+    // (the first is {0, 0}); positions after the last edit are dropped.
+    struct CharacterCheckpoint
+    {
+        long position = 0;
+        long characters = 0;
+    };
+    const std::vector<CharacterCheckpoint> &characterCheckpoints() const { return m_checkpoints; }
+
+    // Returns the heap that closed large documents freed to the system.
+    static void releaseFreedMemory();
+    // How many times that has run (tests).
+    static int memoryReleases();
 
     // How the text is written back to disk.
     const TextFormat &format() const { return m_format; }
@@ -35,6 +59,7 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -47,6 +72,11 @@ private:
     void trimLine(int line);
     void onCaretMoved(int line, int index);
     void leaveEditedLine();
+    void styleAhead();
+    void scheduleStyling();
+    void finishStyling();
+    bool checkpointsComplete();
+    void forgetCheckpointsAfter(long position);
 
     TextFormat m_format;
     bool m_lineNumbers = true;
@@ -54,6 +84,11 @@ private:
     bool m_typing = false;
     int m_editedLine = -1; // the line the user last typed on, trimmed when left
     QPointer<QMenu> m_contextMenu;
+    QTimer m_styleTimer;       // zero interval: one slice of styling per pass of the event loop
+    QTimer m_styleDelay;       // after an edit, styling waits for a pause in the typing
+    QElapsedTimer m_lastEdit;
+    std::vector<CharacterCheckpoint> m_checkpoints{CharacterCheckpoint{}};
+    long m_styleSlice = 64 * 1024; // bytes styled per slice, adjusted to take about kSliceMs
 };
 
 } // namespace tavrel
