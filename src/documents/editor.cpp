@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenu>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -77,6 +79,19 @@ Editor::~Editor()
     // The undo history of a large document may hold as much again as its text.
     if (SendScintilla(SCI_GETLENGTH) > kLargeDocument || SendScintilla(SCI_CANUNDO) || SendScintilla(SCI_CANREDO)) {
         SendScintilla(SCI_EMPTYUNDOBUFFER);
+        // Selecting puts the text into X11's primary selection, a copy (as
+        // UTF-16, twice the document's size after Ctrl+A) that Qt keeps until
+        // something else is selected. A toolkit that serves the selection from
+        // its widget loses it with the widget; so does a huge one here. The
+        // clipboard proper (Ctrl+C) is left alone.
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
+                const QMimeData *selection = clipboard->mimeData(QClipboard::Selection);
+                if (selection && selection->hasText() && selection->text().size() > kLargeDocument)
+                    clipboard->clear(QClipboard::Selection);
+            }
+        }
         // Once the whole widget is gone, not from inside its destructor.
         if (QCoreApplication::instance())
             QTimer::singleShot(0, QCoreApplication::instance(), &Editor::releaseFreedMemory);
