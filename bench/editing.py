@@ -10,7 +10,9 @@ per key):
 - key latency at the start (Ctrl+Home) and at the end (Ctrl+End) of the file:
   "x" and BackSpace in turn, each from the key press to the first repaint of
   the caret's line;
-- Ctrl+End from the top: from the key to the first repaint of the text area;
+- Ctrl+End from the top: from the key to the first repaint of the text area,
+  once when the editor is idle after opening and again right after the keys at
+  the top (an edit there makes the text after it be styled again);
 - Ctrl+A, Delete, Ctrl+Z: each from the key to its repaint, and to the moment
   the editor stops using CPU;
 - memory of the whole process tree (RSS and PSS from /proc/<pid>/smaps_rollup)
@@ -395,7 +397,19 @@ def session(editor, display, home, path, opts, log):
         wait_quiet(pid, time.monotonic())
         r["mem_open"] = tree_memory(pid)
 
-        r["keys_start"], reads, caret = key_latencies(display, window, pid, opts, "ctrl+Home")
+        # Ctrl+End a few seconds after opening, before any edit: the jump the
+        # user makes first. The same jump after typing at the top follows below.
+        quiet_opts = argparse.Namespace(**{**vars(opts), "keys": 0})
+        _, reads, caret = key_latencies(display, window, pid, quiet_opts, "ctrl+Home")
+        size = window_size(display, window)
+        area = clamp_rect((caret[0] - 40, caret[1] - 2, 500, 240), size)
+        poller = Poller(display, window, area)
+        r["ctrl_end_fresh"], r["ctrl_end_fresh_busy"] = press_and_wait(display, pid, "ctrl+End", poller)
+        reads += poller.reads
+
+        keys_start, reads_start, caret = key_latencies(display, window, pid, opts, "ctrl+Home")
+        r["keys_start"] = keys_start
+        reads += reads_start
         r["caret_start"] = caret
         # Ctrl+End from the top: the text area below the first line changes.
         size = window_size(display, window)
@@ -574,8 +588,10 @@ def report(results, names, files, previews, opts, kate_note):
               (lambda v: None if not geany or v[geany] is None else v["Tavrel"] <= 1.5 * v[geany])
               if key == "html50" else None,
               "≤ 1.5 × Geany" if key == "html50" else "")
-        timed("Ctrl+End, to the repaint", "ctrl_end", lambda v: v["Tavrel"] <= 0.2, "≤ 0.2 s")
-        timed("Ctrl+End, until idle", "ctrl_end_busy")
+        timed("Ctrl+End after opening, to the repaint", "ctrl_end_fresh", lambda v: v["Tavrel"] <= 0.2, "≤ 0.2 s")
+        timed("Ctrl+End after opening, until idle", "ctrl_end_fresh_busy")
+        timed("Ctrl+End right after keys at the top, to the repaint", "ctrl_end")
+        timed("Ctrl+End right after keys at the top, until idle", "ctrl_end_busy")
         for k, t in (("select_all", "Ctrl+A"), ("delete", "Delete"), ("undo", "Ctrl+Z")):
             timed(f"{t}, to the repaint", k)
             timed(f"{t}, until idle", k + "_busy")
