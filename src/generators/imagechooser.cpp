@@ -14,23 +14,34 @@ ImageChooser::ImageChooser(QWidget *parent)
 
 ImageChooser::ImageChooser(QWidget *parent, const QString &name, const QList<QPair<QString, QString>> &imageFilters)
     : QObject(parent)
-    , m_dialog(new QFileDialog(parent))
+    , m_parent(parent)
+    , m_name(name)
+    , m_filters(imageFilters)
 {
-    m_dialog->setObjectName(name);
+}
+
+QFileDialog *ImageChooser::dialog()
+{
+    if (m_dialog)
+        return m_dialog;
+    m_dialog = new QFileDialog(m_parent);
+    m_dialog->setObjectName(m_name);
     m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
     m_dialog->setFileMode(QFileDialog::ExistingFile);
     QList<FileFilter> filters;
-    for (const auto &[caption, patterns] : imageFilters)
+    for (const auto &[caption, patterns] : m_filters)
         filters.append({caption, patterns, QString()});
     m_dialog->setNameFilters(qtNameFilters(filters));
+    return m_dialog;
 }
 
 std::optional<QString> ImageChooser::choose()
 {
-    if (m_dialog->exec() != QDialog::Accepted || m_dialog->selectedFiles().isEmpty())
+    QFileDialog *chooser = dialog();
+    if (chooser->exec() != QDialog::Accepted || chooser->selectedFiles().isEmpty())
         return std::nullopt;
-    return m_dialog->selectedFiles().constFirst();
+    return chooser->selectedFiles().constFirst();
 }
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 // The image open dialog `imag`, shared by the features that ask for an
-// image file. It keeps its folder and filter from one use to the next.
+// image file. It keeps its folder and filter from one use to the next. The
+// dialog is made at its first use: a file dialog costs start-up time.
 
 #include <QList>
 #include <QObject>
@@ -23,10 +24,13 @@ public:
     ImageChooser(QWidget *parent, const QString &name, const QList<QPair<QString, QString>> &filters);
     // The chosen file's full path; nothing when cancelled.
     std::optional<QString> choose();
-    QFileDialog *dialog() const { return m_dialog; }
+    QFileDialog *dialog();
 
 private:
-    QFileDialog *m_dialog;
+    QWidget *m_parent;
+    QString m_name;
+    QList<QPair<QString, QString>> m_filters;
+    QFileDialog *m_dialog = nullptr;
 };
 
 } // namespace tavrel
