@@ -20,7 +20,10 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMenu>
+#include <QPointer>
 #include <QToolButton>
+
+#include <memory>
 
 namespace tavrel {
 
@@ -50,8 +53,15 @@ void NewFileFeature::install(FeatureContext &context)
     DocumentManager *documents = context.documents;
     QWidget *window = context.window;
 
-    QFileDialog *importDialog = createOpenDialog(window);
-    importDialog->setObjectName(QStringLiteral("opModele"));
+    // Made at its first use: a file dialog costs start-up time.
+    auto importDialog = std::make_shared<QPointer<QFileDialog>>();
+    const auto chooseImport = [window, importDialog] {
+        if (!*importDialog) {
+            *importDialog = createOpenDialog(window);
+            (*importDialog)->setObjectName(QStringLiteral("opModele"));
+        }
+        return runFileDialog(*importDialog);
+    };
     Services *services = context.services;
     m_newFile = new NewFileDialog(
         documents, context.prompter,
@@ -59,7 +69,7 @@ void NewFileFeature::install(FeatureContext &context)
             if (PageWizard *wizard = services ? services->get<PageWizard>() : nullptr)
                 wizard->exec();
         },
-        [importDialog] { return runFileDialog(importDialog); }, window);
+        chooseImport, window);
 
     m_list = new DocumentListWindow(
         documents,
