@@ -399,24 +399,23 @@ def session(editor, display, home, path, opts, log):
 
         # Ctrl+End a few seconds after opening, before any edit: the jump the
         # user makes first. The same jump after typing at the top follows below.
+        def ctrl_end_from_top(caret, name):
+            """Ctrl+End from the top: the text area below the first line changes."""
+            area = clamp_rect((caret[0] - 40, caret[1] - 2, 500, 240), window_size(display, window))
+            poller = Poller(display, window, area)
+            r[name], r[name + "_busy"] = press_and_wait(display, pid, "ctrl+End", poller)
+            return area, poller.reads
+
         quiet_opts = argparse.Namespace(**{**vars(opts), "keys": 0})
         _, reads, caret = key_latencies(display, window, pid, quiet_opts, "ctrl+Home")
-        size = window_size(display, window)
-        area = clamp_rect((caret[0] - 40, caret[1] - 2, 500, 240), size)
-        poller = Poller(display, window, area)
-        r["ctrl_end_fresh"], r["ctrl_end_fresh_busy"] = press_and_wait(display, pid, "ctrl+End", poller)
-        reads += poller.reads
+        reads += ctrl_end_from_top(caret, "ctrl_end_fresh")[1]
 
         keys_start, reads_start, caret = key_latencies(display, window, pid, opts, "ctrl+Home")
         r["keys_start"] = keys_start
         reads += reads_start
         r["caret_start"] = caret
-        # Ctrl+End from the top: the text area below the first line changes.
-        size = window_size(display, window)
-        area = clamp_rect((caret[0] - 40, caret[1] - 2, 500, 240), size)
-        poller = Poller(display, window, area)
-        r["ctrl_end"], r["ctrl_end_busy"] = press_and_wait(display, pid, "ctrl+End", poller)
-        reads += poller.reads
+        area, reads_jump = ctrl_end_from_top(caret, "ctrl_end")
+        reads += reads_jump
         keys_end, reads_end, _ = key_latencies(display, window, pid, opts, "ctrl+End")
         r["keys_end"] = keys_end
         reads += reads_end
