@@ -1,12 +1,14 @@
 #include "livepreview/livepreviewfeature.h"
 
 #include "core/commandtable.h"
+#include "core/feature.h"
 #include "core/settings.h"
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
 #include "documents/filekinds.h"
 #include "livepreview/liverules.h"
 #include "workspace/phpserver.h"
+#include "workspace/previewcontroller.h"
 #include "workspace/previewfiles.h"
 #include "workspace/previewrules.h"
 #include "workspace/webview.h"
@@ -50,7 +52,9 @@ void LivePreviewFeature::install(FeatureContext &context)
 {
     m_documents = context.documents;
     m_window = context.window;
-    m_php = new PhpServer(this);
+    // One PHP server for both previews: they show the same document's folder.
+    auto *preview = context.services ? context.services->get<PreviewController>() : nullptr;
+    m_php = preview ? preview->phpServer() : new PhpServer(this);
     m_debounce = new QTimer(this);
     m_debounce->setSingleShot(true);
     connect(m_debounce, &QTimer::timeout, this, &LivePreviewFeature::refresh);
