@@ -10,6 +10,8 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -66,9 +68,116 @@ bool inScriptStyle(QsciScintilla *e, long position)
     return send(e, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)) >= firstScriptStyle;
 }
 
+// Every list here opens by itself while the user types: it is only an offer.
+// Return and Tab keep their meaning in the text until the user moves into the
+// list (arrow keys, a click in it); the first arrow key takes the entry shown
+// pale, a click the entry clicked.
+class ListGuard : public QObject
+{
+public:
+    explicit ListGuard(Editor *editor)
+        : QObject(editor)
+        , m_editor(editor)
+    {
+        setObjectName(QLatin1String(kName));
+        editor->installEventFilter(this);
+    }
+
+    static ListGuard *of(Editor *editor)
+    {
+        return static_cast<ListGuard *>(
+            editor->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+
+    void shown()
+    {
+        m_entered = false;
+        QListWidget *list = nullptr;
+        for (QListWidget *candidate : m_editor->findChildren<QListWidget *>())
+            if (candidate->isVisible())
+                list = candidate;
+        if (list && list != m_list) {
+            m_list = list;
+            m_normal = list->palette();
+            list->viewport()->installEventFilter(this);
+        }
+        paint();
+    }
+
+    bool entered() const { return m_entered; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_editor && event->type() == QEvent::KeyPress && !m_entered && m_editor->isListActive()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+                m_editor->cancelList();
+                return false; // the key then does its usual work in the text
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (!plain)
+                    return false;
+                enter();
+                return true; // the entry shown stays the one taken
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                if (plain)
+                    enter();
+                return false;
+            default:
+                return false;
+            }
+        }
+        if (m_list && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+            enter();
+        return false;
+    }
+
+private:
+    static constexpr const char *kName = "tavrelListGuard";
+
+    void enter()
+    {
+        m_entered = true;
+        paint();
+    }
+
+    // Until it is entered, the list's current entry is shown pale.
+    void paint()
+    {
+        if (!m_list)
+            return;
+        QPalette palette = m_normal;
+        if (!m_entered) {
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                const QColor base = m_normal.color(group, QPalette::Base);
+                const QColor strong = m_normal.color(group, QPalette::Highlight);
+                const QColor pale = QColor::fromRgbF(base.redF() * 0.75f + strong.redF() * 0.25f,
+                                                     base.greenF() * 0.75f + strong.greenF() * 0.25f,
+                                                     base.blueF() * 0.75f + strong.blueF() * 0.25f);
+                palette.setColor(group, QPalette::Highlight, pale);
+                palette.setColor(group, QPalette::HighlightedText, m_normal.color(group, QPalette::Text));
+            }
+        }
+        m_list->setPalette(palette);
+    }
+
+    Editor *m_editor;
+    QPointer<QListWidget> m_list;
+    QPalette m_normal;
+    bool m_entered = false;
+};
+
 // A user list filters on what is typed after the place it opened at: opened
 // at the start of the prefix already typed, it keeps filtering on the whole word.
-void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
+void showList(Editor *e, const QStringList &words, const QString &prefix)
 {
     const long caret = caretOf(e);
     const long start = caret - long(prefix.toUtf8().size());
@@ -77,6 +186,8 @@ void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
     e->showUserList(CompletionFeature::listId, words);
     if (start != caret)
         send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    if (ListGuard *guard = ListGuard::of(e))
+        guard->shown();
 }
 
 bool opensOn(const Proposal &p, int character)
@@ -124,6 +235,8 @@ void CompletionFeature::attach(int number)
     send(editor, QsciScintillaBase::SCI_INDICSETFORE, partnerIndicator, 0x00a0ff);
     send(editor, QsciScintillaBase::SCI_INDICSETALPHA, partnerIndicator, 80);
     send(editor, QsciScintillaBase::SCI_INDICSETUNDER, partnerIndicator, 1);
+    if (!ListGuard::of(editor))
+        new ListGuard(editor);
     connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
             [this, number, editor](int character) { onCharAdded(number, editor, character); });
     connect(editor, &QsciScintilla::userListActivated, this, [this, number, editor](int id, const QString &word) {

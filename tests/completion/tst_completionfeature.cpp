@@ -14,6 +14,7 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -43,6 +44,14 @@ class TestCompletionFeature : public QObject
     {
         QTest::keyClicks(editor(), text);
         QCoreApplication::processEvents();
+    }
+
+    // Moves into the open list (its first arrow key keeps the entry shown) and takes it.
+    void accept()
+    {
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::keyClick(editor(), Qt::Key_Return);
     }
 
 private slots:
@@ -119,10 +128,99 @@ private slots:
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>"));
         type(QStringLiteral("<tab"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCoreApplication::processEvents();
         QCOMPARE(editor()->text(), QStringLiteral("<body><table"));
         QVERIFY(!editor()->isListActive());
+    }
+
+    // A list that opened by itself is an offer: Return and Tab do their usual
+    // work in the text, and what is typed next stays as typed.
+    void unaskedListLeavesReturnAndTab_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("php opening") << "Sans Titre.php" << "" << "<?php" << int(Qt::Key_Return) << ""
+                                     << "<?php\n";
+        QTest::newRow("php word") << "Sans Titre.php" << "<?php\n$total = 0;\n" << "echo $total" << int(Qt::Key_Return)
+                                  << "else" << "<?php\n$total = 0;\necho $total\nelse";
+        QTest::newRow("html element") << "Sans Titre.htm" << "" << "<tab" << int(Qt::Key_Return) << "x"
+                                      << "<tab\nx";
+        QTest::newRow("html element, tab") << "Sans Titre.htm" << "" << "<tab" << int(Qt::Key_Tab) << "x"
+                                           << "<tab\tx";
+        QTest::newRow("html attribute") << "Sans Titre.htm" << "<img" << " al" << int(Qt::Key_Return) << ""
+                                        << "<img al\n";
+        QTest::newRow("css property") << "Sans Titre.css" << "p { " << "text-al" << int(Qt::Key_Return) << "}"
+                                      << "p { text-al\n}";
+        QTest::newRow("css value, tab") << "Sans Titre.css" << "p { display" << ": fl" << int(Qt::Key_Tab) << ";"
+                                        << "p { display: fl\t;";
+        QTest::newRow("javascript word") << "Sans Titre.js" << "var compteurTotal = 0;\n" << "com"
+                                         << int(Qt::Key_Return) << "" << "var compteurTotal = 0;\ncom\n";
+        QTest::newRow("sql word") << "Sans Titre.sql" << "" << "SEL" << int(Qt::Key_Return) << "x" << "SEL\nx";
+    }
+
+    void unaskedListLeavesReturnAndTab()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, then);
+        QFETCH(QString, expected);
+        open(name, start);
+        editor()->setEolMode(QsciScintilla::EolUnix);
+        type(typed);
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key(key));
+        QVERIFY(!editor()->isListActive());
+        type(then);
+        QCOMPARE(editor()->text(), expected);
+    }
+
+    // Moving into the list makes Return and Tab take the entry reached.
+    void listEnteredByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("down") << QList<int>{Qt::Key_Down, Qt::Key_Return} << "<table";
+        QTest::newRow("up") << QList<int>{Qt::Key_Up, Qt::Key_Return} << "<table";
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "<tbody";
+        QTest::newRow("down, tab") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Tab} << "<tbody";
+    }
+
+    void listEnteredByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, expected);
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<t"));
+        QVERIFY(editor()->isListActive());
+        for (int key : keys)
+            QTest::keyClick(editor(), Qt::Key(key));
+        QVERIFY(!editor()->isListActive());
+        QCOMPARE(editor()->text(), expected);
+    }
+
+    void listEnteredByClick()
+    {
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<t"));
+        QVERIFY(editor()->isListActive());
+        QListWidget *list = nullptr;
+        for (QListWidget *candidate : editor()->findChildren<QListWidget *>())
+            if (candidate->isVisible())
+                list = candidate;
+        QVERIFY(list);
+        const QList<QListWidgetItem *> td = list->findItems(QStringLiteral("td"), Qt::MatchExactly);
+        QCOMPARE(td.size(), 1);
+        list->scrollToItem(td.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(td.first()).center());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("<td"));
     }
 
     void closingTagListAccepted()
@@ -131,7 +229,7 @@ private slots:
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<ul><li>un"));
         type(QStringLiteral("</"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("<ul><li>un</li>"));
     }
 
@@ -141,7 +239,7 @@ private slots:
         type(QStringLiteral(" "));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral("al"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("<img alt=\"\""));
         QCOMPARE(caret(), 10);
         editor()->undo();
@@ -154,7 +252,7 @@ private slots:
         type(QStringLiteral(":"));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral(" fl"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("p { display: flex"));
     }
 
@@ -163,12 +261,12 @@ private slots:
         open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { "));
         type(QStringLiteral("text-al"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCoreApplication::processEvents();
         QCOMPARE(editor()->text(), QStringLiteral("p { text-align: "));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral("ce"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("p { text-align: center"));
     }
 
@@ -177,7 +275,7 @@ private slots:
         open(QStringLiteral("Sans Titre.js"), QStringLiteral("var compteurTotal = 0;\n"));
         type(QStringLiteral("com"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("var compteurTotal = 0;\ncompteurTotal"));
     }
 

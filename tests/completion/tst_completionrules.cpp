@@ -169,6 +169,26 @@ private slots:
         const auto pair = partnerTag(text, position);
         QCOMPARE(pair ? pair->partner.start : -1, partnerStart);
     }
+
+    // A line end before the caret ends the word: the word on the line above
+    // is no prefix (at most the attributes of the tag still open are offered).
+    void nothingRightAfterALineEnd_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("sql") << "Sql" << "SEL\n";
+        QTest::newRow("javascript") << "Script" << "var compteur;\ncom\n";
+        QTest::newRow("php") << "Php" << "<?php\n";
+        QTest::newRow("element") << "Html" << "<tab\n";
+        QTest::newRow("css property") << "Css" << "p { text-al\n";
+    }
+
+    void nothingRightAfterALineEnd()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, before);
+        QCOMPARE(proposalsFor(kind, before, before).prefixLength, 0);
+    }
 };
 
 TAVREL_TEST_MAIN(TestCompletionRules)

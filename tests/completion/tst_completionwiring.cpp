@@ -54,6 +54,49 @@ private slots:
         QCOMPARE(line, 0);
         QCOMPARE(index, 1);
     }
+
+    // Keys typed into the window's editor while a list it opened by itself is
+    // shown: Return makes a new line, Tab a tab, and nothing typed is changed.
+    void typingThroughOfferedLists_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("key");
+        QTest::newRow("php") << "page.php" << QStringList{"<?php", "echo $total", "else"} << int(Qt::Key_Return);
+        QTest::newRow("html") << "page.htm" << QStringList{"<tab", "<p"} << int(Qt::Key_Return);
+        QTest::newRow("css") << "style.css" << QStringList{"p { text-al", "}"} << int(Qt::Key_Return);
+        QTest::newRow("javascript") << "script.js" << QStringList{"var compteur = 0;", "com", "x"}
+                                    << int(Qt::Key_Return);
+        QTest::newRow("sql") << "requete.sql" << QStringList{"SEL", "x"} << int(Qt::Key_Return);
+        QTest::newRow("php, tab") << "tab.php" << QStringList{"<?php", "x"} << int(Qt::Key_Tab);
+    }
+
+    void typingThroughOfferedLists()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, lines);
+        QFETCH(int, key);
+        const QString path = test::sandboxRoot() + "/lists/" + file;
+        QVERIFY(test::writeFile(path, QByteArray()));
+        MainWindow w(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Editor *e = w.editeurCourant();
+        QVERIFY(e);
+        e->setFocus();
+        bool listSeen = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QTest::keyClicks(e, lines.at(i));
+            QCoreApplication::processEvents();
+            listSeen = listSeen || e->isListActive();
+            if (i + 1 < lines.size())
+                QTest::keyClick(e, Qt::Key(key));
+        }
+        QVERIFY(listSeen);
+        const QString separator = key == Qt::Key_Tab ? QStringLiteral("\t") : QStringLiteral("\n");
+        QCOMPARE(e->text().replace(QLatin1String("\r\n"), QLatin1String("\n")), lines.join(separator));
+    }
+
 };
 
 TAVREL_TEST_MAIN(TestCompletionWiring)
