@@ -40,7 +40,7 @@ class SilentPrompter : public Prompter
 public:
     void information(const QString &, const QString &) override {}
     void warning(const QString &t, const QString &) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    Answer question(const QString &, Buttons, const QString &) override { return Yes; }
+    Answer question(const QString &, Buttons, const QString &, Answer) override { return Yes; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 

@@ -21,14 +21,24 @@ void DialogPrompter::warning(const QString &text, const QString &title)
     modal([&] { return QMessageBox::warning(m_parent, title, text); });
 }
 
-Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title)
+Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title,
+                                          Answer defaultAnswer)
 {
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == YesNoCancel)
         shown |= QMessageBox::Cancel;
     else if (buttons == OkOnly)
         shown = QMessageBox::Ok;
-    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown)); });
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    switch (defaultAnswer) {
+    case Yes: preset = QMessageBox::Yes; break;
+    case No: preset = QMessageBox::No; break;
+    case Cancel: preset = QMessageBox::Cancel; break;
+    case Ok: preset = QMessageBox::Ok; break;
+    }
+    if (!(shown & preset))
+        preset = QMessageBox::NoButton;
+    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown, preset)); });
     switch (r) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;

@@ -37,10 +37,10 @@ public:
         titles << title;
         ScriptedPrompter::information(text, title);
     }
-    Answer question(const QString &text, Buttons buttons, const QString &title) override
+    Answer question(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override
     {
         titles << title;
-        return ScriptedPrompter::question(text, buttons, title);
+        return ScriptedPrompter::question(text, buttons, title, defaultAnswer);
     }
 };
 
@@ -262,6 +262,7 @@ private slots:
         QCOMPARE(proposals, QStringList({"clients.sql", "clients.sql"}));
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"));
         QCOMPARE(m_prompter->titles.last(), QStringLiteral("Fichier existant"));
+        QCOMPARE(m_prompter->defaults.last(), Prompter::No); // Enter keeps the file
         QCOMPARE(test::readFile(first), QByteArray("ancien"));
         QCOMPARE(test::readFile(second), QByteArray("CREATE TABLE clients (\r\nnom VARCHAR(50),\r\n\r\n);"));
         QVERIFY(!d.isVisible());

@@ -471,6 +471,7 @@ private slots:
         f.prompter.answers << Prompter::No;
         QVERIFY(!editor->save());
         QCOMPARE(f.prompter.messages, QStringList{"Ce nom de template est déjà utilisé voulez vous l'écraser ?"});
+        QCOMPARE(f.prompter.defaults, QList<Prompter::Answer>{Prompter::No}); // Enter keeps the list
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->findChild<QLineEdit *>("nom")->text(), QString("Essai"));
         QCOMPARE(Fixture::items(editor->findChild<QListWidget *>("templat")), QStringList{"nouveau"});

@@ -308,12 +308,17 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QByteArray>("expectedText");
         QTest::addColumn<bool>("expectedModified");
+        QTest::addColumn<int>("enterAnswers"); // the default button: what Enter alone does
         const QString plain = "Le fichier %1 a été modifié par un autre programme. Recharger ?";
         const QString lose = "Le fichier %1 a été modifié par un autre programme. Recharger et perdre vos modifications ? (Non garde votre texte)";
-        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true;
-        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true;
+        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false
+                                            << int(Prompter::Yes);
+        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true
+                                          << int(Prompter::Yes);
+        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false
+                                          << int(Prompter::No);
+        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true
+                                        << int(Prompter::No);
     }
     // Another program writes the file: the watcher notices and asks.
     void reload()
@@ -323,6 +328,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QByteArray, expectedText);
         QFETCH(bool, expectedModified);
+        QFETCH(int, enterAnswers);
         const QString path = file("page.txt", "version 1\n");
         ChangeWatcher watcher(documents.get(), prompter.get());
         QVERIFY(documents->open(path));
@@ -332,6 +338,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QVERIFY(test::writeFile(path, "version 2, plus longue\n"));
         QTRY_COMPARE_WITH_TIMEOUT(prompter->messages, QStringList{question.arg(path)}, 10000);
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::Answer(enterAnswers)});
         QCOMPARE(text(documents->editor(n)), expectedText);
         QCOMPARE(documents->isModified(n), expectedModified);
         // Asked once per change; the focus check finds nothing new.
@@ -342,6 +349,14 @@ private slots:
             QVERIFY(documents->save(n));
             QCOMPARE(prompter->messages.size(), 1);
             QCOMPARE(test::readFile(path), expectedText);
+        } else {
+            // A reload is one undo step: the text before it comes back, unsaved.
+            documents->editor(n)->undo();
+            QCOMPARE(text(documents->editor(n)), edited ? QByteArray("mien version 1\n") : QByteArray("version 1\n"));
+            QVERIFY(documents->isModified(n));
+            documents->editor(n)->redo();
+            QCOMPARE(text(documents->editor(n)), QByteArray("version 2, plus longue\n"));
+            QVERIFY(!documents->isModified(n));
         }
     }
 
@@ -401,6 +416,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QCOMPARE(documents->save(n), yes);
         QCOMPARE(prompter->messages, QStringList{"Le fichier " + path + " a été modifié sur le disque depuis son ouverture. Écraser ?"});
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::No}); // Enter keeps the file
         QCOMPARE(test::readFile(path), yes ? QByteArray("// encore\n// moi\nvar a = 1;\n") : QByteArray("var a = 2; // git checkout\n"));
         QCOMPARE(documents->isModified(n), !yes);
     }
