@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <memory>
 
@@ -193,6 +195,38 @@ private slots:
         QCOMPARE(filesIn(folder, "*.rec").size(), 1);
         keeper.reset();
         QCOMPARE(filesIn(folder), QStringList());
+    }
+
+    // Typing that never pauses is still written: the longest wait runs from
+    // the first change, not from the last key.
+    void continuousTypingIsWritten()
+    {
+        const QString path = file("long.html", "<p></p>\n");
+        RecoveryKeeper keeper(documents.get(), prompter.get(), folder);
+        QVERIFY(documents->open(path));
+        Editor *e = documents->currentEditor();
+        const QString recoveryFile = keeper.store().fileFor(documents->current());
+        // A key every 100 ms, well inside the pause the keeper waits for.
+        QTimer typist;
+        typist.setInterval(100);
+        QElapsedTimer sinceKey;
+        qint64 longestGap = 0;
+        int keys = 0;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (keys > 0)
+                longestGap = std::max(longestGap, sinceKey.elapsed());
+            sinceKey.start();
+            e->insertAt(QStringLiteral("a"), 0, 3 + keys++);
+        });
+        typist.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recoveryFile), 20000);
+        typist.stop();
+        // Written while the keys still came: no pause made it happen.
+        QVERIFY2(longestGap < RecoveryKeeper::kDelayMs, qPrintable(QString::number(longestGap)));
+        keeper.flush();
+        const std::optional<RecoveryEntry> entry = parse(test::readFile(recoveryFile));
+        QVERIFY(entry);
+        QCOMPARE(entry->utf8, "<p>" + QByteArray(keys, 'a') + "</p>\n");
     }
 
     // A second instance never offers the files of one that is running.
