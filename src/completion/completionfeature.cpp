@@ -235,10 +235,15 @@ void CompletionFeature::attach(int number)
     send(editor, QsciScintillaBase::SCI_INDICSETFORE, partnerIndicator, 0x00a0ff);
     send(editor, QsciScintillaBase::SCI_INDICSETALPHA, partnerIndicator, 80);
     send(editor, QsciScintillaBase::SCI_INDICSETUNDER, partnerIndicator, 1);
+    // Closing tags added by typing ">" are marked, so that typing them by hand steps over them.
+    send(editor, QsciScintillaBase::SCI_INDICSETSTYLE, autoClosedIndicator, QsciScintillaBase::INDIC_HIDDEN);
     if (!ListGuard::of(editor))
         new ListGuard(editor);
     connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
             [this, number, editor](int character) { onCharAdded(number, editor, character); });
+    // The closing tag comes right after the ">" key, in an undo step of its own.
+    connect(editor, &Editor::keystrokeDone, this, [this, editor] { flushClosing(editor); });
+    connect(editor, &QObject::destroyed, this, [this, editor] { m_pending.remove(editor); });
     connect(editor, &QsciScintilla::userListActivated, this, [this, number, editor](int id, const QString &word) {
         if (id == listId)
             onListChosen(number, editor, word);
@@ -257,15 +262,19 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
 
     if (character == '>' && Settings::flag(setting::fermeturebalises)) {
         const QString after = textBetween(editor, caret, std::min(lengthOf(editor), caret + 256));
+        if (stepOverClosing(editor, before, after))
+            return;
         if (const auto closing = completion::closingTagFor(kind, before, after);
             closing && !inScriptStyle(editor, caret - 1)) {
-            // After the keystroke's own undo step, so that undo takes the closing tag alone.
+            // Added once the keystroke is done (its own undo step, before the
+            // next key); a ">" that came by another way than a key gets it
+            // from the event loop.
+            m_pending[editor] = PendingClosing{caret, *closing};
             QPointer<Editor> guarded(editor);
-            const QString text = *closing;
             QMetaObject::invokeMethod(
-                this, [this, guarded, caret, text] {
+                this, [this, guarded] {
                     if (guarded)
-                        closeTag(guarded, caret, text);
+                        flushClosing(guarded);
                 },
                 Qt::QueuedConnection);
         }
@@ -301,6 +310,11 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     editor->beginUndoAction();
     send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), caret - start);
     InsererTexte(editor, accepted.text);
+    if (p.kind == Proposal::ClosingTag && Settings::flag(setting::fermeturebalises)) {
+        const long end = caretOf(editor);
+        stepOverClosing(editor, textBetween(editor, std::max(0L, end - 256), end),
+                        textBetween(editor, end, std::min(lengthOf(editor), end + 256)));
+    }
     editor->endUndoAction();
     if (accepted.caretBack > 0) {
         const long end = caretOf(editor);
@@ -322,13 +336,41 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     }
 }
 
+void CompletionFeature::flushClosing(Editor *editor)
+{
+    const auto pending = m_pending.constFind(editor);
+    if (pending == m_pending.cend())
+        return;
+    const PendingClosing closing = *pending;
+    m_pending.erase(pending);
+    closeTag(editor, closing.position, closing.text);
+}
+
 void CompletionFeature::closeTag(Editor *editor, long position, const QString &closing)
 {
-    // The user may have typed on since the ">".
+    // Only where the ">" left the caret.
     if (caretOf(editor) != position || send(editor, QsciScintillaBase::SCI_GETCHARAT, position - 1) != '>')
         return;
     InsererTexte(editor, closing);
+    const long end = position + long(closing.toUtf8().size());
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, autoClosedIndicator);
+    send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(position), end - position);
     send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+bool CompletionFeature::stepOverClosing(Editor *editor, const QString &before, const QString &after)
+{
+    const int length = completion::repeatedClosingTag(before.right(256), after);
+    if (length == 0)
+        return false;
+    // Only a closing tag the program added: one the user wrote stays.
+    const long caret = caretOf(editor);
+    const long end = caret + long(QStringView(after).left(length).toUtf8().size());
+    for (long position = caret; position < end; ++position)
+        if (!send(editor, QsciScintillaBase::SCI_INDICATORVALUEAT, autoClosedIndicator, position))
+            return false;
+    send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(caret), end - caret);
+    return true;
 }
 
 void CompletionFeature::markPartner(Editor *editor)

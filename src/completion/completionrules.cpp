@@ -443,6 +443,17 @@ std::optional<QString> closingTagFor(const QString &kind, const QString &before,
     return closing;
 }
 
+int repeatedClosingTag(const QString &before, const QString &after)
+{
+    static const QRegularExpression typed(QStringLiteral("</([A-Za-z][A-Za-z0-9_:.-]*)\\s*>\\z"));
+    static const QRegularExpression next(QStringLiteral("^</([A-Za-z][A-Za-z0-9_:.-]*)\\s*>"));
+    const QRegularExpressionMatch t = typed.match(before);
+    const QRegularExpressionMatch n = next.match(after);
+    if (!t.hasMatch() || !n.hasMatch() || t.captured(1).compare(n.captured(1), Qt::CaseInsensitive) != 0)
+        return 0;
+    return int(n.capturedLength());
+}
+
 QList<Tag> tagsOf(const QString &text)
 {
     return scan(text).tags;

@@ -291,6 +291,7 @@ void Editor::keyPressEvent(QKeyEvent *event)
     leaveEditedLine();
     SendScintilla(SCI_ENDUNDOACTION);
     m_typing = false;
+    emit keystrokeDone();
 }
 
 void Editor::leaveEditedLine()

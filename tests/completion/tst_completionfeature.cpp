@@ -92,6 +92,44 @@ private slots:
         QCOMPARE(editor()->text(), QStringLiteral("<body><div"));
     }
 
+    // The closing tag is in place before the next key, however fast it
+    // comes, and a closing tag typed by hand steps over the one added.
+    void closingTagsAtTypingSpeed_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caretAt"); // -1: the end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedCaret");
+        QTest::newRow("next key at once") << "" << -1 << "<p>x" << "<p>x</p>" << 4;
+        QTest::newRow("nested, at once") << "" << -1 << "<div><b>gras" << "<div><b>gras</b></div>" << 12;
+        QTest::newRow("closing typed") << "" << -1 << "<p>fin.</p>" << "<p>fin.</p>" << 11;
+        QTest::newRow("nested closings typed") << "" << -1 << "<p><b><i>fin.</i></b></p>" << "<p><b><i>fin.</i></b></p>"
+                                               << 25;
+        QTest::newRow("some typed") << "" << -1 << "<p><b>x</b>y" << "<p><b>x</b>y</p>" << 12;
+        QTest::newRow("upper case") << "" << -1 << "<P>x</P>" << "<P>x</P>" << 8;
+        QTest::newRow("same element inside") << "" << -1 << "<div><div>x</div>" << "<div><div>x</div>" << 17;
+        QTest::newRow("the user's own closing tag stays") << "<p>x</p>" << 4 << "</p>" << "<p>x</p></p>" << 8;
+    }
+
+    void closingTagsAtTypingSpeed()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, caretAt);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedCaret);
+        open(QStringLiteral("Sans Titre.htm"), start);
+        if (caretAt >= 0)
+            editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caretAt);
+        // Key after key, no event loop between them.
+        QTest::keyClicks(editor(), typed);
+        QCOMPARE(editor()->text(), expected);
+        QCOMPARE(caret(), expectedCaret);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), expected);
+    }
+
     void closingTagNotForVoidOrRegions_data()
     {
         QTest::addColumn<QString>("name");

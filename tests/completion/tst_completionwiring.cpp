@@ -97,6 +97,61 @@ private slots:
         QCOMPARE(e->text().replace(QLatin1String("\r\n"), QLatin1String("\n")), lines.join(separator));
     }
 
+    // A page typed with its own closing tags comes out as typed, whether the
+    // event loop runs between keys or not: the closing tags added after each
+    // ">" are stepped over, none is left behind.
+    void typingAPageWithItsClosingTags_data()
+    {
+        QTest::addColumn<bool>("eventsBetweenKeys");
+        QTest::newRow("events between keys") << true;
+        QTest::newRow("keys back to back") << false;
+    }
+
+    void typingAPageWithItsClosingTags()
+    {
+        QFETCH(bool, eventsBetweenKeys);
+        const QStringList lines{
+            "<html>",
+            "<head>",
+            "<title>Essai</title>",
+            "</head>",
+            "<body>",
+            "<div class=\"page\">",
+            "<h1>Titre</h1>",
+            "<p>Un <b>gras <i>italique</i></b> fin.</p>",
+            "<ul>",
+            "<li>un</li>",
+            "<li><a href=\"a.htm\">lien</a></li>",
+            "</ul>",
+            "<table>",
+            "<tr><td>1</td><td>2</td></tr>",
+            "</table>",
+            "<p>Image <img src=\"x.png\"> et<br>saut</p>",
+            "<p>Fin</p>",
+            "</div>",
+            "</body>",
+            "</html>",
+        };
+        const QString path = test::sandboxRoot() + (eventsBetweenKeys ? "/typed/lent.htm" : "/typed/vite.htm");
+        QVERIFY(test::writeFile(path, QByteArray()));
+        MainWindow w(path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Editor *e = w.editeurCourant();
+        QVERIFY(e);
+        e->setFocus();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            for (const QChar c : lines.at(i)) {
+                QTest::keyClick(e, c.toLatin1());
+                if (eventsBetweenKeys)
+                    QCoreApplication::processEvents();
+            }
+            if (i + 1 < lines.size())
+                QTest::keyClick(e, Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(e->text().replace(QLatin1String("\r\n"), QLatin1String("\n")), lines.join(u'\n'));
+    }
 };
 
 TAVREL_TEST_MAIN(TestCompletionWiring)
