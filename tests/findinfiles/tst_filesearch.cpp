@@ -422,6 +422,9 @@ private slots:
                                  << "\\2 chez \\1 \\\\ \\0" << QByteArray("exemple chez jean \\ jean@exemple, site chez "
                                                                           "marie \\ marie@site\n")
                                  << 2;
+        QTest::newRow("alternative en mots entiers")
+            << QByteArray("catalog cat dogs dog\n") << "cat|dog" << "xw" << "animal"
+            << QByteArray("catalog animal dogs animal\n") << 2;
         QTest::newRow("saut de ligne selon le fichier")
             << QByteArray("a;b\r\n") << ";" << "x" << "\\n" << QByteArray("a\r\nb\r\n") << 1;
         QTest::newRow("sans expression, texte tel quel")
