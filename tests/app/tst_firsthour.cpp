@@ -265,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFirstHour)
+TAVREL_TEST_MAIN(TestFirstHour)
 #include "tst_firsthour.moc"
