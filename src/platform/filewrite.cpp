@@ -230,8 +230,12 @@ FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &
     for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
         temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".tavrel-"
                     + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // 0666: a new file gets the umask and the folder's default ACL like any other.
-        created = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        // A new file gets the umask and the folder's default ACL like any
+        // other. The copy of an existing one stays private while it is being
+        // written (its group and others see nothing, a default ACL's mask is
+        // empty): the old file's mode is only given once the bytes are in.
+        created = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                         exists ? 0600 : 0666);
         if (created < 0 && errno != EEXIST)
             break;
     }
