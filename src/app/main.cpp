@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/programicon.h"
 #include "core/settingsstore.h"
+#include "core/statefile.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
@@ -43,6 +44,13 @@ int main(int argc, char *argv[])
     return runGuarded([&] {
         SettingsStore::setErrorReporter([](const QString &message) {
             QMessageBox::warning(nullptr, QStringLiteral("Tavrel"), message);
+        });
+        // Shown once the step that read the file is over, never inside it.
+        setStateFileReporter([](const QString &message) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [message] { QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Tavrel"), message); },
+                Qt::QueuedConnection);
         });
         const SplashPlan plan = writeFirstRunDefaults(argument);
         writeAssociation(QCoreApplication::applicationFilePath());

@@ -5,6 +5,7 @@
 
 #include "core/prompter.h"
 #include "core/settings.h"
+#include "core/statefile.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/filekinds.h"
@@ -152,14 +153,14 @@ bool MainWindow::NouveauDocument(const QString &untitledName, const QString &ini
     if (!modelName.isEmpty()) {
         const QString model = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                               + QStringLiteral("/Tavrel/modele/") + modelName.toLower() + QStringLiteral(".mtv");
-        if (QFileInfo(model).isFile()) {
-            const LoadResult r = loadTextFile(model);
-            if (r.status == LoadResult::Ok) {
-                TextFormat format = r.format;
-                format.bom = false;
-                editor->loadText(r.utf8, format);
-                fromModel = true;
-            }
+        const LoadResult r = loadOwnTextFile(model);
+        if (r.status == LoadResult::Ok) {
+            TextFormat format = r.format;
+            format.bom = false;
+            editor->loadText(r.utf8, format);
+            fromModel = true;
+        } else if (r.status == LoadResult::Unreadable) {
+            reportStateFileProblem(r.error);
         }
     }
     if (!fromModel)

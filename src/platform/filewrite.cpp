@@ -1,6 +1,6 @@
 #include "platform/filewrite.h"
 
-#include "platform/systemerror.h"
+#include "core/systemerror.h"
 
 #include <QFile>
 #include <QFileInfo>

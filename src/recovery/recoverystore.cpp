@@ -1,5 +1,7 @@
 #include "recovery/recoverystore.h"
 
+#include "core/statefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,9 @@ namespace {
 const QByteArray kMagic = "TAVREL-RECOVERY 1\n";
 const QString kSuffix = QStringLiteral(".rec");
 const QString kLockSuffix = QStringLiteral(".lock");
+// A copy holds a whole document's unsaved text, which may be far larger than
+// any file the program keeps for itself; the bound only stops what never ends.
+constexpr qint64 kRecoveryCopyLimit = qint64(1) << 30;
 
 QString encodingName(TextEncoding e) { return e == TextEncoding::Windows1252 ? QStringLiteral("windows-1252") : QStringLiteral("utf-8"); }
 
@@ -124,6 +129,8 @@ QString RecoveryStore::fileFor(int number) const
 
 bool RecoveryStore::writeAtomically(const QString &file, const QByteArray &bytes)
 {
+    if (!canReplaceStateFile(file))
+        return false;
     QSaveFile out(file);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
@@ -156,10 +163,10 @@ QList<RecoveryEntry> RecoveryStore::claimOrphans()
             claimed << instance;
             m_claims << lock;
         }
-        QFile f(info.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly))
+        const StateFileRead read = readStateFile(info.absoluteFilePath(), kRecoveryCopyLimit);
+        if (!read.ok())
             continue;
-        if (std::optional<RecoveryEntry> e = parse(f.readAll())) {
+        if (std::optional<RecoveryEntry> e = parse(read.bytes)) {
             e->file = info.absoluteFilePath();
             if (!e->written.isValid())
                 e->written = info.lastModified();
