@@ -32,14 +32,11 @@ int main(int argc, char *argv[])
         files << (file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
     const QString argument = files.value(0);
 
+    // Ends here only once the running instance holds every file; otherwise
+    // this start opens them itself.
     SingleInstance instance;
-    if (!instance.tryBecomePrimary()) {
-        if (files.isEmpty())
-            SingleInstance::handOver(QString());
-        for (const QString &file : files)
-            SingleInstance::handOver(file);
+    if (instance.start(files) == SingleInstance::Start::HandedOver)
         return 0;
-    }
 
     return runGuarded([&] {
         SettingsStore::setErrorReporter([](const QString &message) {
