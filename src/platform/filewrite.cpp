@@ -23,6 +23,11 @@ namespace tavrel {
 
 namespace {
 
+QByteArray temporaryPrefix()
+{
+    return QByteArrayLiteral(".tavrel-");
+}
+
 FileWriteResult failure(const QString &reason, bool inPlace = false)
 {
     FileWriteResult r;
@@ -228,7 +233,9 @@ FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &
     QByteArray temporary;
     int created = -1;
     for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".tavrel-"
+        // Short whatever the file's name, which may itself take the whole
+        // 255 bytes a name may have.
+        temporary = folder + "/" + temporaryPrefix() + QByteArray::number(::getpid()) + "-"
                     + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         // A new file gets the umask and the folder's default ACL like any
         // other. The copy of an existing one stays private while it is being

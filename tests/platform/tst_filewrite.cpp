@@ -118,6 +118,8 @@ class TestFileWrite : public QObject
 private slots:
     void copyIsPrivateWhileWritten_data();
     void copyIsPrivateWhileWritten();
+    void longNamesAreSaved_data();
+    void longNamesAreSaved();
 };
 
 void TestFileWrite::copyIsPrivateWhileWritten_data()
@@ -164,6 +166,36 @@ void TestFileWrite::copyIsPrivateWhileWritten()
     QCOMPARE(test::readFile(file), text.expected());
     QCOMPARE(QString::number(modeOf(file), 8), QString::number(mode, 8));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{".secret.php"});
+}
+
+// A name may take the 255 bytes a file name may have; the copy written
+// beside it must still fit.
+void TestFileWrite::longNamesAreSaved_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("240 octets, nouveau") << 240 << false;
+    QTest::newRow("240 octets, existant") << 240 << true;
+    QTest::newRow("250 octets, existant") << 250 << true;
+    QTest::newRow("255 octets, nouveau") << 255 << false;
+    QTest::newRow("255 octets, existant") << 255 << true;
+}
+
+void TestFileWrite::longNamesAreSaved()
+{
+    QFETCH(int, length);
+    QFETCH(bool, exists);
+    const QString folder = test::sandboxRoot() + QStringLiteral("/long-%1-%2").arg(length).arg(exists);
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = QString(length - 5, QLatin1Char('n')) + ".html";
+    QCOMPARE(QFile::encodeName(name).size(), length);
+    const QString file = folder + "/" + name;
+    if (exists)
+        QVERIFY(test::writeFile(file, "<p>ancien</p>\n"));
+    const FileWriteResult result = writeFileKeepingIdentity(file, "<p>nouveau</p>\n");
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(test::readFile(file), QByteArray("<p>nouveau</p>\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
 TAVREL_TEST_MAIN(TestFileWrite)
