@@ -14,6 +14,7 @@
 #include "editing/editorcontextmenu.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewpanel.h"
+#include "platform/filewrite.h"
 #include "platform/recentdocuments.h"
 
 #include <QFileInfo>
@@ -189,6 +190,8 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
     if (r.status == LoadResult::Ok) {
         editor->loadText(r.utf8, r.format);
         addToRecentlyUsed(path);
+        // What a killed save left beside it goes.
+        removeStaleSaveCopies(QFileInfo(path).absolutePath());
     } else if (r.status == LoadResult::Unreadable) {
         // An unreadable file is never passed off as an empty document: the
         // tab is dropped again and the user told why.

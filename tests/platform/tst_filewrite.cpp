@@ -3,11 +3,14 @@
 
 #include "platform/filewrite.h"
 
+#include "documents/documentmanager.h"
+
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <thread>
 #include <unistd.h>
 
@@ -120,6 +124,8 @@ private slots:
     void copyIsPrivateWhileWritten();
     void longNamesAreSaved_data();
     void longNamesAreSaved();
+    void staleCopiesGoWhenADocumentOpens_data();
+    void staleCopiesGoWhenADocumentOpens();
 };
 
 void TestFileWrite::copyIsPrivateWhileWritten_data()
@@ -196,6 +202,76 @@ void TestFileWrite::longNamesAreSaved()
     QVERIFY2(result.ok, qPrintable(result.reason));
     QCOMPARE(test::readFile(file), QByteArray("<p>nouveau</p>\n"));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+}
+
+// A pid no process has any more: one of a child that has ended.
+static long endedProcess()
+{
+    QProcess child;
+    child.start("true", {});
+    if (!child.waitForStarted(30000))
+        return -1;
+    const long pid = long(child.processId());
+    return child.waitForFinished(30000) ? pid : -1;
+}
+
+void TestFileWrite::staleCopiesGoWhenADocumentOpens_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shape");   // "fichier", "lien", "dossier"
+    QTest::addColumn<QString>("writer");  // "fini", "vivant", "-"
+    QTest::addColumn<bool>("recent");     // written after this run started
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("copie d'une sauvegarde tuee") << ".tavrel-%1-k3x9q" << "fichier" << "fini" << false << true;
+    QTest::newRow("copie d'une version precedente") << ".page.html.tavrel-1x2y3z" << "fichier" << "-" << false << true;
+    QTest::newRow("copie d'une sauvegarde en cours") << ".tavrel-%1-k3x9q" << "fichier" << "vivant" << false << false;
+    QTest::newRow("copie ecrite depuis le demarrage") << ".tavrel-%1-k3x9q" << "fichier" << "fini" << true << false;
+    QTest::newRow("ancienne copie ecrite depuis le demarrage") << ".page.html.tavrel-1x2y3z" << "fichier" << "-" << true << false;
+    QTest::newRow("lien au nom d'une copie") << ".tavrel-%1-k3x9q" << "lien" << "fini" << false << false;
+    QTest::newRow("dossier au nom d'une copie") << ".tavrel-%1-k3x9q" << "dossier" << "fini" << false << false;
+    QTest::newRow("notes de l'utilisateur") << ".tavrel-notes" << "fichier" << "-" << false << false;
+    QTest::newRow("nom sans point devant") << "page.html.tavrel-1x2y3z" << "fichier" << "-" << false << false;
+    QTest::newRow("majuscules") << ".page.html.tavrel-ABC" << "fichier" << "-" << false << false;
+    QTest::newRow("suffixe trop long") << ".page.html.tavrel-abcdefgh" << "fichier" << "-" << false << false;
+}
+
+void TestFileWrite::staleCopiesGoWhenADocumentOpens()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shape);
+    QFETCH(QString, writer);
+    QFETCH(bool, recent);
+    QFETCH(bool, removed);
+
+    static int counter = 0;
+    const QString folder = test::sandboxRoot() + QStringLiteral("/copies-%1").arg(++counter);
+    QVERIFY(QDir().mkpath(folder));
+    const QString page = folder + "/page.html";
+    QVERIFY(test::writeFile(page, "<p>entier</p>\n"));
+    if (writer == "fini") {
+        const long pid = endedProcess();
+        QVERIFY(pid > 0);
+        name = name.arg(pid);
+    } else if (writer == "vivant") {
+        name = name.arg(qint64(::getppid()));
+    }
+    const QString copy = folder + "/" + name;
+    if (shape == "fichier")
+        QVERIFY(test::writeFile(copy, "<p>moit"));
+    else if (shape == "lien")
+        QVERIFY(QFile::link(page, copy));
+    else
+        QVERIFY(QDir().mkpath(copy));
+    // Last written two hours ago, or a minute from now.
+    const time_t when = ::time(nullptr) + (recent ? 60 : -7200);
+    const timeval times[2] = {{when, 0}, {when, 0}};
+    QCOMPARE(::lutimes(QFile::encodeName(copy).constData(), times), 0);
+
+    DocumentManager documents;
+    QVERIFY(documents.open(page));
+    QCOMPARE(QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(), !removed);
+    QCOMPARE(test::readFile(page), QByteArray("<p>entier</p>\n"));
 }
 
 TAVREL_TEST_MAIN(TestFileWrite)
