@@ -52,6 +52,8 @@ public:
 
 private:
     void watchEditor(int number);
+    // Says once per run that unsaved text is not being kept.
+    void tellNotKept(const QString &reason);
     void edited(int number);
     void drop(int number);
 
@@ -64,6 +66,7 @@ private:
     QHash<int, QTimer *> m_timers;
     QHash<int, DiskStamp> m_stamps;
     QSet<int> m_written;
+    bool m_told = false;
 };
 
 } // namespace tavrel::recovery
