@@ -199,6 +199,34 @@ private slots:
         window->waitForFinished();
     }
 
+    // A page named like one of Qt's options is a page: the program has none.
+    void namesLikeQtOptionsAreFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("-reverse") << QStringList{"-reverse"} << "-reverse";
+        QTest::newRow("-platform") << QStringList{"-platform"} << "-platform";
+        QTest::newRow("apres --") << QStringList{"--", "-style"} << "-style";
+    }
+
+    void namesLikeQtOptionsAreFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, opened);
+        const QString folder = dir + "/options";
+        QVERIFY(test::writeFile(folder + "/" + opened, "<p>page</p>\n"));
+        auto *running = new QProcess(this);
+        running->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running->setWorkingDirectory(folder);
+        running->start(program, arguments);
+        QVERIFY(running->waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(SettingsStore::get("f1"), folder + "/" + opened, 60000);
+        running->terminate();
+        if (!running->waitForFinished(10000))
+            running->kill();
+        running->waitForFinished();
+    }
+
     // `cd site && tavrel page.html autre.css`: the recent files hold full
     // paths, which still mean the same files when started from elsewhere.
     void relativeNamesAreListedInFull()
