@@ -2,7 +2,7 @@
 
 #include "core/textcodec.h"
 #include "documents/documentfile.h"
-#include "platform/systemerror.h"
+#include "core/systemerror.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -65,7 +65,7 @@ std::optional<Package> readPackage(const QString &path, QString *error)
         return std::nullopt;
     }
     IniFile ini(path);
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = QStringLiteral("Le fichier d'extension %1 ne peut pas être lu : %2").arg(path, ini.errorString());
         return std::nullopt;
@@ -107,7 +107,7 @@ bool install(const Package &package, QString *error)
         return false;
     }
     IniFile ini(listPath());
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = QStringLiteral("La liste des extensions ne peut pas être lue : %1").arg(ini.errorString());
         return false;

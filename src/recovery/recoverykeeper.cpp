@@ -8,6 +8,7 @@
 #include "documents/editor.h"
 #include "documents/filekinds.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -105,10 +106,15 @@ void RecoveryKeeper::writeNow(int number)
     if (QTimer *timer = m_timers.value(number))
         timer->stop(); // the next change starts a new wait
     Editor *editor = m_documents ? m_documents->editor(number) : nullptr;
-    if (!editor || !m_store.usable())
+    if (!editor)
         return;
     if (!editor->isModified() || !Settings::flag(setting::Recuperation)) {
-        drop(number);
+        if (m_store.usable())
+            drop(number);
+        return;
+    }
+    if (!m_store.usable()) {
+        tellNotKept(m_store.problem());
         return;
     }
     RecoveryEntry entry;
@@ -122,7 +128,24 @@ void RecoveryKeeper::writeNow(int number)
     entry.utf8 = editor->textBytes();
     m_written.insert(number);
     const QString file = m_store.fileFor(number);
-    m_writer.start([file, entry = std::move(entry)] { RecoveryStore::writeAtomically(file, serialise(entry)); });
+    m_writer.start([this, file, entry = std::move(entry)] {
+        QString error;
+        if (!RecoveryStore::writeAtomically(file, serialise(entry), &error))
+            // The keeper waits for its writer before it goes, so it is still there.
+            QMetaObject::invokeMethod(this, [this, error] { tellNotKept(error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryKeeper::tellNotKept(const QString &reason)
+{
+    if (m_told || !m_prompter)
+        return;
+    m_told = true;
+    m_prompter->warning(QStringLiteral("La récupération des documents non enregistrés ne fonctionne pas : "
+                                       "le dossier %1 ne peut pas être utilisé (%2).\n"
+                                       "Enregistrez vos documents : un arrêt brutal de Tavrel les perdrait.")
+                            .arg(QDir::toNativeSeparators(m_store.folder()), reason),
+                        QStringLiteral("Tavrel"));
 }
 
 void RecoveryKeeper::flush()

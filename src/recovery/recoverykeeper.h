@@ -55,6 +55,8 @@ public:
 
 private:
     void watchEditor(int number);
+    // Says once per run that unsaved text is not being kept.
+    void tellNotKept(const QString &reason);
     void edited(int number);
     void schedule(int number);
     void drop(int number);
@@ -69,6 +71,7 @@ private:
     QHash<int, QElapsedTimer> m_firstChange; // of the changes the running timer waits to write
     QHash<int, DiskStamp> m_stamps;
     QSet<int> m_written;
+    bool m_told = false;
 };
 
 } // namespace tavrel::recovery

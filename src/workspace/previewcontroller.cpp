@@ -204,7 +204,7 @@ void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &sett
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -234,7 +234,7 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
         report(target.error);
         return;
     }
-    const QString error = m_files.write(target.file, document.fileBytes);
+    const QString error = m_files.write(target.file, document.fileBytes, document.path);
     if (target.server) {
         if (!error.isEmpty()) {
             report(error);
@@ -275,7 +275,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
             report(target.error);
             return;
         }
-        if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+        if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
             report(error);
             return;
         }
@@ -293,7 +293,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -311,7 +311,7 @@ void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }

@@ -23,7 +23,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace tavrel;
 using namespace tavrel::recovery;
@@ -36,6 +38,29 @@ QStringList filesIn(const QString &folder, const QString &pattern = QStringLiter
 }
 
 QByteArray text(Editor *e) { return e->textBytes(); }
+
+// Caps the size of files this process may write: writes fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
 
 } // namespace
 
@@ -231,6 +256,45 @@ private slots:
         const std::optional<RecoveryEntry> entry = parse(test::readFile(recoveryFile));
         QVERIFY(entry);
         QCOMPARE(entry->utf8, "<p>" + QByteArray(keys, 'a') + "</p>\n");
+    }
+
+    // When unsaved text cannot be kept, the user is told, once.
+    void notKeptIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dossier impossible a creer") << "dossier" << "il ne peut pas être créé";
+        QTest::newRow("ecriture refusee (disque plein)") << "plein" << "fichier trop volumineux";
+    }
+    void notKeptIsToldOnce()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        if (cause == "dossier") // a file where the folder should go
+            QVERIFY(test::writeFile(QFileInfo(folder).absolutePath(), "pas un dossier"));
+        const QString path = file("page.html", "<p>x</p>\n");
+        RecoveryKeeper keeper(documents.get(), prompter.get(), folder);
+        QCOMPARE(keeper.store().usable(), cause != "dossier");
+        QVERIFY(documents->open(path));
+        Editor *editor = documents->editor(documents->current());
+
+        std::unique_ptr<FileSizeLimit> full;
+        if (cause == "plein")
+            full = std::make_unique<FileSizeLimit>(0);
+        for (int round = 0; round < 2; ++round) {
+            editor->insertAt("a", 0, 0);
+            keeper.flush();
+            QTRY_COMPARE(prompter->messages.size(), 1);
+            QCoreApplication::processEvents();
+        }
+        full.reset();
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->messages.first(),
+                 QStringLiteral("La récupération des documents non enregistrés ne fonctionne pas : le dossier %1 "
+                                "ne peut pas être utilisé (%2).\nEnregistrez vos documents : un arrêt brutal de "
+                                "Tavrel les perdrait.").arg(folder, reason));
+        QCOMPARE(filesIn(folder, "*.rec"), QStringList());
+        QCOMPARE(test::readFile(path), QByteArray("<p>x</p>\n"));
     }
 
     // A second instance never offers the files of one that is running.
