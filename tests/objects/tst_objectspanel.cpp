@@ -151,6 +151,22 @@ private slots:
         SettingsStore::set("adresse_php", "");
     }
 
+    // The lists hold thousands of words: nothing is made before the page shows.
+    void madeWhenItsPageIsShown()
+    {
+        Fixture f;
+        f.window.show();
+        QVERIFY(!f.get("objets"));
+        QVERIFY(!f.get("type"));
+        f.sidePanel->setCurrentIndex(2);
+        QVERIFY(!f.get("objets"));
+        f.sidePanel->setCurrentIndex(1);
+        QVERIFY(f.get("objets"));
+        QCOMPARE(f.get("objets"), f.panel());
+        QVERIFY(f.sidePanel->widget(1)->isAncestorOf(f.get("objets")));
+        QVERIFY(f.get<QListWidget>("type")->isVisible());
+    }
+
     void layoutAsDesigned()
     {
         Fixture f;
