@@ -5,7 +5,7 @@
 # Usage: bench/run.sh [--runs N] [--idle S] [--idle-focused S] [--cases KEY,...] [--geany-only]
 #                     [--no-build] [--no-micro] [--no-whole]
 #                     [--editing | --editing-only] [--editing-runs N] [--keys N] [--files html10,html50]
-#                     [--preview-after S] [--no-preview]
+#                     [--preview-after S] [--no-preview] [--findinfiles | --findinfiles-only]
 # Case keys: none-first none html1 html10 html10-first html50 php10 cp1252
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,7 +13,7 @@ PY=/usr/bin/python3
 
 MEASURE_ARGS=()
 EDITING_ARGS=()
-TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no
+TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no FINDINFILES=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs|--idle|--idle-focused|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
@@ -22,6 +22,8 @@ while [ $# -gt 0 ]; do
     --editing-runs) EDITING_ARGS+=(--runs "$2"); shift 2 ;;
     --keys|--files|--preview-after) EDITING_ARGS+=("$1" "$2"); shift 2 ;;
     --no-preview) EDITING_ARGS+=("$1"); shift ;;
+    --findinfiles) FINDINFILES=yes; shift ;;
+    --findinfiles-only) FINDINFILES=yes WHOLE=no MICRO=no; shift ;;
     --geany-only) TAVREL=no; shift ;;
     --no-build) BUILD=no; shift ;;
     --no-micro) MICRO=no; shift ;;
@@ -97,6 +99,15 @@ if [ "$EDITING" = yes ]; then
   "$PY" "$ROOT/bench/editing.py" "${args[@]}" >"$EDITING_MD"
 fi
 
+# Find in files beside ripgrep and grep, on a generated tree of web files.
+FINDINFILES_MD="$WORK/findinfiles.md"
+if [ "$FINDINFILES" = yes ]; then
+  echo "Recherche dans les fichiers…" >&2
+  fargs=(--out "$FINDINFILES_MD")
+  [ "$BUILD" = yes ] || fargs+=(--no-build)
+  "$ROOT/bench/findinfiles.sh" "${fargs[@]}" >/dev/null || echo "_The find-in-files run failed._" >"$FINDINFILES_MD"
+fi
+
 # Micro-benchmarks: every bench_* program that bench/CMakeLists.txt builds.
 MICRO_MD="$WORK/micro.md"
 : >"$MICRO_MD"
@@ -169,6 +180,12 @@ REPORT="$WORK/report.md"
     echo
     cat "$EDITING_MD"
   fi
+  if [ "$FINDINFILES" = yes ]; then
+    echo
+    echo "## Find in files"
+    echo
+    sed '1d' "$FINDINFILES_MD"
+  fi
   if [ "$MICRO" = yes ]; then
     echo
     echo "## Micro-benchmarks"
@@ -180,6 +197,7 @@ REPORT="$WORK/report.md"
 mkdir -p "$ROOT/bench/results"
 stem="$(date +%F)"
 [ "$EDITING" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-editing"
+[ "$FINDINFILES" = yes ] && [ "$EDITING" = no ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-findinfiles"
 out="$ROOT/bench/results/$stem.md"
 n=2
 while [ -e "$out" ]; do
