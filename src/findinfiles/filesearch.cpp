@@ -430,15 +430,13 @@ FileHits hitsOf(const Matcher &matcher, Matcher::Scratch &scratch, const char *d
             hit.line = line;
             hit.column = countedUnits;
             hit.length = utf16Units(d + start, qMin(end, stop16) - start);
-            hit.excerpt = QString::fromUtf8(d + begin, stop16 - begin).replace(u'\t', u' ');
-            hit.excerptStart = utf16Units(d + begin, start - begin);
-            if (cutBefore) {
-                hit.excerpt.prepend(QChar(0x2026));
-                ++hit.excerptStart;
-            }
-            if (cutAfter)
-                hit.excerpt.append(QChar(0x2026));
+            hit.excerptStart = utf16Units(d + begin, start - begin) + (cutBefore ? 1 : 0);
             hit.excerptLength = hit.length;
+            hit.excerptAt = quint32(out.excerpts.size());
+            hit.excerptBytes = quint32(stop16 - begin);
+            hit.cutBefore = cutBefore;
+            hit.cutAfter = cutAfter;
+            out.excerpts.append(d + begin, stop16 - begin);
             out.hits << hit;
         }
         if (stop && (out.total & 255) == 0 && stop->load(std::memory_order_relaxed))
@@ -448,6 +446,17 @@ FileHits hitsOf(const Matcher &matcher, Matcher::Scratch &scratch, const char *d
 }
 
 } // namespace
+
+QString FileHits::excerpt(qsizetype i) const
+{
+    const Hit &hit = hits.at(i);
+    QString text = QString::fromUtf8(excerpts.constData() + hit.excerptAt, hit.excerptBytes).replace(u'\t', u' ');
+    if (hit.cutBefore)
+        text.prepend(QChar(0x2026));
+    if (hit.cutAfter)
+        text.append(QChar(0x2026));
+    return text;
+}
 
 FileHits findHitsInUtf8(const Matcher &matcher, const QByteArray &utf8, const std::atomic_bool *stop)
 {

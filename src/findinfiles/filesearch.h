@@ -103,9 +103,14 @@ struct Hit
     int line = 0;          // 0-based; CR LF, LF and CR each end a line
     qsizetype column = 0;  // UTF-16 units from the start of the line
     qsizetype length = 0;  // UTF-16 units (cut at the end of the line for display)
-    QString excerpt;       // piece of the line around the match
-    qsizetype excerptStart = 0;   // the match inside the excerpt
+    qsizetype excerptStart = 0;   // the match inside the excerpt (UTF-16 units)
     qsizetype excerptLength = 0;
+    // The piece of the line around the match, as UTF-8 in FileHits::excerpts
+    // (decoded when shown), and whether it was cut before or after.
+    quint32 excerptAt = 0;
+    quint32 excerptBytes = 0;
+    bool cutBefore = false;
+    bool cutAfter = false;
 };
 
 struct FileHits
@@ -113,6 +118,10 @@ struct FileHits
     QString path;
     QList<Hit> hits;       // at most kMaxHitsPerFile kept
     int total = 0;         // every match of the file
+    QByteArray excerpts;   // the excerpts of `hits`, one after the other
+
+    // The piece of the line around hit `i`: tabs as spaces, "…" where it was cut.
+    QString excerpt(qsizetype i) const;
 };
 constexpr int kMaxHitsPerFile = 5000;
 

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -32,6 +33,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Rechercher dans les fichiers");
 constexpr int kMaxRows = 1000000;
+constexpr int kListEveryMs = 250;
 
 // The excerpt of a match with the match in bold on a highlight.
 class HitDelegate : public QStyledItemDelegate
@@ -226,6 +228,10 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
         if (first == 0)
             m_results->setCurrentIndex(m_model->index(0, 0));
     });
+    m_listTimer = new QTimer(this);
+    m_listTimer->setSingleShot(true);
+    m_listTimer->setInterval(kListEveryMs);
+    connect(m_listTimer, &QTimer::timeout, this, &FindInFilesDialog::listArrived);
     connect(m_run, &SearchRun::found, this, &FindInFilesDialog::addBatch);
     connect(m_run, &SearchRun::finished, this, &FindInFilesDialog::finish);
     updateButtons();
@@ -351,6 +357,7 @@ bool FindInFilesDialog::begin(bool thenReplace)
     m_replacementText = m_replacement->text();
     m_replaceAfter = thenReplace;
     m_model->clear();
+    m_unlisted.clear();
     m_hitFiles.clear();
     m_hits = 0;
     if (!m_run->start(m_options))
@@ -388,14 +395,28 @@ void FindInFilesDialog::addBatch(const QList<FileHits> &batch)
         m_hitFiles << file.path;
         m_hits += file.total;
     }
-    m_model->append(batch);
+    // The first matches at once; then the list grows a few times a second,
+    // since the view lays all its rows out again after each growth.
+    m_unlisted += batch;
+    if (m_model->rowCount() == 0)
+        listArrived();
+    else if (!m_listTimer->isActive())
+        m_listTimer->start();
     m_status->setText(QStringLiteral("Recherche en cours… %1 dans %2")
                           .arg(plural(m_hits, "occurrence", "occurrences"),
                                plural(m_hitFiles.size(), "fichier", "fichiers")));
 }
 
+void FindInFilesDialog::listArrived()
+{
+    m_listTimer->stop();
+    m_model->append(m_unlisted);
+    m_unlisted.clear();
+}
+
 void FindInFilesDialog::finish(const SearchSummary &summary)
 {
+    listArrived();
     QString status = summaryText(summary);
     if (m_model->isFull() && summary.hits > m_model->matchRows())
         status += QStringLiteral(" Seules les %1 premières sont affichées.").arg(kMaxRows);

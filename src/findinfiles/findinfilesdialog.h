@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace tavrel {
@@ -69,6 +70,7 @@ private:
     // The fields and the folder of the search that ends, for the next run.
     void remember();
     void addBatch(const QList<FileHits> &batch);
+    void listArrived();
     void finish(const SearchSummary &summary);
     void replaceFound();
     void openItem(const QModelIndex &index);
@@ -96,6 +98,7 @@ private:
     QPushButton *m_close;
     QTreeView *m_results;
     ResultsModel *m_model;
+    QTimer *m_listTimer;
     QLabel *m_status;
 
     // The running or last search.
@@ -103,6 +106,7 @@ private:
     QString m_base;            // folder the shown paths are relative to
     QStringList m_hitFiles;    // every file with matches, in order
     qint64 m_hits = 0;
+    QList<FileHits> m_unlisted;  // arrived, listed at the next growth of the list
     bool m_replaceAfter = false;
     std::optional<RememberedFields> m_toRemember;
     QString m_replacementText;

@@ -42,11 +42,11 @@ void ResultsModel::append(const QList<FileHits> &files)
     for (const FileHits &f : files) {
         if (isFull())
             break;
-        File file{f.path, shownPath(f.path), f.total, f.hits};
+        File file{f, shownPath(f.path)};
         const qint64 room = m_maxRows - m_matchRows;
-        if (file.hits.size() > room)
-            file.hits.resize(room);
-        m_matchRows += file.hits.size();
+        if (file.hits.hits.size() > room)
+            file.hits.hits.resize(room);
+        m_matchRows += file.hits.hits.size();
         added.push_back(std::move(file));
     }
     const int first = int(m_files.size());
@@ -72,7 +72,7 @@ QModelIndex ResultsModel::index(int row, int column, const QModelIndex &parent) 
         return row < int(m_files.size()) ? createIndex(row, column, kFileRow) : QModelIndex();
     if (parent.internalId() != kFileRow || parent.row() >= int(m_files.size()))
         return {};
-    if (row >= m_files[size_t(parent.row())].hits.size())
+    if (row >= m_files[size_t(parent.row())].hits.hits.size())
         return {};
     return createIndex(row, column, quintptr(parent.row()) + 1);
 }
@@ -90,7 +90,7 @@ int ResultsModel::rowCount(const QModelIndex &parent) const
         return int(m_files.size());
     if (parent.internalId() != kFileRow || parent.column() != 0)
         return 0;
-    return int(m_files[size_t(parent.row())].hits.size());
+    return int(m_files[size_t(parent.row())].hits.hits.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex &) const
@@ -105,28 +105,28 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     if (index.internalId() == kFileRow) {
         const File &f = m_files[size_t(index.row())];
         if (role == PathRole)
-            return f.path;
+            return f.hits.path;
         if (role == Qt::DisplayRole && index.column() == FileColumn)
             return f.shown;
         if (role == Qt::ToolTipRole && index.column() == FileColumn)
-            return QDir::toNativeSeparators(f.path);
+            return QDir::toNativeSeparators(f.hits.path);
         if (role == Qt::DisplayRole && index.column() == TextColumn)
-            return plural(f.total, "occurrence", "occurrences");
+            return plural(f.hits.total, "occurrence", "occurrences");
         return {};
     }
     const File &f = m_files[size_t(index.internalId() - 1)];
-    const Hit &hit = f.hits[index.row()];
+    const Hit &hit = f.hits.hits[index.row()];
     switch (role) {
     case Qt::DisplayRole:
         if (index.column() == LineColumn)
             return QString::number(hit.line + 1);
         if (index.column() == TextColumn)
-            return hit.excerpt;
+            return f.hits.excerpt(index.row());
         return {};
     case Qt::TextAlignmentRole:
         return index.column() == LineColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case PathRole:
-        return f.path;
+        return f.hits.path;
     case LineRole:
         return hit.line;
     case ColumnRole:
@@ -140,6 +140,16 @@ QVariant ResultsModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    // A tree view then lays a match row out without asking whether it is
+    // expanded (a persistent index made and dropped for each of a million rows).
+    if (index.isValid() && index.internalId() != kFileRow)
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const

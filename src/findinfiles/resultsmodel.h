@@ -36,14 +36,13 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
     struct File
     {
-        QString path;
+        FileHits hits;
         QString shown;
-        int total = 0;
-        QList<Hit> hits;
     };
     QString shownPath(const QString &path) const;
 

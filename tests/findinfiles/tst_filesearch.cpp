@@ -193,13 +193,13 @@ private slots:
         QCOMPARE(f.hits[2].line, 3);
         QCOMPARE(f.hits[0].column, 9);
         QCOMPARE(f.hits[0].length, 8);
-        QCOMPARE(f.hits[0].excerpt, QStringLiteral("<p>texte motcible numéro 0</p>"));
-        QCOMPARE(f.hits[0].excerpt.mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("motcible"));
-        QCOMPARE(f.hits[2].excerpt, QStringLiteral("<p>des motcibles ici</p>"));
+        QCOMPARE(f.excerpt(0), QStringLiteral("<p>texte motcible numéro 0</p>"));
+        QCOMPARE(f.excerpt(0).mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("motcible"));
+        QCOMPARE(f.excerpt(2), QStringLiteral("<p>des motcibles ici</p>"));
 
         const Run latin = search(options(m_root, QStringLiteral("motcible"), QString(), QStringLiteral("latin.html")));
         QCOMPARE(latin.files.size(), 1);
-        QCOMPARE(latin.files[0].hits[0].excerpt, QStringLiteral("<p>café motcible</p>"));
+        QCOMPARE(latin.files[0].excerpt(0), QStringLiteral("<p>café motcible</p>"));
         QCOMPARE(latin.files[0].hits[0].column, 8);
     }
 
@@ -231,10 +231,10 @@ private slots:
         const QString text = QString(500, u'a') + QStringLiteral("cible") + QString(500, u'b');
         const FileHits f = findHits(Matcher(options(QString(), QStringLiteral("cible"))), text);
         QCOMPARE(f.hits.size(), 1);
-        QVERIFY(f.hits[0].excerpt.size() < 400);
-        QVERIFY(f.hits[0].excerpt.startsWith(QChar(0x2026)));
-        QVERIFY(f.hits[0].excerpt.endsWith(QChar(0x2026)));
-        QCOMPARE(f.hits[0].excerpt.mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("cible"));
+        QVERIFY(f.excerpt(0).size() < 400);
+        QVERIFY(f.excerpt(0).startsWith(QChar(0x2026)));
+        QVERIFY(f.excerpt(0).endsWith(QChar(0x2026)));
+        QCOMPARE(f.excerpt(0).mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("cible"));
         QCOMPARE(f.hits[0].column, 500);
     }
 
@@ -281,8 +281,8 @@ private slots:
         QCOMPARE(h.line, line);
         QCOMPARE(int(h.column), column);
         QCOMPARE(int(h.length), length);
-        QCOMPARE(h.excerpt, excerpt);
-        QCOMPARE(h.excerpt.mid(h.excerptStart, h.excerptLength), marked);
+        QCOMPARE(f.excerpt(0), excerpt);
+        QCOMPARE(f.excerpt(0).mid(h.excerptStart, h.excerptLength), marked);
     }
 
     // What is counted as a match: empty matches never, whole words by letters of any script.
@@ -310,8 +310,8 @@ private slots:
         QFETCH(QStringList, matches);
         const FileHits f = findHits(Matcher(options(QString(), find, flags)), text);
         QStringList got;
-        for (const Hit &h : f.hits)
-            got << h.excerpt.mid(h.excerptStart, h.excerptLength);
+        for (qsizetype i = 0; i < f.hits.size(); ++i)
+            got << f.excerpt(i).mid(f.hits[i].excerptStart, f.hits[i].excerptLength);
         QCOMPARE(got, matches);
         QCOMPARE(f.total, int(matches.size()));
     }

@@ -25,7 +25,11 @@ FileHits file(const QString &path, int matches, int total = -1)
         h.line = i * 2;
         h.column = 4;
         h.length = 3;
-        h.excerpt = QStringLiteral("le mot %1").arg(i);
+        const QByteArray excerpt = QByteArrayLiteral("le\tmot ") + QByteArray::number(i);
+        h.excerptAt = quint32(f.excerpts.size());
+        h.excerptBytes = quint32(excerpt.size());
+        h.cutAfter = i == 1;
+        f.excerpts += excerpt;
         h.excerptStart = 3;
         h.excerptLength = 3;
         f.hits << h;
@@ -60,7 +64,8 @@ private slots:
         const QModelIndex second = model.index(1, 2, a);
         QCOMPARE(second.parent(), a);
         QCOMPARE(model.index(1, 1, a).data().toString(), QStringLiteral("3"));
-        QCOMPARE(second.data().toString(), QStringLiteral("le mot 1"));
+        QCOMPARE(second.data().toString(), QStringLiteral("le mot 1…"));
+        QCOMPARE(model.index(0, 2, a).data().toString(), QStringLiteral("le mot 0"));
         QCOMPARE(second.data(ResultsModel::PathRole).toString(), QStringLiteral("/site/a.html"));
         QCOMPARE(second.data(ResultsModel::LineRole).toInt(), 2);
         QCOMPARE(second.data(ResultsModel::ColumnRole).toLongLong(), 4);
