@@ -5,7 +5,7 @@
 # Usage: bench/run.sh [--runs N] [--idle S] [--idle-focused S] [--cases KEY,...] [--geany-only]
 #                     [--no-build] [--no-micro] [--no-whole]
 #                     [--editing | --editing-only] [--editing-runs N] [--keys N] [--files html10,html50]
-#                     [--preview-after S] [--no-preview]
+#                     [--preview-after S] [--no-preview] [--findinfiles | --findinfiles-only]
 #                     [--startup | --startup-only] [--startup-runs N] [--churn S]
 # Case keys: none-first none html1 html10 html10-first html50 php10 cp1252
 set -euo pipefail
@@ -15,7 +15,7 @@ PY=/usr/bin/python3
 MEASURE_ARGS=()
 EDITING_ARGS=()
 STARTUP_ARGS=()
-TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no STARTUP=no
+TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no STARTUP=no FINDINFILES=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs|--idle|--idle-focused|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
@@ -28,6 +28,8 @@ while [ $# -gt 0 ]; do
     --startup-only) STARTUP=yes WHOLE=no MICRO=no; shift ;;
     --startup-runs) STARTUP_ARGS+=(--runs "$2"); shift 2 ;;
     --churn) STARTUP_ARGS+=(--churn "$2"); shift 2 ;;
+    --findinfiles) FINDINFILES=yes; shift ;;
+    --findinfiles-only) FINDINFILES=yes WHOLE=no MICRO=no; shift ;;
     --geany-only) TAVREL=no; shift ;;
     --no-build) BUILD=no; shift ;;
     --no-micro) MICRO=no; shift ;;
@@ -113,6 +115,15 @@ if [ "$STARTUP" = yes ]; then
   "$PY" "$ROOT/bench/startup.py" "${args[@]}" >"$STARTUP_MD"
 fi
 
+# Find in files beside ripgrep and grep, on a generated tree of web files.
+FINDINFILES_MD="$WORK/findinfiles.md"
+if [ "$FINDINFILES" = yes ]; then
+  echo "Recherche dans les fichiers…" >&2
+  fargs=(--out "$FINDINFILES_MD")
+  [ "$BUILD" = yes ] || fargs+=(--no-build)
+  "$ROOT/bench/findinfiles.sh" "${fargs[@]}" >/dev/null || echo "_The find-in-files run failed._" >"$FINDINFILES_MD"
+fi
+
 # Micro-benchmarks: every bench_* program that bench/CMakeLists.txt builds.
 MICRO_MD="$WORK/micro.md"
 : >"$MICRO_MD"
@@ -191,6 +202,12 @@ REPORT="$WORK/report.md"
     echo
     cat "$STARTUP_MD"
   fi
+  if [ "$FINDINFILES" = yes ]; then
+    echo
+    echo "## Find in files"
+    echo
+    sed '1d' "$FINDINFILES_MD"
+  fi
   if [ "$MICRO" = yes ]; then
     echo
     echo "## Micro-benchmarks"
@@ -203,6 +220,7 @@ mkdir -p "$ROOT/bench/results"
 stem="$(date +%F)"
 [ "$EDITING" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && [ "$STARTUP" = no ] && stem="$stem-editing"
 [ "$STARTUP" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && [ "$EDITING" = no ] && stem="$stem-startup"
+[ "$FINDINFILES" = yes ] && [ "$EDITING" = no ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-findinfiles"
 out="$ROOT/bench/results/$stem.md"
 n=2
 while [ -e "$out" ]; do
