@@ -21,14 +21,20 @@ void DialogPrompter::warning(const QString &text, const QString &title)
     modal([&] { return QMessageBox::warning(m_parent, title, text); });
 }
 
-Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title)
+Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title,
+                                          Answer defaultAnswer)
 {
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == YesNoCancel)
         shown |= QMessageBox::Cancel;
     else if (buttons == OkOnly)
         shown = QMessageBox::Ok;
-    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown)); });
+    const QMessageBox::StandardButton asked = defaultAnswer == No       ? QMessageBox::No
+                                              : defaultAnswer == Cancel ? QMessageBox::Cancel
+                                              : defaultAnswer == Ok     ? QMessageBox::Ok
+                                                                        : QMessageBox::Yes;
+    const QMessageBox::StandardButton preferred = (shown & asked) ? asked : QMessageBox::NoButton;
+    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown, preferred)); });
     switch (r) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;

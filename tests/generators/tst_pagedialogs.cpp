@@ -37,10 +37,15 @@ public:
         titles << title;
         ScriptedPrompter::information(text, title);
     }
-    Answer question(const QString &text, Buttons buttons, const QString &title) override
+    void warning(const QString &text, const QString &title) override
     {
         titles << title;
-        return ScriptedPrompter::question(text, buttons, title);
+        ScriptedPrompter::warning(text, title);
+    }
+    Answer question(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override
+    {
+        titles << title;
+        return ScriptedPrompter::question(text, buttons, title, defaultAnswer);
     }
 };
 
