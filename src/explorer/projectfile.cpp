@@ -105,6 +105,15 @@ NewProjectCheck checkNewProject(const QString &name, const QString &folder)
     return {};
 }
 
+QString reuseQuestion(const QString &path)
+{
+    return QStringLiteral("Le projet %1 existe déjà.\n\n"
+                          "Oui : le remplacer par un projet vide (sa liste de fichiers sera perdue).\n"
+                          "Non : ouvrir ce projet tel qu'il est.\n"
+                          "Annuler : choisir un autre nom.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString projectFilesFilter()
 {
     static const QString filter =

@@ -49,6 +49,8 @@ struct NewProjectCheck
     enum Field { None, Name, Folder } field = None;
 };
 NewProjectCheck checkNewProject(const QString &name, const QString &folder);
+// Asked when a new project would take the name of an existing project file.
+QString reuseQuestion(const QString &path);
 
 // The add-files dialog's filter (Windows form "text|patterns|…") and the
 // same filters in Qt's form, "text (patterns)".

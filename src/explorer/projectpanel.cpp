@@ -11,6 +11,7 @@
 #include "documents/recentfiles.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -169,9 +170,18 @@ void ProjectPanel::newProject()
         m_form40 = new NewProjectDialog(m_prompter, m_pickers, window());
     if (runModal(m_prompter, [this] { return m_form40->exec(); }) != QDialog::Accepted)
         return;
+    const QString path = m_form40->projectPath();
+    if (m_form40->reuse() == NewProjectDialog::Reuse::Open) {
+        ChargerProjet(path);
+        return;
+    }
+    if (m_form40->reuse() == NewProjectDialog::Reuse::Replace && QFileInfo::exists(path) && !QFile::remove(path)) {
+        m_prompter->warning(QStringLiteral("Le projet %1 n'a pas pu être remplacé.").arg(path), kTitle);
+        return;
+    }
     // No file yet: the first add writes it.
     FermerProjet();
-    m_prjche->setText(m_form40->projectPath());
+    m_prjche->setText(path);
     setProjectCommandsEnabled(true);
     showPage();
     emit openChanged(true);

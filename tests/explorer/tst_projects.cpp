@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tavrel;
@@ -98,6 +99,68 @@ private slots:
         QCOMPARE(fx.projects()->names(), (QStringList{"index.htm", "index.htm"}));
         const QByteArray p = (dir + "/index.htm").toUtf8();
         QCOMPARE(test::readFile(dir + "/site.ptv"), "[Fichiers]\r\n0=" + p + "\r\n1=" + p + "\r\n");
+    }
+
+    // A new project named like an existing project file: asked first, "Non"
+    // (open it) being the default; "Oui" starts an empty list in its place,
+    // "Annuler" goes back to the fields.
+    void newProjectOverAnExistingFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("dialogStays");
+        QTest::addColumn<QByteArray>("fileAfterAdd");
+        QTest::newRow("Non opens it") << int(Prompter::No) << QStringList{"a.htm", "b.htm"} << true << false
+                                      << QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n2=/w/c.htm\r\n");
+        QTest::newRow("Oui replaces it") << int(Prompter::Yes) << QStringList{} << true << false
+                                         << QByteArray("[Fichiers]\r\n0=/w/c.htm\r\n");
+        QTest::newRow("Annuler goes back") << int(Prompter::Cancel) << QStringList{} << false << true << QByteArray();
+    }
+
+    void newProjectOverAnExistingFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, open);
+        QFETCH(bool, dialogStays);
+        QFETCH(QByteArray, fileAfterAdd);
+        const QString dir = freshFolder("reuse");
+        const QByteArray old("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n");
+        QVERIFY(test::writeFile(dir + "/site.ptv", old));
+        test::ExplorerFixture fx;
+        fx.prompter.answers.enqueue(Prompter::Answer(answer));
+        bool stayed = false;
+        QTimer::singleShot(0, &fx.window, [&] {
+            auto *form = fx.window.findChild<NewProjectDialog *>("Form40");
+            QVERIFY(form && form->isVisible());
+            form->findChild<QLineEdit *>("nom")->setText("site");
+            form->findChild<QLineEdit *>("chemin")->setText(dir);
+            form->findChild<QPushButton *>("Button1")->click();
+            stayed = form->isVisible();
+            if (stayed) {
+                QCOMPARE(form->findChild<QLineEdit *>("nom")->text(), QString("site"));
+                form->reject();
+            }
+        });
+        fx.action("Nouveau2")->trigger();
+        QCOMPARE(fx.prompter.messages,
+                 QStringList{QString::fromUtf8("Le projet %1 existe déjà.\n\n"
+                                               "Oui : le remplacer par un projet vide (sa liste de fichiers sera perdue).\n"
+                                               "Non : ouvrir ce projet tel qu'il est.\n"
+                                               "Annuler : choisir un autre nom.")
+                                 .arg(dir + "/site.ptv")});
+        QCOMPARE(fx.prompter.defaults, QList<Prompter::Answer>{Prompter::No});
+        QCOMPARE(stayed, dialogStays);
+        QCOMPARE(fx.projects()->isOpen(), open);
+        QCOMPARE(fx.projects()->names(), rows);
+        if (!open) {
+            QCOMPARE(test::readFile(dir + "/site.ptv"), old);
+            return;
+        }
+        QCOMPARE(fx.projects()->projectPath(), dir + "/site.ptv");
+        QVERIFY(fx.projects()->addFile("/w/c.htm"));
+        QCOMPARE(test::readFile(dir + "/site.ptv"), fileAfterAdd);
     }
 
     void newProjectChecks_data()
