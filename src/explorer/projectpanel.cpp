@@ -214,8 +214,9 @@ bool ProjectPanel::addFile(const QString &path)
 {
     if (!isOpen())
         return false;
-    if (!ProjectFile(projectPath()).add(m_lprj->count(), path)) {
-        m_prompter->warning(QStringLiteral("Impossible d'écrire le projet ") + projectPath(), kTitle);
+    ProjectFile file(projectPath());
+    if (!file.add(m_lprj->count(), path)) {
+        m_prompter->warning(file.errorString(), kTitle);
         return false;
     }
     m_lprjch->addItem(path);
@@ -250,8 +251,9 @@ void ProjectPanel::removeRow(int row)
 
 void ProjectPanel::ReecrireProjet()
 {
-    if (!ProjectFile(projectPath()).rewrite(paths()))
-        m_prompter->warning(QStringLiteral("Impossible d'écrire le projet ") + projectPath(), kTitle);
+    ProjectFile file(projectPath());
+    if (!file.rewrite(paths()))
+        m_prompter->warning(file.errorString(), kTitle);
 }
 
 void ProjectPanel::openRow(int row)

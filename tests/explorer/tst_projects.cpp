@@ -275,6 +275,62 @@ private slots:
         QCOMPARE(test::readFile(dir + "/site.ptv"), QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/c.htm\r\n"));
     }
 
+    // Lines the program does not own (notes, comments, other keys and
+    // sections) survive a remove, in their places and with their bytes.
+    void removeKeepsOtherLines_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("after"); // empty: no file left
+        QTest::newRow("notes and sections")
+            << QByteArray("; Projet du site\r\n[Fichiers]\r\n0=/w/a.htm\r\nNote : page d'accueil\r\n1=/w/b.htm\r\n"
+                          "2=/w/c.htm\r\n\r\n[Infos]\r\nauteur=moi\r\n")
+            << 1
+            << QByteArray("; Projet du site\r\n[Fichiers]\r\n0=/w/a.htm\r\nNote : page d'accueil\r\n1=/w/c.htm\r\n"
+                          "\r\n[Infos]\r\nauteur=moi\r\n");
+        QTest::newRow("Windows-1252, LF, no final line end")
+            << QByteArray("[Fichiers]\n0=/w/\xe9t\xe9.htm\nnom=Mon \xe9t\xe9\n1=/w/b.htm\n# fin") << 1
+            << QByteArray("[Fichiers]\n0=/w/\xe9t\xe9.htm\nnom=Mon \xe9t\xe9\n# fin");
+        QTest::newRow("last file, a note stays")
+            << QByteArray("[Fichiers]\r\n; garder\r\n0=/w/a.htm\r\n") << 0 << QByteArray("[Fichiers]\r\n; garder\r\n");
+        QTest::newRow("last file, nothing else") << QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n\r\n") << 0 << QByteArray();
+    }
+
+    void removeKeepsOtherLines()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, row);
+        QFETCH(QByteArray, after);
+        const QString dir = freshFolder("keep");
+        QVERIFY(test::writeFile(dir + "/site.ptv", before));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        lprj(fx)->setCurrentRow(row);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(fx.prompter.messages.size(), 1);
+        QCOMPARE(QFile::exists(dir + "/site.ptv"), !after.isEmpty());
+        if (!after.isEmpty())
+            QCOMPARE(test::readFile(dir + "/site.ptv"), after);
+    }
+
+    // An add writes its key into the section and leaves every other line.
+    void addKeepsOtherLines()
+    {
+        const QString dir = freshFolder("keepadd");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Infos]\r\nauteur=moi\r\nsans signe \xe9gal\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QVERIFY(fx.projects()->names().isEmpty());
+        QVERIFY(fx.projects()->addFile("/w/a.htm"));
+        QVERIFY(fx.projects()->addFile("/w/b.htm"));
+        QCOMPARE(test::readFile(dir + "/site.ptv"),
+                 QByteArray("[Infos]\r\nauteur=moi\r\nsans signe \xe9gal\r\n[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n"));
+        // Not counted as files: the other keys of the section.
+        QVERIFY(test::writeFile(dir + "/other.ptv", "[Fichiers]\r\nnom=site\r\n0=/w/a.htm\r\n"));
+        QCOMPARE(ProjectFile(dir + "/other.ptv").entries(), QStringList{"/w/a.htm"});
+    }
+
     void openingAFileOfTheProject()
     {
         const QString dir = freshFolder("openfile");
