@@ -217,6 +217,11 @@ namespace {
 
 bool writeContent(const QString &path, Content &content, QString *error)
 {
+    // A folder that went away is not made again behind the user's back.
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
+        *error = movedAwayMessage(QFileInfo(path).absolutePath(), false);
+        return false;
+    }
     QString text;
     for (const Line &line : std::as_const(content.lines))
         text += line.text + line.end;
@@ -343,6 +348,14 @@ NewProjectCheck checkNewProject(const QString &name, const QString &folder)
     if (!QFileInfo(folder).isDir())
         return {QStringLiteral("L'emplacement specifié n'est pas accessible"), NewProjectCheck::Folder};
     return {};
+}
+
+QString movedAwayMessage(const QString &path, bool file)
+{
+    return QStringLiteral("%1 %2 n'existe plus : il a été déplacé ou supprimé. Rien n'a été écrit ; rouvrez le projet "
+                          "là où il se trouve maintenant.")
+        .arg(file ? QStringLiteral("Le fichier du projet") : QStringLiteral("Le dossier du projet"),
+             QDir::toNativeSeparators(path));
 }
 
 QString reuseQuestion(const QString &path)

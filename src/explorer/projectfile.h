@@ -54,6 +54,8 @@ struct NewProjectCheck
     enum Field { None, Name, Folder } field = None;
 };
 NewProjectCheck checkNewProject(const QString &name, const QString &folder);
+// The project's folder (or, with `file`, its file) is gone while it is open.
+QString movedAwayMessage(const QString &path, bool file);
 // Asked when a new project would take the name of an existing project file.
 QString reuseQuestion(const QString &path);
 

@@ -11,6 +11,7 @@
 #include "documents/recentfiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -214,6 +215,8 @@ bool ProjectPanel::addFile(const QString &path)
 {
     if (!isOpen())
         return false;
+    if (!projectStillThere())
+        return false;
     ProjectFile file(projectPath());
     if (!file.add(m_lprj->count(), path)) {
         m_prompter->warning(file.errorString(), kTitle);
@@ -244,16 +247,41 @@ void ProjectPanel::removeSelected()
 
 void ProjectPanel::removeRow(int row)
 {
+    QStringList rest = paths();
+    rest.removeAt(row);
+    // The row goes once the file says so: a failed write keeps list and file alike.
+    if (!ReecrireProjet(rest))
+        return;
     delete m_lprj->takeItem(row);
     delete m_lprjch->takeItem(row);
-    ReecrireProjet();
 }
 
-void ProjectPanel::ReecrireProjet()
+bool ProjectPanel::ReecrireProjet(const QStringList &files)
 {
+    if (!projectStillThere())
+        return false;
     ProjectFile file(projectPath());
-    if (!file.rewrite(paths()))
+    if (!file.rewrite(files)) {
         m_prompter->warning(file.errorString(), kTitle);
+        return false;
+    }
+    return true;
+}
+
+bool ProjectPanel::projectStillThere()
+{
+    // Rows come from the file (or were written to it): without it, the
+    // project was moved or deleted and a new file would be a stranger.
+    const QFileInfo file(projectPath());
+    if (!file.dir().exists()) {
+        m_prompter->warning(movedAwayMessage(file.absolutePath(), false), kTitle);
+        return false;
+    }
+    if (m_lprj->count() > 0 && !file.exists()) {
+        m_prompter->warning(movedAwayMessage(file.absoluteFilePath(), true), kTitle);
+        return false;
+    }
+    return true;
 }
 
 void ProjectPanel::openRow(int row)

@@ -331,6 +331,44 @@ private slots:
         QCOMPARE(ProjectFile(dir + "/other.ptv").entries(), QStringList{"/w/a.htm"});
     }
 
+    // The open project's folder (or its file) moved away: adding or removing
+    // says so and writes nothing, nowhere; the rows stay as they were.
+    void projectMovedAwayIsNotMadeAgain_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("folder moved") << true;
+        QTest::newRow("file moved") << false;
+    }
+
+    void projectMovedAwayIsNotMadeAgain()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString dir = freshFolder("moved");
+        QVERIFY(test::writeFile(dir + "/site/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site/site.ptv");
+        if (wholeFolder)
+            QVERIFY(QDir().rename(dir + "/site", dir + "/ailleurs"));
+        else
+            QVERIFY(QFile::rename(dir + "/site/site.ptv", dir + "/ailleurs.ptv"));
+        const QString message = wholeFolder
+            ? QString::fromUtf8("Le dossier du projet %1/site n'existe plus : il a été déplacé ou supprimé. Rien n'a été "
+                                "écrit ; rouvrez le projet là où il se trouve maintenant.").arg(dir)
+            : QString::fromUtf8("Le fichier du projet %1/site/site.ptv n'existe plus : il a été déplacé ou supprimé. Rien "
+                                "n'a été écrit ; rouvrez le projet là où il se trouve maintenant.").arg(dir);
+
+        QVERIFY(!fx.projects()->addFile("/w/c.htm"));
+        QCOMPARE(fx.prompter.messages, QStringList{message});
+        lprj(fx)->setCurrentRow(0);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(fx.prompter.messages.size(), 3);
+        QCOMPARE(fx.prompter.messages.last(), message);
+        QCOMPARE(fx.projects()->names(), (QStringList{"a.htm", "b.htm"}));
+        QCOMPARE(QFileInfo::exists(dir + "/site"), !wholeFolder);
+        QVERIFY(!QFile::exists(dir + "/site/site.ptv"));
+    }
+
     void openingAFileOfTheProject()
     {
         const QString dir = freshFolder("openfile");
