@@ -71,7 +71,7 @@ void GeneratorsFeature::install(FeatureContext &context)
     opens(placeIn(commands, html, {"Lien3", "&Lien..."}), new LinkDialog(context.prompter, insert, window));
     opens(placeIn(commands, html, {"Image3", "&Image..."}),
           new ImageDialog(context.prompter, insert, [images] { return images->choose(); }, window));
-    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}), new TableDialog(insert, pickColour, window));
+    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}), new TableDialog(context.prompter, insert, pickColour, window));
     opens(placeIn(commands, html, {"Liste2", "Liste..."}), new ListDialog(insert, window));
     opens(placeIn(commands, html, {"Lignehorizontale1", "L&igne horizontale..."}),
           new LineDialog(insert, pickColour, window));
