@@ -85,7 +85,8 @@ void GeneratorsFeature::install(FeatureContext &context)
     opens(placeIn(commands, html, {"Lien3", "&Lien..."}), [=] { return new LinkDialog(prompter, insert, window); });
     opens(placeIn(commands, html, {"Image3", "&Image..."}),
           [=] { return new ImageDialog(prompter, insert, [images] { return images->choose(); }, window); });
-    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}), [=] { return new TableDialog(insert, pickColour, window); });
+    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}),
+          [=] { return new TableDialog(prompter, insert, pickColour, window); });
     opens(placeIn(commands, html, {"Liste2", "Liste..."}), [=] { return new ListDialog(insert, window); });
     opens(placeIn(commands, html, {"Lignehorizontale1", "L&igne horizontale..."}),
           [=] { return new LineDialog(insert, pickColour, window); });

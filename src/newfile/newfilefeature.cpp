@@ -149,7 +149,10 @@ void NewFileFeature::saveCurrentAsModel(const QString &kind)
     Editor *editor = documents->editor(number);
     if (!model || !editor)
         return;
-    if (const auto error = newfile::writeModel(model->model, editorText(editor), documents->format(number))) {
+    // Models are written without a BOM, as new documents are.
+    TextFormat format = documents->format(number);
+    format.bom = false;
+    if (const auto error = newfile::writeModel(model->model, editorText(editor), format)) {
         m_context.prompter->warning(*error, QStringLiteral("Erreur"));
         return;
     }

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavrel::recovery {
 
 QString changedQuestion(const QString &path, bool modified)
@@ -47,6 +49,7 @@ ChangeWatcher::ChangeWatcher(DocumentManager *documents, Prompter *prompter, QOb
 {
     connect(documents, &DocumentManager::fileSynced, this, &ChangeWatcher::synced);
     connect(documents, &DocumentManager::documentClosed, this, &ChangeWatcher::forget);
+    connect(documents, &DocumentManager::pathChanged, this, &ChangeWatcher::moved);
     documents->setSaveGuard([this](int number, const QString &path) { return allowSave(number, path); });
     // A replaced file leaves the watch; several writes in a row give one check.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
@@ -76,6 +79,23 @@ void ChangeWatcher::synced(int number, const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_watched[number] = {absolute, DiskStamp::of(absolute)};
+    watch(absolute);
+}
+
+void ChangeWatcher::moved(int number, const QString &path)
+{
+    const auto it = m_watched.find(number);
+    if (it == m_watched.end())
+        return;
+    // The same file under its new name: gone from the old one, as it was
+    // there. A save under another name is not this: it reports itself.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (it->path == absolute || QFileInfo::exists(it->path) || DiskStamp::of(absolute) != it->stamp)
+        return;
+    const QString old = it->path;
+    it->path = absolute;
+    if (std::none_of(m_watched.cbegin(), m_watched.cend(), [&old](const Watched &w) { return w.path == old; }))
+        m_watcher.removePath(old);
     watch(absolute);
 }
 
