@@ -1,4 +1,5 @@
 #include "core/prompter.h"
+#include "core/dialogparent.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,12 +14,12 @@ DialogPrompter::DialogPrompter(QWidget *parent)
 
 void DialogPrompter::information(const QString &text, const QString &title)
 {
-    modal([&] { return QMessageBox::information(m_parent, title, text); });
+    modal([&] { return QMessageBox::information(dialogParent(m_parent), title, text); });
 }
 
 void DialogPrompter::warning(const QString &text, const QString &title)
 {
-    modal([&] { return QMessageBox::warning(m_parent, title, text); });
+    modal([&] { return QMessageBox::warning(dialogParent(m_parent), title, text); });
 }
 
 Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title)
@@ -28,7 +29,7 @@ Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, 
         shown |= QMessageBox::Cancel;
     else if (buttons == OkOnly)
         shown = QMessageBox::Ok;
-    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown)); });
+    const int r = modal([&] { return int(QMessageBox::question(dialogParent(m_parent), title, text, shown)); });
     switch (r) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;
@@ -40,7 +41,7 @@ Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, 
 std::optional<QString> DialogPrompter::askText(const QString &title, const QString &label, const QString &initial)
 {
     bool ok = false;
-    const QString text = modal([&] { return QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, initial, &ok); });
+    const QString text = modal([&] { return QInputDialog::getText(dialogParent(m_parent), title, label, QLineEdit::Normal, initial, &ok); });
     if (!ok)
         return std::nullopt;
     return text;

@@ -1,5 +1,6 @@
 #include "workspace/previewcontroller.h"
 
+#include "core/dialogparent.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "documents/filekinds.h"
@@ -401,7 +402,7 @@ void PreviewController::report(const QString &message)
     if (m_report)
         m_report(message);
     else
-        QMessageBox::information(m_window, QStringLiteral("Aperçu"), message);
+        QMessageBox::information(dialogParent(m_window), QStringLiteral("Aperçu"), message);
 }
 
 } // namespace tavrel
