@@ -42,7 +42,9 @@ int main(int argc, char *argv[])
 
     return runGuarded([&] {
         SettingsStore::setErrorReporter([](const QString &message) {
-            QMessageBox::warning(nullptr, QStringLiteral("Tavrel"), message);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrel"), message, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
         });
         const SplashPlan plan = writeFirstRunDefaults(argument);
         writeAssociation(QCoreApplication::applicationFilePath());

@@ -138,6 +138,7 @@ bool MainWindow::takeDocumentNumber()
                     QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
                                    "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
                     QMessageBox::Ok, dialogParent(this));
+    box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("limite"));
     box.exec();
     return false;

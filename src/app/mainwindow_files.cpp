@@ -88,6 +88,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
                                        "représenter : %2.\nSouhaitez vous l'enregistrer en UTF-8 ?")
                             .arg(QFileInfo(path).fileName(), characterName(probe.offendingCharacter)),
                         QMessageBox::Yes | QMessageBox::No, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("encodage"));
         if (box.exec() != QMessageBox::Yes)
             return SaveOutcome::Cancelled;
@@ -100,6 +101,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
     }
     if (r.status != SaveResult::Ok) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), r.error, QMessageBox::Ok, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("erreurEcriture"));
         box.exec();
         return SaveOutcome::Failed;
@@ -194,6 +196,7 @@ int MainWindow::askSaveQuestion(const QString &name)
                     QStringLiteral("Le fichier ") + name
                         + QStringLiteral(" a été modifié, souhaitez vous l'enregistrer avant de le fermer ?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(this));
+    box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("fichierModifie"));
     return box.exec();
 }
@@ -272,6 +275,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         QMessageBox box(QMessageBox::Question, QStringLiteral("Fichier modifié"),
                         QStringLiteral("Vous avez des fichiers modifiés, souhaitez vous enregistrer les modifications ?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("quitter"));
         const int answer = box.exec();
         if (answer == QMessageBox::Cancel)
@@ -344,6 +348,7 @@ void MainWindow::OuvrirFichierRecent(int n)
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Fichier inexistant"),
                         QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("inexistant"));
         box.exec();
     } else if (const int open = m_documents->table().findOpen(path, true)) {

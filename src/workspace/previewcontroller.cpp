@@ -399,10 +399,13 @@ void PreviewController::withCurrentDocument(const std::function<void(const Previ
 
 void PreviewController::report(const QString &message)
 {
-    if (m_report)
+    if (m_report) {
         m_report(message);
-    else
-        QMessageBox::information(dialogParent(m_window), QStringLiteral("Aperçu"), message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Aperçu"), message, QMessageBox::Ok, dialogParent(m_window));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace tavrel
