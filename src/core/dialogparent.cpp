@@ -48,6 +48,20 @@ QWidget *ownerFor(QWidget *dialog)
     return active;
 }
 
+// A pop-up left open by a window that closed (the file name completion of a
+// file dialog accepted with Return) would take the next key typed, the first
+// letter meant for the dialog opening now.
+void closeStalePopups()
+{
+    for (int guard = 0; guard < 8; ++guard) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *owner = popup ? popup->parentWidget() : nullptr;
+        if (!popup || (owner && owner->window()->isVisible()))
+            return;
+        popup->close();
+    }
+}
+
 class DialogPlacer : public QObject
 {
 public:
@@ -61,6 +75,7 @@ protected:
         auto *w = static_cast<QWidget *>(watched);
         if (!w->isWindow() || !isDialog(w) || !w->windowHandle())
             return false;
+        closeStalePopups();
         if (QWidget *owner = ownerFor(w)) {
             QWindow *handle = owner->window()->windowHandle();
             if (handle && handle != w->windowHandle())

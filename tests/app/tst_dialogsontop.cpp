@@ -1,14 +1,17 @@
 // Boxes and dialogs under a real window manager (Xvfb + openbox): one that
 // opens while an always-on-top window of the program is there must be stacked
-// above it, whatever window it was made for, or the program looks frozen.
+// above it, whatever window it was made for, or the program looks frozen; and
+// the keys typed into a dialog opening after a file dialog all reach it.
 
 #include "childprocess.h"
 #include "testenv.h"
 
 #include "core/dialogparent.h"
 #include "core/prompter.h"
+#include "imagemap/mapdialogs.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
@@ -93,6 +96,31 @@ int openBox(const QString &mode)
     return result;
 }
 
+// In the child: the image map's steps, a picture chosen in a file dialog then
+// the map's name asked; prints the name received.
+int nameAfterPicture(const QString &folder)
+{
+    QMainWindow main;
+    main.show();
+    keepDialogsOverActiveWindow(&main);
+    DialogPrompter prompter(&main);
+    QMainWindow onTop(&main, Qt::Window | Qt::WindowStaysOnTopHint);
+    onTop.setWindowTitle(QStringLiteral("Image Map"));
+    onTop.resize(600, 450);
+    onTop.show();
+    QFileDialog chooser(&onTop);
+    chooser.setWindowTitle(QStringLiteral("Choisir une image"));
+    chooser.setOptions(QFileDialog::DontUseNativeDialog);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    chooser.setDirectory(folder);
+    imagemap::MapNameDialog name(&prompter, &onTop);
+    if (chooser.exec() != QDialog::Accepted)
+        return 2;
+    const QString typed = name.ask();
+    std::printf("name [%s]\n", qPrintable(typed));
+    return typed == QLatin1String("carte") ? 0 : 1;
+}
+
 } // namespace
 
 class TestDialogsOnTop : public QObject
@@ -115,6 +143,8 @@ public:
     TestDialogsOnTop()
     {
         const QString mode = test::childMode();
+        if (mode == QLatin1String("map-name"))
+            test::endChild(nameAfterPicture(QCoreApplication::arguments().value(1)));
         if (!mode.isEmpty())
             test::endChild(openBox(mode));
     }
@@ -173,6 +203,39 @@ private slots:
         const QString out = QString::fromLocal8Bit(child->readAllStandardOutput() + child->readAllStandardError());
         QVERIFY2(child->exitStatus() == QProcess::NormalExit && child->exitCode() == 0,
                  qPrintable(QStringLiteral("exit code %1: %2").arg(child->exitCode()).arg(out)));
+    }
+
+    // The name typed right after choosing the picture loses no letter.
+    void mapNameAfterPicture()
+    {
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xdotool.isEmpty())
+            QSKIP("xdotool is needed to type into real windows");
+        const QString folder = test::sandboxRoot() + "/images";
+        QVERIFY(test::writeFile(folder + "/plan.png", QByteArray()));
+        QProcess *child = test::startChild(this, "map-name", {folder}, xEnvironment());
+        QVERIFY(child->waitForStarted());
+        const auto xdo = [&](const QStringList &args) {
+            QProcess p;
+            p.start(xdotool, args);
+            p.waitForFinished(20000);
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        // Keys are typed once the window has the keyboard, as a user sees it.
+        const auto focused = [&](const QString &title) {
+            const QString id = xdo({"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
+            return !id.isEmpty() && xdo({"getwindowfocus"}) == id;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(focused("Choisir une image"), 30000);
+        xdo({"type", "--delay", "40", "plan.png"});
+        xdo({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(focused("Image"), 30000);
+        xdo({"type", "--delay", "40", "carte"});
+        xdo({"key", "Return"});
+        QVERIFY(test::finished(child, 60000));
+        const QString out = QString::fromLocal8Bit(child->readAllStandardOutput() + child->readAllStandardError());
+        QVERIFY2(out.contains("name [carte]"), qPrintable(out));
+        QCOMPARE(child->exitCode(), 0);
     }
 
 private:
