@@ -7,6 +7,7 @@
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
+#include "platform/childprocess.h"
 #include "platform/webengineenv.h"
 
 #include <QFileInfo>
@@ -53,6 +54,10 @@ int main(int argc, char *argv[])
             splash.exec();
         }
         MainWindow window(argument);
+        // Ended by the session or `kill`: quit as when the window is closed
+        // (session written, locks and recovery copies handled, children ended).
+        platform::QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &platform::QuitSignals::received, &window, &QWidget::close, Qt::QueuedConnection);
         QObject::connect(&instance, &SingleInstance::fileReceived, &window, &MainWindow::ReprendreFichierInstance);
         // The hand-over value is honoured too when the window becomes active.
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&window](Qt::ApplicationState state) {
