@@ -12,7 +12,7 @@ PACKAGES=(
   # runtime look
   fonts-liberation libqt6svg6
   # tests, screenshots and benchmarks
-  xvfb xauth xdotool imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
+  xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
   # PHP pages previewed through its built-in server
   php-cli
   # packaging and its checks

@@ -56,7 +56,8 @@ private:
     int m_depth = 0;
 };
 
-// Real message boxes, parented to the main window.
+// Real message boxes, parented to the window active when each opens (the
+// main window when none is).
 class DialogPrompter : public Prompter
 {
     Q_OBJECT
