@@ -84,7 +84,8 @@ QAction *item(QObject *parent, const QString &name, const QString &text, const Q
 
 FtpClientWindow::FtpClientWindow(Prompter *prompter, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_prompter(prompter)
+    // This window stays on top: its boxes must be its own, or they open behind it.
+    , m_prompter(qobject_cast<DialogPrompter *>(prompter) ? new DialogPrompter(this) : prompter)
     , m_client(new FtpClient(this))
 {
     setObjectName(QStringLiteral("Form44"));

@@ -30,6 +30,8 @@ class FtpClientWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // With real boxes (a DialogPrompter), the window shows its questions
+    // through a prompter of its own, parented to it.
     FtpClientWindow(Prompter *prompter, QWidget *parent = nullptr);
     ~FtpClientWindow() override;
 
