@@ -21,6 +21,13 @@ FtpClient::FtpClient(QObject *parent)
     auto timer = std::make_shared<QElapsedTimer>();
     auto lastKib = std::make_shared<qint64>(-1);
     m_session->setProgress([this, timer, lastKib](qint64 done, qint64 total) {
+        if (total < 0) {
+            if (!timer->isValid() || timer->elapsed() >= 40) {
+                timer->start();
+                emit listingProgress(done);
+            }
+            return;
+        }
         const qint64 kib = done / 1024;
         const bool end = total > 0 && done >= total;
         if (kib == *lastKib && !end)

@@ -48,6 +48,8 @@ public:
 
 signals:
     void progress(qint64 done, qint64 total);
+    // Bytes of the listing received so far.
+    void listingProgress(qint64 bytes);
     void disconnected();
 
 private:

@@ -99,6 +99,8 @@ FtpClientWindow::FtpClientWindow(Prompter *prompter, QWidget *parent)
     buildUi();
     buildMenus();
     connect(m_client, &FtpClient::progress, this, &FtpClientWindow::onProgress);
+    connect(m_client, &FtpClient::listingProgress, this,
+            [this](qint64 bytes) { m_etat->setText(QString::number(bytes / 1024) + QStringLiteral(" Ko de liste reçus")); });
     connect(m_client, &FtpClient::disconnected, this, &FtpClientWindow::onDisconnected);
     reloadSites();
     setLocalFolder(QDir::homePath());
@@ -575,10 +577,6 @@ void FtpClientWindow::remoteDoubleClicked(const QModelIndex &index)
 
 void FtpClientWindow::onProgress(qint64 done, qint64 total)
 {
-    if (total < 0) {
-        m_etat->setText(QString::number(done / 1024) + QStringLiteral(" Ko de liste reçus"));
-        return;
-    }
     m_progresse->setMaximum(ftp::progressMaximum(total));
     m_progresse->setValue(int(qMin<qint64>(done / 1024, m_progresse->maximum())));
     m_etat->setText(ftp::progressText(done, total));

@@ -341,8 +341,10 @@ FtpResult FtpSession::listing(const QByteArray &folder, bool namesOnly)
     t.url = folderUrl(folder);
     t.dirListOnly = namesOnly;
     t.listing = true;
+    // Asked after the listing, once the connection is in the folder (a
+    // command before it would answer with the login folder on a new connection).
     if (namesOnly && m_protocol != Protocol::Sftp)
-        t.preQuote = {QByteArray("PWD")};
+        t.postQuote = {QByteArray("PWD")};
     result = perform(t);
     if (!result.ok())
         return result;

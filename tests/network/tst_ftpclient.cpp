@@ -524,8 +524,8 @@ private slots:
         test::FtpServer hostile;
         QVERIFY(hostile.startHostile("endless"));
         bool pressed = false;
-        connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done, qint64 total) {
-            if (!pressed && total < 0 && done > 0) {
+        connect(m_window->client(), &FtpClient::listingProgress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
                 pressed = true;
                 child<QToolButton>("SpeedButton8")->click();
             }
@@ -646,6 +646,69 @@ private slots:
         QCOMPARE(rows(list), QStringList());
         child<QToolButton>("SpeedButton6")->click();
         QCOMPARE(rows(list).size(), 3);
+    }
+
+    void progressBarIsResetAfterSmallOrFailedTransfers()
+    {
+        QVERIFY(test::writeFile(m_local + "/petit.txt", "12"));
+        m_window->refreshLocal();
+        connectLocal();
+        auto *bar = child<QProgressBar>("progresse");
+        QList<int> maxima;
+        connect(m_window->client(), &FtpClient::progress, this, [&] { maxima << bar->maximum(); });
+        selectRows(child<QListWidget>("fichier"), {"petit.txt"});
+        child<QToolButton>("SpeedButton1")->click();
+        QCOMPARE(test::readFile(home() + "/petit.txt"), QByteArray("12"));
+        QVERIFY(!maxima.isEmpty());
+        QVERIFY(!maxima.contains(0));
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+
+        // A download that fails leaves the bar as it was at first too.
+        QVERIFY(QFile::remove(home() + "/b.txt"));
+        selectRows(child<QListView>("ListWeb"), {"b.txt"});
+        child<QToolButton>("SpeedButton2")->click();
+        QVERIFY(journal().last().startsWith("Erreur : "));
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void abortInASubfolderNamesIt()
+    {
+        QFile big(home() + "/alpha/gros.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'z');
+        for (int i = 0; i < 256; ++i)
+            big.write(block);
+        big.close();
+        connectLocal();
+        auto *list = child<QListView>("ListWeb");
+        emit list->doubleClicked(list->model()->index(0, 0));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
+        selectRows(list, {"gros.bin"});
+        bool pressed = false;
+        connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
+                pressed = true;
+                child<QToolButton>("SpeedButton8")->click();
+            }
+        });
+        child<QToolButton>("SpeedButton2")->click();
+        QVERIFY(pressed);
+        QCOMPARE(journal().last(), QStringLiteral("Action annulé par l'utilisateur"));
+        child<QAction>("refreshRemoteItem")->trigger();
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /alpha"));
+        QCOMPARE(rows(list), QStringList({"gros.bin", "inside.txt"}));
+    }
+
+    void failuresAreToldInFrench()
+    {
+        connectLocal();
+        QVERIFY(QFile::remove(home() + "/a.html"));
+        selectRows(child<QListView>("ListWeb"), {"a.html"});
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QToolButton>("SpeedButton4")->click();
+        QVERIFY(journal().contains("Erreur : Le serveur a refusé la commande (QUOT string not accepted: DELE a.html ; réponse 550)"));
     }
 
     void sendingAnUnsavedDocumentAsksToSave()
