@@ -1,6 +1,7 @@
 // The document table, the status panels and the persisted window layout.
 
 #include "testenv.h"
+#include "windowdriver.h"
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
@@ -22,14 +23,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> openWindow(const QString &arg = QString())
-    {
-        auto w = std::make_unique<MainWindow>(arg);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
+    static std::unique_ptr<MainWindow> openWindow(const QString &arg = QString()) { return test::openMainWindow(arg); }
 
 private slots:
     void init()

@@ -1,4 +1,5 @@
 #include "testenv.h"
+#include "unprivileged.h"
 #include "webtree.h"
 
 #include "findinfiles/filesearch.h"
@@ -81,6 +82,19 @@ class TestFileSearch : public QObject
 
     QTemporaryDir m_dir{test::sandboxRoot() + QStringLiteral("/arbre-XXXXXX")};
     QString m_root;
+
+public:
+    // A child started by readOnlyFileReported(): replaces in one file as the
+    // user it runs as and prints the outcome.
+    TestFileSearch()
+    {
+        const test::ChildJob job = test::childJob();
+        if (job.name != "replace")
+            return;
+        const QStringList &a = job.arguments;
+        const FileReplacement r = replaceInFile(a.value(0), Matcher(options(QString(), a.value(1))), a.value(2));
+        test::endChildJob({QString::number(r.count), r.error});
+    }
 
 private slots:
     void initTestCase()
@@ -422,6 +436,9 @@ private slots:
                                  << "\\2 chez \\1 \\\\ \\0" << QByteArray("exemple chez jean \\ jean@exemple, site chez "
                                                                           "marie \\ marie@site\n")
                                  << 2;
+        QTest::newRow("alternative en mots entiers")
+            << QByteArray("catalog cat dogs dog\n") << "cat|dog" << "xw" << "animal"
+            << QByteArray("catalog animal dogs animal\n") << 2;
         QTest::newRow("saut de ligne selon le fichier")
             << QByteArray("a;b\r\n") << ";" << "x" << "\\n" << QByteArray("a\r\nb\r\n") << 1;
         QTest::newRow("sans expression, texte tel quel")
@@ -479,14 +496,29 @@ private slots:
 
     void readOnlyFileReported()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes through any mode");
-        const QString path = m_dir.path() + QStringLiteral("/intact/lecture.html");
+        const QString folder = m_dir.path() + QStringLiteral("/lecture");
+        const QString path = folder + QStringLiteral("/lecture.html");
         QVERIFY(test::writeFile(path, "motcible\n"));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
-        const FileReplacement r = replaceInFile(path, Matcher(options(QString(), QStringLiteral("motcible"))), "x");
+        FileReplacement r;
+        if (test::runningAsRoot()) {
+            // Root writes through any mode: the replace runs as nobody, whose file it is.
+            for (const QString &owned : {folder, path})
+                QCOMPARE(::chown(QFile::encodeName(owned).constData(), test::kNobody, test::kNobody), 0);
+            test::letOthersReach(folder);
+            const test::ChildRun run = test::runAsNobody(QStringLiteral("replace"), {path, QStringLiteral("motcible"), "x"});
+            if (run.refused)
+                QSKIP(qPrintable(QStringLiteral("changer d'utilisateur n'est pas permis ici (%1)").arg(run.error)));
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            QCOMPARE(run.lines.size(), 2);
+            r.count = run.lines[0].toInt();
+            r.error = run.lines[1];
+        } else {
+            r = replaceInFile(path, Matcher(options(QString(), QStringLiteral("motcible"))), "x");
+        }
         QCOMPARE(r.count, 0);
-        QVERIFY(!r.error.isEmpty());
+        // Read, then refused at the write.
+        QCOMPARE(r.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : Permission non accordée.").arg(path));
         QCOMPARE(test::readFile(path), QByteArray("motcible\n"));
     }
 

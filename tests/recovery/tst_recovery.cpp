@@ -80,10 +80,14 @@ private slots:
         QVERIFY(Settings::flag(setting::Recuperation));
         QVERIFY(Settings::flag(setting::SurveillerFichiers));
         QVERIFY(!Settings::flag(setting::RestaurerSession));
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(defaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/Tavrel/recuperation");
+        qputenv("XDG_STATE_HOME", "etat-relatif");
         QCOMPARE(defaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/Tavrel/recuperation");
         qputenv("XDG_STATE_HOME", (root + "/etat").toLocal8Bit());
         QCOMPARE(defaultFolder(), root + "/etat/Tavrel/recuperation");
-        qunsetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state);
     }
 
     void fileFormatRoundTrip()

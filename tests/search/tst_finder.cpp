@@ -86,6 +86,7 @@ private slots:
         QTest::newRow("introuvable depuis le curseur") << "abc abc" << 6 << 6 << "abc" << "" << 0 << 6 << 6;
         QTest::newRow("expression") << "a1 b22 c333" << 0 << 0 << "[a-z]\\d{2,}" << "ex" << 1 << 3 << 6;
         QTest::newRow("expression en mots entiers") << "ab1 b1 b1c" << 0 << 0 << "b1" << "exw" << 1 << 4 << 6;
+        QTest::newRow("alternative en mots entiers") << "catalog dog" << 0 << 0 << "cat|dog" << "exw" << 1 << 8 << 11;
         QTest::newRow("accents") << "été Été" << 0 << 0 << "ÉTÉ" << "ec" << 0 << 0 << 0;
         QTest::newRow("accents sans casse") << "x été" << 0 << 0 << "été" << "e" << 1 << 2 << 7;
     }
@@ -161,6 +162,8 @@ private slots:
         QTest::newRow("sans expression: texte tel quel") << "ab" << 0 << 0 << "b" << "\\1\\t" << "ea" << 1 << "a\\1\\t" << 5;
         QTest::newRow("debut de ligne vide") << "a\nb\n" << 0 << 0 << "^" << "> " << "eax" << 3 << "> a\n> b\n> " << 10;
         QTest::newRow("correspondances vides") << "bab" << 0 << 0 << "a*" << "-" << "eax" << 3 << "-b-b-" << 5;
+        QTest::newRow("tout remplacer, alternative en mots entiers")
+            << "catalog cat dogs dog" << 0 << 0 << "cat|dog" << "animal" << "eaxw" << 2 << "catalog animal dogs animal" << 26;
     }
     void replace()
     {
