@@ -190,7 +190,7 @@ QString failureText(int curlCode, const QString &raw, int responseCode)
         {CURLE_GOT_NOTHING, QStringLiteral("Le serveur n'a rien répondu")},
         {CURLE_SEND_ERROR, QStringLiteral("Connexion coupée pendant l'envoi")},
         {CURLE_RECV_ERROR, QStringLiteral("Connexion coupée pendant la réception")},
-        {CURLE_PEER_FAILED_VERIFICATION, QStringLiteral("Certificat du serveur non reconnu")},
+        {CURLE_PEER_FAILED_VERIFICATION, QStringLiteral("Identité du serveur non reconnue (certificat ou clé d'hôte inconnus)")},
         {CURLE_FILESIZE_EXCEEDED, QStringLiteral("Fichier trop gros pour le serveur")},
         {CURLE_USE_SSL_FAILED, QStringLiteral("Le serveur ne propose pas de connexion chiffrée (TLS)")},
         {CURLE_LOGIN_DENIED, QStringLiteral("Identifiant ou mot de passe refusé")},

@@ -487,7 +487,8 @@ private slots:
         QVERIFY(!m_window->client()->isConnected());
         QCOMPARE(journal().mid(journal().size() - 2),
                  QStringList({"Connexion impossible à l'hôte : ftps://127.0.0.1",
-                              "Cause : Certificat du serveur non reconnu (SSL certificate problem: self-signed certificate)"}));
+                              "Cause : Identité du serveur non reconnue (certificat ou clé d'hôte inconnus) "
+                              "(SSL certificate problem: self-signed certificate)"}));
 
         FtpSession::setExtraAuthorities(tls.caFile());
         child<QToolButton>("SpeedButton5")->click();
