@@ -66,7 +66,7 @@ private slots:
         else if (kind == "warning")
             prompter.warning(text, "Erreur");
         else if (kind == "question")
-            prompter.question(text, Prompter::YesNo, "Tavrel");
+            prompter.question(text, Prompter::YesNo, "Tavrel", Prompter::Yes);
         else
             prompter.askText("Tavrel", text, QString());
         QVERIFY2(seen, "the box never showed the text");

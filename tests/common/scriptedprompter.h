@@ -17,7 +17,6 @@ public:
     QQueue<Answer> answers;         // for question()
     QList<Answer> defaults;         // the default button of each question, in order
     QQueue<std::optional<QString>> texts; // for askText()
-    QList<Answer> defaults;         // default button of each question, in order
 
     void information(const QString &text, const QString &) override { messages << text; }
     void warning(const QString &text, const QString &) override { messages << text; }
