@@ -8,6 +8,7 @@
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
+#include "platform/childprocess.h"
 #include "platform/webengineenv.h"
 
 #include <QFileInfo>
@@ -45,7 +46,9 @@ int main(int argc, char *argv[])
 
     return runGuarded([&] {
         SettingsStore::setErrorReporter([](const QString &message) {
-            QMessageBox::warning(nullptr, QStringLiteral("Tavrel"), message);
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrel"), message, QMessageBox::Ok);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
         });
         // Shown once the step that read the file is over, never inside it.
         setStateFileReporter([](const QString &message) {
@@ -61,6 +64,10 @@ int main(int argc, char *argv[])
             splash.exec();
         }
         MainWindow window(argument);
+        // Ended by the session or `kill`: quit as when the window is closed
+        // (session written, locks and recovery copies handled, children ended).
+        platform::QuitSignals quitSignals;
+        QObject::connect(&quitSignals, &platform::QuitSignals::received, &window, &QWidget::close, Qt::QueuedConnection);
         QObject::connect(&instance, &SingleInstance::fileReceived, &window, &MainWindow::ReprendreFichierInstance);
         // The hand-over value is honoured too when the window becomes active.
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&window](Qt::ApplicationState state) {

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/dialogparent.h"
 #include "core/prompter.h"
 #include "core/settings.h"
 #include "core/statefile.h"
@@ -138,7 +139,8 @@ bool MainWindow::takeDocumentNumber()
     QMessageBox box(QMessageBox::Information, QStringLiteral("Mémoire insuffisante"),
                     QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
                                    "Conseil : Enregistrez votre travail et redemarrer Tavrel"),
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, dialogParent(this));
+    box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("limite"));
     box.exec();
     return false;

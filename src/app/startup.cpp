@@ -34,7 +34,9 @@ const QString kUnknown = QStringLiteral("Une erreur inattendue s'est produite.")
 
 void showErrorBox(const QString &message)
 {
-    QMessageBox::critical(nullptr, QStringLiteral("Erreur"), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 int runGuarded(const std::function<int()> &steps)

@@ -121,9 +121,7 @@ std::optional<QString> writeModel(const QString &modelName, const QByteArray &ut
     if (!QFileInfo(modelsFolder()).isDir())
         return QStringLiteral("Le dossier des modèles %1 n'existe pas : le modèle n'a pas été enregistré.")
             .arg(modelsFolder());
-    TextFormat kept = format;
-    kept.bom = false;
-    SaveResult r = saveTextFile(path, utf8, kept);
+    SaveResult r = saveTextFile(path, utf8, format);
     if (r.status == SaveResult::Unencodable)
         r = saveTextFile(path, utf8, TextFormat());
     if (r.status != SaveResult::Ok)

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavrel::recovery {
 
 RecoveryKeeper::RecoveryKeeper(DocumentManager *documents, Prompter *prompter, const QString &folder, QObject *parent)
@@ -35,6 +37,7 @@ RecoveryKeeper::RecoveryKeeper(DocumentManager *documents, Prompter *prompter, c
     connect(documents, &DocumentManager::documentClosed, this, [this](int number) {
         drop(number);
         delete m_timers.take(number);
+        m_firstChange.remove(number);
         m_stamps.remove(number);
     });
     connect(documents, &DocumentManager::fileSynced, this, [this](int number, const QString &path) {
@@ -55,24 +58,37 @@ void RecoveryKeeper::watchEditor(int number)
         return;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    timer->setInterval(kDelayMs);
     connect(timer, &QTimer::timeout, this, [this, number] { writeNow(number); });
     m_timers.insert(number, timer);
-    // Typing only restarts the timer: the text is taken once the user pauses.
-    connect(editor, &QsciScintilla::textChanged, timer, [this, number, editor, timer] {
+    connect(editor, &QsciScintilla::textChanged, timer, [this, number, editor] {
         if (editor->isModified())
-            timer->start();
+            schedule(number);
         else
             drop(number);
     });
     if (editor->isModified())
-        timer->start();
+        schedule(number);
 }
 
 void RecoveryKeeper::edited(int number)
 {
-    if (QTimer *timer = m_timers.value(number))
-        timer->start();
+    schedule(number);
+}
+
+// Each change moves the write to a pause after it, but never later than the
+// longest wait after the first change: continuous typing is still kept.
+void RecoveryKeeper::schedule(int number)
+{
+    QTimer *timer = m_timers.value(number);
+    if (!timer)
+        return;
+    if (!timer->isActive()) {
+        m_firstChange[number].start();
+        timer->start(kDelayMs);
+        return;
+    }
+    const qint64 left = kMaxDelayMs - m_firstChange[number].elapsed();
+    timer->start(int(std::clamp<qint64>(left, 0, kDelayMs)));
 }
 
 void RecoveryKeeper::drop(int number)
@@ -87,6 +103,8 @@ void RecoveryKeeper::drop(int number)
 
 void RecoveryKeeper::writeNow(int number)
 {
+    if (QTimer *timer = m_timers.value(number))
+        timer->stop(); // the next change starts a new wait
     Editor *editor = m_documents ? m_documents->editor(number) : nullptr;
     if (!editor)
         return;

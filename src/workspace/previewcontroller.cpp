@@ -1,5 +1,6 @@
 #include "workspace/previewcontroller.h"
 
+#include "core/dialogparent.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "documents/filekinds.h"
@@ -398,10 +399,13 @@ void PreviewController::withCurrentDocument(const std::function<void(const Previ
 
 void PreviewController::report(const QString &message)
 {
-    if (m_report)
+    if (m_report) {
         m_report(message);
-    else
-        QMessageBox::information(m_window, QStringLiteral("Aperçu"), message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Aperçu"), message, QMessageBox::Ok, dialogParent(m_window));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace tavrel

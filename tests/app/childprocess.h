@@ -37,10 +37,14 @@ inline QString childMode()
     ::_exit(code);
 }
 
-inline QProcess *startChild(QObject *owner, const QString &mode, const QStringList &arguments = {})
+// `extra` variables are set in the child on top of the parent's.
+inline QProcess *startChild(QObject *owner, const QString &mode, const QStringList &arguments = {},
+                            const QProcessEnvironment &extra = {})
 {
     auto *process = new QProcess(owner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
     env.insert("TAVREL_CHILD_MODE", mode);
     for (const QString &var : sandboxVariables())
         env.insert("TAVREL_PARENT_" + var, qEnvironmentVariable(var.toLocal8Bit()));

@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <csignal>
 #include <memory>
@@ -224,6 +226,38 @@ private slots:
         QCOMPARE(filesIn(folder), QStringList());
     }
 
+    // Typing that never pauses is still written: the longest wait runs from
+    // the first change, not from the last key.
+    void continuousTypingIsWritten()
+    {
+        const QString path = file("long.html", "<p></p>\n");
+        RecoveryKeeper keeper(documents.get(), prompter.get(), folder);
+        QVERIFY(documents->open(path));
+        Editor *e = documents->currentEditor();
+        const QString recoveryFile = keeper.store().fileFor(documents->current());
+        // A key every 100 ms, well inside the pause the keeper waits for.
+        QTimer typist;
+        typist.setInterval(100);
+        QElapsedTimer sinceKey;
+        qint64 longestGap = 0;
+        int keys = 0;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (keys > 0)
+                longestGap = std::max(longestGap, sinceKey.elapsed());
+            sinceKey.start();
+            e->insertAt(QStringLiteral("a"), 0, 3 + keys++);
+        });
+        typist.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recoveryFile), 20000);
+        typist.stop();
+        // Written while the keys still came: no pause made it happen.
+        QVERIFY2(longestGap < RecoveryKeeper::kDelayMs, qPrintable(QString::number(longestGap)));
+        keeper.flush();
+        const std::optional<RecoveryEntry> entry = parse(test::readFile(recoveryFile));
+        QVERIFY(entry);
+        QCOMPARE(entry->utf8, "<p>" + QByteArray(keys, 'a') + "</p>\n");
+    }
+
     // When unsaved text cannot be kept, the user is told, once.
     void notKeptIsToldOnce_data()
     {
@@ -376,12 +410,17 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QByteArray>("expectedText");
         QTest::addColumn<bool>("expectedModified");
+        QTest::addColumn<int>("enterAnswers"); // the default button: what Enter alone does
         const QString plain = "Le fichier %1 a été modifié par un autre programme. Recharger ?";
         const QString lose = "Le fichier %1 a été modifié par un autre programme. Recharger et perdre vos modifications ? (Non garde votre texte)";
-        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true;
-        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true;
+        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false
+                                            << int(Prompter::Yes);
+        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true
+                                          << int(Prompter::Yes);
+        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false
+                                          << int(Prompter::No);
+        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true
+                                        << int(Prompter::No);
     }
     // Another program writes the file: the watcher notices and asks.
     void reload()
@@ -391,6 +430,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QByteArray, expectedText);
         QFETCH(bool, expectedModified);
+        QFETCH(int, enterAnswers);
         const QString path = file("page.txt", "version 1\n");
         ChangeWatcher watcher(documents.get(), prompter.get());
         QVERIFY(documents->open(path));
@@ -400,6 +440,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QVERIFY(test::writeFile(path, "version 2, plus longue\n"));
         QTRY_COMPARE_WITH_TIMEOUT(prompter->messages, QStringList{question.arg(path)}, 10000);
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::Answer(enterAnswers)});
         QCOMPARE(text(documents->editor(n)), expectedText);
         QCOMPARE(documents->isModified(n), expectedModified);
         // Asked once per change; the focus check finds nothing new.
@@ -410,6 +451,14 @@ private slots:
             QVERIFY(documents->save(n));
             QCOMPARE(prompter->messages.size(), 1);
             QCOMPARE(test::readFile(path), expectedText);
+        } else {
+            // A reload is one undo step: the text before it comes back, unsaved.
+            documents->editor(n)->undo();
+            QCOMPARE(text(documents->editor(n)), edited ? QByteArray("mien version 1\n") : QByteArray("version 1\n"));
+            QVERIFY(documents->isModified(n));
+            documents->editor(n)->redo();
+            QCOMPARE(text(documents->editor(n)), QByteArray("version 2, plus longue\n"));
+            QVERIFY(!documents->isModified(n));
         }
     }
 
@@ -469,6 +518,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QCOMPARE(documents->save(n), yes);
         QCOMPARE(prompter->messages, QStringList{"Le fichier " + path + " a été modifié sur le disque depuis son ouverture. Écraser ?"});
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::No}); // Enter keeps the file
         QCOMPARE(test::readFile(path), yes ? QByteArray("// encore\n// moi\nvar a = 1;\n") : QByteArray("var a = 2; // git checkout\n"));
         QCOMPARE(documents->isModified(n), !yes);
     }
