@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 
@@ -26,6 +27,16 @@ const QString kLockSuffix = QStringLiteral(".lock");
 // A copy holds a whole document's unsaved text, which may be far larger than
 // any file the program keeps for itself; the bound only stops what never ends.
 constexpr qint64 kRecoveryCopyLimit = qint64(1) << 30;
+
+// Qt gives the system's own (English) text of a failed write, and errno is
+// gone by then: the text is matched back to its code.
+QString frenchReason(const QString &qtText)
+{
+    for (int code : {ENOSPC, EFBIG, EROFS, EACCES, EPERM, EIO, ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG, EDQUOT})
+        if (qtText == QString::fromLocal8Bit(std::strerror(code)))
+            return systemErrorText(code, qtText).toLower();
+    return qtText;
+}
 
 QString encodingName(TextEncoding e) { return e == TextEncoding::Windows1252 ? QStringLiteral("windows-1252") : QStringLiteral("utf-8"); }
 
@@ -137,22 +148,21 @@ QString RecoveryStore::fileFor(int number) const
 
 bool RecoveryStore::writeAtomically(const QString &file, const QByteArray &bytes, QString *error)
 {
-    const auto fail = [&](const QString &fallback) {
+    const auto fail = [&](const QString &reason) {
         if (error)
-            *error = systemErrorText(errno, fallback).toLower();
+            *error = frenchReason(reason);
         return false;
     };
-    if (!canReplaceStateFile(file)) {
-        errno = 0;
+    if (!canReplaceStateFile(file))
         return fail(QStringLiteral("ce n'est pas un fichier ordinaire"));
-    }
     QSaveFile out(file);
     out.setDirectWriteFallback(false);
-    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(bytes) != bytes.size()) {
+    // Flushed here: a write that fails in commit()'s own flush (a full disk)
+    // is not seen by QSaveFile, which would then put an empty file in place.
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
         const bool failed = fail(out.errorString());
         out.cancelWriting();
         return failed;
