@@ -1,6 +1,7 @@
 #include "explorer/projectfile.h"
 
 #include "core/builtindata.h"
+#include "core/statefile.h"
 
 #include "core/textcodec.h"
 
@@ -70,21 +71,16 @@ std::optional<Content> readContent(const QString &path, QString *error)
     Content content;
     content.format.encoding = TextEncoding::Windows1252;
     content.format.lineEnd = "\r\n";
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Read through the bounded reader: a FIFO, a device or a huge file is
+    // refused unread, and the user is told once, naming the file.
+    const StateFileRead read = readStateFile(path, kMaxBytes);
+    if (read.status == StateFileRead::Absent)
         return content;
-    const auto fail = [&](const QString &reason) {
-        *error = QStringLiteral("Le projet %1 ne peut pas être lu (%2).").arg(QDir::toNativeSeparators(path), reason);
+    if (!read.ok()) {
+        *error = read.message;
         return std::nullopt;
-    };
-    if (!info.isFile())
-        return fail(QStringLiteral("ce n'est pas un fichier ordinaire"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes)
-        return fail(QStringLiteral("le fichier dépasse %1 Mo").arg(kMaxBytes / (1024 * 1024)));
+    }
+    const QByteArray &bytes = read.bytes;
     content.format = detectFormat(bytes);
     // Plain ASCII stays Windows-1252, as a new file is.
     if (content.format.encoding == TextEncoding::Utf8 && !content.format.bom && isAscii(bytes))
