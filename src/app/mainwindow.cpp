@@ -2,6 +2,7 @@
 
 #include "app/aboutdialog.h"
 #include "core/commandtable.h"
+#include "core/dialogparent.h"
 #include "core/prompter.h"
 #include "core/settings.h"
 #include "app/drawingtoy.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     m_documents->setHost(this);
     m_commands = new CommandTable(this);
     m_prompter = new DialogPrompter(this);
+    keepDialogsOverActiveWindow(this);
     m_highlighters = new Highlighters(this);
     buildLayout();
     buildMenus();

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/dialogparent.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "app/statuspanels.h"
@@ -86,7 +87,8 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
                         QStringLiteral("Le fichier %1 contient un caractère que l'encodage Windows-1252 ne peut pas "
                                        "représenter : %2.\nSouhaitez vous l'enregistrer en UTF-8 ?")
                             .arg(QFileInfo(path).fileName(), characterName(probe.offendingCharacter)),
-                        QMessageBox::Yes | QMessageBox::No, this);
+                        QMessageBox::Yes | QMessageBox::No, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("encodage"));
         if (box.exec() != QMessageBox::Yes)
             return SaveOutcome::Cancelled;
@@ -98,7 +100,8 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
             editor->setFormat(format);
     }
     if (r.status != SaveResult::Ok) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), r.error, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Erreur"), r.error, QMessageBox::Ok, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("erreurEcriture"));
         box.exec();
         return SaveOutcome::Failed;
@@ -192,7 +195,8 @@ int MainWindow::askSaveQuestion(const QString &name)
     QMessageBox box(QMessageBox::Question, QStringLiteral("Fichier modifié"),
                     QStringLiteral("Le fichier ") + name
                         + QStringLiteral(" a été modifié, souhaitez vous l'enregistrer avant de le fermer ?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(this));
+    box.setTextFormat(Qt::PlainText);
     box.setObjectName(QStringLiteral("fichierModifie"));
     return box.exec();
 }
@@ -270,7 +274,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (modified > 0) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Fichier modifié"),
                         QStringLiteral("Vous avez des fichiers modifiés, souhaitez vous enregistrer les modifications ?"),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("quitter"));
         const int answer = box.exec();
         if (answer == QMessageBox::Cancel)
@@ -342,7 +347,8 @@ void MainWindow::OuvrirFichierRecent(int n)
     const QString path = recentfiles::entries().value(n - 1);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Fichier inexistant"),
-                        QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, this);
+                        QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, dialogParent(this));
+        box.setTextFormat(Qt::PlainText);
         box.setObjectName(QStringLiteral("inexistant"));
         box.exec();
     } else if (const int open = m_documents->table().findOpen(path, true)) {

@@ -1,6 +1,8 @@
 #include "core/prompter.h"
+#include "core/dialogparent.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace tavrel {
@@ -11,14 +13,29 @@ DialogPrompter::DialogPrompter(QWidget *parent)
 {
 }
 
+namespace {
+
+// Texts are shown as written: a "<head>" in a message is text, not markup.
+int showPlain(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+              QWidget *parent, QMessageBox::StandardButton preset = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (preset != QMessageBox::NoButton)
+        box.setDefaultButton(preset);
+    return box.exec();
+}
+
+} // namespace
+
 void DialogPrompter::information(const QString &text, const QString &title)
 {
-    modal([&] { return QMessageBox::information(m_parent, title, text); });
+    modal([&] { return showPlain(QMessageBox::Information, title, text, QMessageBox::Ok, dialogParent(m_parent)); });
 }
 
 void DialogPrompter::warning(const QString &text, const QString &title)
 {
-    modal([&] { return QMessageBox::warning(m_parent, title, text); });
+    modal([&] { return showPlain(QMessageBox::Warning, title, text, QMessageBox::Ok, dialogParent(m_parent)); });
 }
 
 Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title,
@@ -29,12 +46,17 @@ Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, 
         shown |= QMessageBox::Cancel;
     else if (buttons == OkOnly)
         shown = QMessageBox::Ok;
-    const QMessageBox::StandardButton asked = defaultAnswer == No       ? QMessageBox::No
-                                              : defaultAnswer == Cancel ? QMessageBox::Cancel
-                                              : defaultAnswer == Ok     ? QMessageBox::Ok
-                                                                        : QMessageBox::Yes;
-    const QMessageBox::StandardButton preferred = (shown & asked) ? asked : QMessageBox::NoButton;
-    const int r = modal([&] { return int(QMessageBox::question(m_parent, title, text, shown, preferred)); });
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    switch (defaultAnswer) {
+    case Yes: preset = QMessageBox::Yes; break;
+    case No: preset = QMessageBox::No; break;
+    case Cancel: preset = QMessageBox::Cancel; break;
+    case Ok: preset = QMessageBox::Ok; break;
+    }
+    if (!(shown & preset))
+        preset = QMessageBox::NoButton;
+    const int r = modal(
+        [&] { return showPlain(QMessageBox::Question, title, text, shown, dialogParent(m_parent), preset); });
     switch (r) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;
@@ -45,11 +67,15 @@ Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, 
 
 std::optional<QString> DialogPrompter::askText(const QString &title, const QString &label, const QString &initial)
 {
-    bool ok = false;
-    const QString text = modal([&] { return QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, initial, &ok); });
-    if (!ok)
+    QInputDialog dialog(dialogParent(m_parent));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    for (QLabel *shown : dialog.findChildren<QLabel *>())
+        shown->setTextFormat(Qt::PlainText);
+    if (modal([&] { return dialog.exec(); }) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 } // namespace tavrel

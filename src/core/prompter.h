@@ -30,8 +30,8 @@ public:
     virtual void information(const QString &text, const QString &title = QStringLiteral("Tavrel")) = 0;
     // Warning icon: something failed.
     virtual void warning(const QString &text, const QString &title = QStringLiteral("Erreur")) = 0;
-    // `defaultAnswer` is the button Return presses: "Non" where "Oui" throws
-    // work away.
+    // `defaultAnswer` is the button Enter presses; a question whose "Oui"
+    // throws work away makes it No.
     virtual Answer question(const QString &text, Buttons buttons = YesNo,
                             const QString &title = QStringLiteral("Tavrel"), Answer defaultAnswer = Yes) = 0;
     // A line of text; nothing when cancelled.
@@ -56,7 +56,8 @@ private:
     int m_depth = 0;
 };
 
-// Real message boxes, parented to the main window.
+// Real message boxes, parented to the window active when each opens (the
+// main window when none is).
 class DialogPrompter : public Prompter
 {
     Q_OBJECT

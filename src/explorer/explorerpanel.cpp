@@ -2,6 +2,7 @@
 
 #include "explorer/explorerrules.h"
 #include "explorer/favouritesdialog.h"
+#include "explorer/foldertreemodel.h"
 #include "explorer/pairedlistdelegate.h"
 #include "explorer/projectpanel.h"
 
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +31,9 @@
 namespace tavrel::explorer {
 
 namespace {
+
+// Changes on disk reach the tree at most this often.
+constexpr int kWatchIntervalMs = 500;
 
 QString cleanFolder(const QString &folder)
 {
@@ -141,9 +144,7 @@ void ExplorerPanel::buildWidgets()
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QString());
+    m_model = new FolderTreeModel(kWatchIntervalMs, this);
     m_rep = new QTreeView(split);
     m_rep->setObjectName(QStringLiteral("rep"));
     m_rep->setAccessibleName(QStringLiteral("Dossiers"));

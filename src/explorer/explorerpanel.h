@@ -14,7 +14,6 @@
 
 class QActionGroup;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -29,6 +28,7 @@ class Prompter;
 namespace tavrel::explorer {
 
 class FavouritesDialog;
+class FolderTreeModel;
 class ProjectPanel;
 
 class ExplorerPanel : public QWidget
@@ -110,7 +110,7 @@ private:
     int m_filter = 18;
     QComboBox *m_lecteur = nullptr;
     QTreeView *m_rep = nullptr;
-    QFileSystemModel *m_model = nullptr;
+    FolderTreeModel *m_model = nullptr;
     QListWidget *m_fichier = nullptr;
     QListWidget *m_complet = nullptr;
     QLabel *m_extension = nullptr;

@@ -2,7 +2,7 @@
 
 #include "core/builtindata.h"
 #include "platform/folderlisting.h"
-#include "platform/systemerror.h"
+#include "core/systemerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -382,7 +382,7 @@ void SqlTableDialog::save()
             return;
         if (QFileInfo::exists(*path)
             && m_prompter->question(QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"),
-                                    Prompter::YesNo, QStringLiteral("Fichier existant"))
+                                    Prompter::YesNo, QStringLiteral("Fichier existant"), Prompter::No)
                    != Prompter::Yes)
             continue;
         QSaveFile file(*path);

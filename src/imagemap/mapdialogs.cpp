@@ -44,6 +44,14 @@ QString MapNameDialog::ask()
     return m_image->text();
 }
 
+// Opened right after the picture was chosen: the keys typed next are the name.
+void MapNameDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    activateWindow();
+    m_image->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void MapNameDialog::done(int)
 {
     if (m_image->text().isEmpty()) {

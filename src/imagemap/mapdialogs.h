@@ -28,6 +28,9 @@ public:
     QString ask();
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Prompter *m_prompter;
     QLineEdit *m_image;

@@ -250,15 +250,14 @@ void NewFileDialog::loadModel()
         return;
     const QString path = newfile::modelPath(name);
     m_modelFormat = TextFormat();
-    if (QFileInfo(path).isFile()) {
-        const LoadResult r = loadTextFile(path);
-        if (r.status == LoadResult::Ok) {
-            m_modelFormat = r.format;
-            m_model->setPlainText(asLines(QString::fromUtf8(r.utf8)));
-            return;
-        }
-        m_prompter->warning(r.error, QStringLiteral("Tavrel"));
+    const LoadResult r = loadOwnTextFile(path);
+    if (r.status == LoadResult::Ok) {
+        m_modelFormat = r.format;
+        m_model->setPlainText(asLines(QString::fromUtf8(r.utf8)));
+        return;
     }
+    if (r.status == LoadResult::Unreadable)
+        m_prompter->warning(r.error, QStringLiteral("Tavrel"));
     m_model->setPlainText(newfile::builtInSkeleton(name));
 }
 

@@ -103,10 +103,9 @@ ModelText initialText(const NewDocumentKind &kind)
 {
     if (kind.modelName.isEmpty())
         return {kind.initialText, TextFormat(), {}};
-    const QString path = modelPath(kind.modelName);
-    if (!QFileInfo(path).isFile())
+    const LoadResult r = loadOwnTextFile(modelPath(kind.modelName));
+    if (r.status == LoadResult::Missing)
         return {kind.initialText, TextFormat(), {}};
-    const LoadResult r = loadTextFile(path);
     if (r.status == LoadResult::Ok) {
         // As the new-document commands do: models are written without a BOM.
         TextFormat format = r.format;

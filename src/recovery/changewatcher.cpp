@@ -164,8 +164,10 @@ void ChangeWatcher::check(int number)
         }
     } else {
         const bool modified = m_documents->isModified(number);
-        const Prompter::Answer answer = m_prompter->question(changedQuestion(path, modified), Prompter::YesNo,
-                                                             QStringLiteral("Fichier modifié sur le disque"));
+        // Enter alone must not throw the user's text away.
+        const Prompter::Answer answer =
+            m_prompter->question(changedQuestion(path, modified), Prompter::YesNo,
+                                 QStringLiteral("Fichier modifié sur le disque"), modified ? Prompter::No : Prompter::Yes);
         if (!m_documents->contains(number)) {
             // closed while the question was open
         } else if (answer == Prompter::Yes) {
@@ -191,7 +193,16 @@ void ChangeWatcher::reload(int number)
     }
     int line = 0, index = 0;
     editor->getCursorPosition(&line, &index);
-    editor->loadText(r.utf8, r.format);
+    // The text read replaces the document's in one undo step: undoing the
+    // reload brings back what the user had.
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor->beginUndoAction();
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(length));
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(r.utf8.size()),
+                          r.utf8.constData());
+    editor->endUndoAction();
+    editor->setFormat(r.format);
     editor->setModified(false);
     editor->setCursorPosition(std::min(line, std::max(0, editor->lines() - 1)), 0);
     m_documents->notifyFileSynced(number, path);
@@ -210,7 +221,8 @@ bool ChangeWatcher::allowSave(int number, const QString &path)
         return true;
     m_asking = true;
     const bool yes = m_prompter->question(overwriteQuestion(absolute), Prompter::YesNo,
-                                          QStringLiteral("Fichier modifié sur le disque")) == Prompter::Yes;
+                                          QStringLiteral("Fichier modifié sur le disque"), Prompter::No)
+                     == Prompter::Yes;
     m_asking = false;
     return yes;
 }

@@ -75,10 +75,7 @@ void RecoveryFeature::restoreSession()
 {
     if (!Settings::flag(setting::RestaurerSession))
         return;
-    QFile file(sessionFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const Session session = parseSession(file.readAll());
+    const Session session = readSession();
     DocumentManager *documents = m_context.documents;
     int front = 0;
     for (int i = 0; i < session.entries.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "workspace/phpserver.h"
 
 #include "core/settings.h"
+#include "platform/childprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@ constexpr int kProbeInterval = 50;
 constexpr int kMaxStartAttempts = 3;
 constexpr int kPortTries = 5;
 constexpr qsizetype kKeptOutput = 8192;
+const QString kRouterPrefix = QStringLiteral("tavrel-php");
 
 QString cleanFolder(const QString &folder)
 {
@@ -36,6 +38,9 @@ PhpServer::PhpServer(QObject *parent)
 {
     m_probeTimer->setInterval(kProbeInterval);
     connect(m_probeTimer, &QTimer::timeout, this, &PhpServer::probe);
+    // Router folders of a run that was killed are never removed by it.
+    static const bool cleaned = (platform::removeLeftoverFolders(kRouterPrefix), true);
+    Q_UNUSED(cleaned);
     // A window kept alive until the very end still stops its server.
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &PhpServer::stop);
@@ -136,7 +141,7 @@ void PhpServer::open(const QString &folder, const QString &file, QObject *contex
 QString PhpServer::writeRouter()
 {
     if (!m_routerFolder || !m_routerFolder->isValid())
-        m_routerFolder = std::make_unique<QTemporaryDir>();
+        m_routerFolder = std::make_unique<QTemporaryDir>(platform::leftoverAwareTemplate(kRouterPrefix));
     if (!m_routerFolder->isValid())
         return {};
     const QString path = m_routerFolder->filePath(QStringLiteral("routeur.php"));
@@ -175,7 +180,11 @@ void PhpServer::startProcess()
     }
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
+    // The opcode cache, which php.ini may turn on for this server, runs a
+    // script compiled in the last seconds without looking at the file again:
+    // a page saved twice in a row would show its former text.
     m_process->setArguments({QStringLiteral("-d"), QStringLiteral("display_errors=1"),
+                             QStringLiteral("-d"), QStringLiteral("opcache.enable=0"),
                              QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                              QStringLiteral("-t"), m_folder, router});
     m_process->setWorkingDirectory(m_folder);
@@ -185,6 +194,8 @@ void PhpServer::startProcess()
     m_process->setProcessEnvironment(environment);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
+    // Killed with the program, the server would otherwise stay, still listening.
+    platform::endWithThisProgram(*m_process);
     QProcess *process = m_process;
     connect(process, &QProcess::readyRead, this, [this, process] {
         m_output += process->readAll();

@@ -1,5 +1,6 @@
 #include "workspace/previewcontroller.h"
 
+#include "core/dialogparent.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "documents/filekinds.h"
@@ -204,7 +205,7 @@ void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &sett
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -234,7 +235,7 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
         report(target.error);
         return;
     }
-    const QString error = m_files.write(target.file, document.fileBytes);
+    const QString error = m_files.write(target.file, document.fileBytes, document.path);
     if (target.server) {
         if (!error.isEmpty()) {
             report(error);
@@ -275,7 +276,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
             report(target.error);
             return;
         }
-        if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+        if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
             report(error);
             return;
         }
@@ -293,7 +294,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -311,7 +312,7 @@ void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -398,10 +399,13 @@ void PreviewController::withCurrentDocument(const std::function<void(const Previ
 
 void PreviewController::report(const QString &message)
 {
-    if (m_report)
+    if (m_report) {
         m_report(message);
-    else
-        QMessageBox::information(m_window, QStringLiteral("Aperçu"), message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Aperçu"), message, QMessageBox::Ok, dialogParent(m_window));
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace tavrel

@@ -2,6 +2,8 @@
 
 #include "workspace/previewrules.h"
 
+#include "platform/childprocess.h"
+
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -12,10 +14,30 @@
 
 namespace tavrel {
 
+namespace {
+
+// The engine starts with the first page shown and resets the signals the
+// program quits on; they are taken back after it (three system calls).
+void afterEngineStart()
+{
+    platform::QuitSignals::rearm();
+}
+
+} // namespace
+
 WebView::WebView(QWidget *parent)
     : QWebEngineView(parent)
 {
     setObjectName(QStringLiteral("web"));
+    afterEngineStart();
+    // The engine may start later, from the event loop: by a page's start it has.
+    connect(this, &QWebEngineView::loadStarted, this, [] { afterEngineStart(); });
+}
+
+void WebView::showEvent(QShowEvent *event)
+{
+    QWebEngineView::showEvent(event); // makes the page, which may start the engine
+    afterEngineStart();
 }
 
 void WebView::showDocument(const QByteArray &bytes, const QString &charset, const QString &file)
@@ -25,6 +47,7 @@ void WebView::showDocument(const QByteArray &bytes, const QString &charset, cons
         setContent(bytes, mime, QUrl::fromLocalFile(file));
     else
         load(QUrl::fromLocalFile(file));
+    afterEngineStart();
 }
 
 void WebView::showAddress(const QUrl &address)
@@ -33,6 +56,7 @@ void WebView::showAddress(const QUrl &address)
     request.setHeader("Cache-Control", "no-cache");
     request.setHeader("Pragma", "no-cache");
     load(request);
+    afterEngineStart();
 }
 
 void WebView::showMessage(const QString &text)
@@ -40,6 +64,7 @@ void WebView::showMessage(const QString &text)
     setHtml(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head>"
                            "<body><p style=\"white-space: pre-wrap\">%1</p></body></html>")
                 .arg(text.toHtmlEscaped()));
+    afterEngineStart();
 }
 
 QMenu *WebView::createFrenchContextMenu(const ContextMenuSituation &situation)

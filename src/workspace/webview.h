@@ -36,6 +36,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };
 
 // The toolbar Panel1 with "Precedent", "Suivant", "Annuler" and "Rafraichir"

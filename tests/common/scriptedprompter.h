@@ -15,8 +15,8 @@ class ScriptedPrompter : public Prompter
 public:
     QStringList messages;           // every text shown, in order
     QQueue<Answer> answers;         // for question()
+    QList<Answer> defaults;         // the default button of each question, in order
     QQueue<std::optional<QString>> texts; // for askText()
-    QList<Answer> defaults;         // default button of each question, in order
 
     void information(const QString &text, const QString &) override { messages << text; }
     void warning(const QString &text, const QString &) override { messages << text; }

@@ -8,6 +8,7 @@
 #include "core/settingsstore.h"
 #include "documents/editor.h"
 #include "explorer/explorerrules.h"
+#include "explorer/foldertreemodel.h"
 #include "explorer/pairedlistdelegate.h"
 #include "recovery/changewatcher.h"
 
@@ -15,7 +16,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QTreeView>
 #include <QFile>
 #include <QLabel>
@@ -553,7 +553,7 @@ private slots:
         const QString dir = freshFolder("tree");
         QVERIFY(test::writeFile(dir + "/t.htm", "x"));
         auto *rep = fx.explorer()->findChild<QTreeView *>("rep");
-        auto *model = qobject_cast<QFileSystemModel *>(rep->model());
+        auto *model = qobject_cast<explorer::FolderTreeModel *>(rep->model());
         QVERIFY(model);
         rep->setCurrentIndex(model->index(dir));
         QCOMPARE(fx.explorer()->folder(), dir);

@@ -353,6 +353,7 @@ private slots:
         QCOMPARE(proposals, QStringList({"clients.sql", "clients.sql"}));
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"));
         QCOMPARE(m_prompter->titles.last(), QStringLiteral("Fichier existant"));
+        QCOMPARE(m_prompter->defaults.last(), Prompter::No); // Enter keeps the file
         QCOMPARE(test::readFile(first), QByteArray("ancien"));
         QCOMPARE(test::readFile(second), QByteArray("CREATE TABLE clients (\r\nnom VARCHAR(50),\r\n\r\n);"));
         QVERIFY(!d.isVisible());

@@ -3,6 +3,7 @@
 
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "dialogdriver.h"
 
 #include "core/commandtable.h"
 #include "core/feature.h"
@@ -650,7 +651,16 @@ private slots:
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(child<QLineEdit>(editorWithChooser, "icone")->text(), chosen);
         QVERIFY(child<QLabel>(editorWithChooser, "ico")->isVisible());
+        // The feature's own editor browses with its file dialog, made then.
+        QVERIFY(!m_window->findChild<QWidget *>("image"));
+        CustomButtonEditor *own = m_feature->customButtonEditor();
+        own->show();
+        test::answerFileDialog(chosen);
+        child<QToolButton>(own, "SpeedButton1")->click();
+        QCOMPARE(test::pendingAnswers(), 0);
         QCOMPARE(m_window->findChild<QWidget *>("image")->windowTitle(), QString("Choississez une image de 16x16"));
+        QCOMPARE(child<QLineEdit>(own, "icone")->text(), chosen);
+        own->hide();
     }
 
     void changeButtonTwo()
