@@ -174,7 +174,7 @@ void restoreLastEnd(Content &content, bool endless)
 
 } // namespace
 
-QStringList ProjectFile::entries() const
+QStringList ProjectFile::entries(QList<bool> *present) const
 {
     QString error;
     const std::optional<Content> content = readContent(m_path, &error);
@@ -184,8 +184,11 @@ QStringList ProjectFile::entries() const
     const Owned owned = ownedLines(*content);
     // One row per key; a key missing below the count reads "default".
     const qsizetype n = owned.firstLine.size();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         out << (owned.firstLine.contains(i) ? lineValue(*content, owned.firstLine[i]) : kMissing);
+        if (present)
+            present->append(owned.firstLine.contains(i));
+    }
     return out;
 }
 
@@ -243,6 +246,10 @@ bool writeContent(const QString &path, Content &content, QString *error)
 bool ProjectFile::add(int index, const QString &file)
 {
     m_error.clear();
+    if (!canHold(file)) {
+        m_error = QStringLiteral("Un nom de fichier sur plusieurs lignes ne peut pas entrer dans un projet.");
+        return false;
+    }
     std::optional<Content> content = readContent(m_path, &m_error);
     if (!content)
         return false;
@@ -305,6 +312,18 @@ bool ProjectFile::rewrite(const QStringList &files)
     }
     restoreLastEnd(*content, endless);
     return writeContent(m_path, *content, &m_error);
+}
+
+bool ProjectFile::canHold(const QString &file)
+{
+    return !file.contains(QLatin1Char('\n')) && !file.contains(QLatin1Char('\r'));
+}
+
+QString resolvedEntry(const QString &projectPath, const QString &entry)
+{
+    if (entry.isEmpty() || QFileInfo(entry).isAbsolute())
+        return entry;
+    return QDir::cleanPath(QFileInfo(projectPath).absoluteDir().filePath(entry));
 }
 
 QString projectPath(const QString &folder, const QString &name)

@@ -18,7 +18,8 @@ public:
 
     // One entry per key of the section, key i read with "default" when
     // missing. A file that cannot be read is an empty project.
-    QStringList entries() const;
+    // `present` (when given) tells, per entry, whether its key exists.
+    QStringList entries(QList<bool> *present = nullptr) const;
     // Key i as it is now on disk ("default" when missing).
     QString entry(int i) const;
     // Key i, empty when missing.
@@ -32,10 +33,16 @@ public:
     // Why the last add or rewrite failed, in French.
     QString errorString() const { return m_error; }
 
+    // A file name a project can hold: one line.
+    static bool canHold(const QString &file);
+
 private:
     QString m_path;
     QString m_error;
 };
+
+// An entry as a path: a relative entry is taken from the project's folder.
+QString resolvedEntry(const QString &projectPath, const QString &entry);
 
 // The project file of a new project: folder + "/" + name + ".ptv".
 QString projectPath(const QString &folder, const QString &name);

@@ -72,9 +72,12 @@ ProjectPanel::ProjectPanel(DocumentManager *documents, CommandTable *commands, P
     m_lprjch = new QListWidget(this);
     m_lprjch->setObjectName(QStringLiteral("lprjch"));
     m_lprjch->hide();
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("nomProjet"));
+    m_name->setTextFormat(Qt::PlainText);
+    column->addWidget(m_name);
     m_lprj = new QListWidget(this);
     m_lprj->setObjectName(QStringLiteral("lprj"));
-    m_lprj->setAccessibleName(QStringLiteral("Fichiers du projet"));
     m_lprj->setUniformItemSizes(true);
     m_lprj->setItemDelegate(new PairedListDelegate(m_lprjch, m_lprj));
     m_lprj->installEventFilter(this);
@@ -86,6 +89,39 @@ ProjectPanel::ProjectPanel(DocumentManager *documents, CommandTable *commands, P
     column->addWidget(m_prjche);
 
     setProjectCommandsEnabled(false);
+    showProjectName();
+}
+
+void ProjectPanel::showProjectName()
+{
+    const QString path = projectPath();
+    const QString name = QFileInfo(path).completeBaseName();
+    m_name->setText(path.isEmpty() ? QStringLiteral("Aucun projet ouvert") : QStringLiteral("Projet : ") + name);
+    m_name->setToolTip(QDir::toNativeSeparators(path));
+    m_name->setAccessibleName(path.isEmpty() ? QStringLiteral("Aucun projet ouvert")
+                                             : QStringLiteral("Projet ouvert : %1 (%2)").arg(name, QDir::toNativeSeparators(path)));
+    m_lprj->setAccessibleName(path.isEmpty() ? QStringLiteral("Fichiers du projet")
+                                             : QStringLiteral("Fichiers du projet ") + name);
+}
+
+void ProjectPanel::addRow(const QString &entry, bool present)
+{
+    // The row shows the file a relative entry names from the project's
+    // folder; the entry itself is written back as it was. A missing key
+    // stays the bare "default".
+    const QString path = present ? resolvedEntry(projectPath(), entry) : entry;
+    auto *item = new QListWidgetItem(path);
+    item->setData(Qt::UserRole, entry);
+    m_lprjch->addItem(item);
+    m_lprj->addItem(QFileInfo(path).fileName());
+}
+
+QStringList ProjectPanel::entries() const
+{
+    QStringList out;
+    for (int i = 0; i < m_lprjch->count(); ++i)
+        out << m_lprjch->item(i)->data(Qt::UserRole).toString();
+    return out;
 }
 
 bool ProjectPanel::isOpen() const
@@ -136,12 +172,12 @@ void ProjectPanel::ChargerProjet(const QString &path)
     FermerProjet();
     // A relative path (from the command line) keeps naming the same file.
     m_prjche->setText(QFileInfo(path).absoluteFilePath());
-    const QStringList files = ProjectFile(path).entries();
-    for (const QString &file : files) {
-        m_lprjch->addItem(file);
-        m_lprj->addItem(QFileInfo(file).fileName());
-    }
+    QList<bool> present;
+    const QStringList files = ProjectFile(path).entries(&present);
+    for (int i = 0; i < files.size(); ++i)
+        addRow(files[i], present.value(i));
     setProjectCommandsEnabled(true);
+    showProjectName();
     showPage();
     emit openChanged(true);
 }
@@ -152,6 +188,7 @@ void ProjectPanel::FermerProjet()
     m_lprjch->clear();
     m_prjche->clear();
     setProjectCommandsEnabled(false);
+    showProjectName();
     emit openChanged(false);
 }
 
@@ -162,7 +199,7 @@ bool ProjectPanel::openFirstEntry()
     const QString first = ProjectFile(projectPath()).value(0);
     if (first.isEmpty())
         return false;
-    return m_documents->open(first);
+    return m_documents->open(resolvedEntry(projectPath(), first));
 }
 
 void ProjectPanel::newProject()
@@ -182,8 +219,9 @@ void ProjectPanel::newProject()
     }
     // No file yet: the first add writes it.
     FermerProjet();
-    m_prjche->setText(path);
+    m_prjche->setText(QFileInfo(path).absoluteFilePath());
     setProjectCommandsEnabled(true);
+    showProjectName();
     showPage();
     emit openChanged(true);
 }
@@ -215,6 +253,13 @@ bool ProjectPanel::addFile(const QString &path)
 {
     if (!isOpen())
         return false;
+    if (!ProjectFile::canHold(path)) {
+        m_prompter->warning(QStringLiteral("Le nom du fichier « %1 » contient un saut de ligne : un projet, qui range "
+                                           "un fichier par ligne, ne peut pas l'enregistrer. Renommez-le d'abord.")
+                                .arg(path),
+                            kTitle);
+        return false;
+    }
     if (!projectStillThere())
         return false;
     ProjectFile file(projectPath());
@@ -222,8 +267,7 @@ bool ProjectPanel::addFile(const QString &path)
         m_prompter->warning(file.errorString(), kTitle);
         return false;
     }
-    m_lprjch->addItem(path);
-    m_lprj->addItem(QFileInfo(path).fileName());
+    addRow(path);
     return true;
 }
 
@@ -247,7 +291,7 @@ void ProjectPanel::removeSelected()
 
 void ProjectPanel::removeRow(int row)
 {
-    QStringList rest = paths();
+    QStringList rest = entries();
     rest.removeAt(row);
     // The row goes once the file says so: a failed write keeps list and file alike.
     if (!ReecrireProjet(rest))
@@ -289,8 +333,9 @@ void ProjectPanel::openRow(int row)
     if (row < 0 || row >= m_lprj->count())
         return;
     // The path comes from the file as it is now; the row from the list.
-    const QString path = ProjectFile(projectPath()).entry(row);
-    if (QFileInfo(path).isFile()) {
+    const QString value = ProjectFile(projectPath()).value(row);
+    const QString path = value.isEmpty() ? QString() : resolvedEntry(projectPath(), value);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
         // Listed in the recent files even when it is open already.
         recentfiles::add(path);
         m_documents->open(path);

@@ -44,7 +44,8 @@ public:
 
     bool isOpen() const;
     QString projectPath() const;
-    // Rows as shown (names) and their paths.
+    // Rows as shown (names) and their paths (a relative entry taken from
+    // the project's folder).
     QStringList names() const;
     QStringList paths() const;
 
@@ -66,6 +67,10 @@ protected:
 private:
     void setProjectCommandsEnabled(bool on);
     void removeRow(int row);
+    void addRow(const QString &entry, bool present = true);
+    // The rows' entries as the project file holds them.
+    QStringList entries() const;
+    void showProjectName();
     // Writes the rows as the project's keys; false (with a message) when not done.
     bool ReecrireProjet(const QStringList &files);
     // False (with a message) when the project's folder, or its file while
@@ -82,6 +87,7 @@ private:
     QListWidget *m_lprj;
     QListWidget *m_lprjch;
     QLabel *m_prjche;
+    QLabel *m_name;
     NewProjectDialog *m_form40 = nullptr;
 };
 

@@ -369,6 +369,68 @@ private slots:
         QVERIFY(!QFile::exists(dir + "/site/site.ptv"));
     }
 
+    // A relative entry names a file from the project's folder (not from the
+    // program's working folder), and is written back as it was.
+    void relativeEntriesStartAtTheProject()
+    {
+        const QString dir = freshFolder("relative");
+        QVERIFY(test::writeFile(dir + "/proj/pages/a.htm", "<p>a</p>"));
+        QVERIFY(test::writeFile(dir + "/b.htm", "<p>b</p>"));
+        QVERIFY(test::writeFile(dir + "/proj/site.ptv", "[Fichiers]\r\n0=pages/a.htm\r\n1=../b.htm\r\n2=/w/c.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/proj/site.ptv");
+        QCOMPARE(fx.projects()->names(), (QStringList{"a.htm", "b.htm", "c.htm"}));
+        QCOMPARE(fx.projects()->paths(), (QStringList{dir + "/proj/pages/a.htm", dir + "/b.htm", "/w/c.htm"}));
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
+        emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(1));
+        QVERIFY(fx.prompter.messages.isEmpty());
+        QVERIFY(fx.documents.findOpen(dir + "/proj/pages/a.htm") != 0);
+        QVERIFY(fx.documents.findOpen(dir + "/b.htm") != 0);
+        lprj(fx)->setCurrentRow(2);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(test::readFile(dir + "/proj/site.ptv"), QByteArray("[Fichiers]\r\n0=pages/a.htm\r\n1=../b.htm\r\n"));
+        QVERIFY(fx.projects()->openFirstEntry());
+        QCOMPARE(fx.documents.currentPath(), dir + "/proj/pages/a.htm");
+    }
+
+    // A file name holding a line break cannot be one line of the project:
+    // refused with the reason, nothing written.
+    void nameWithALineBreakIsRefused()
+    {
+        const QString dir = freshFolder("newline");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QVERIFY(!fx.projects()->addFile(dir + "/deux\nlignes.htm"));
+        QCOMPARE(fx.prompter.messages,
+                 QStringList{QString::fromUtf8("Le nom du fichier « %1/deux\nlignes.htm » contient un saut de ligne : un "
+                                               "projet, qui range un fichier par ligne, ne peut pas l'enregistrer. "
+                                               "Renommez-le d'abord.").arg(dir)});
+        QCOMPARE(fx.projects()->names(), QStringList{"a.htm"});
+        QCOMPARE(test::readFile(dir + "/site.ptv"), QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n"));
+    }
+
+    // The page shows which project is open, to the eye and to a screen reader.
+    void openProjectIsShown()
+    {
+        const QString dir = freshFolder("shown");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n"));
+        test::ExplorerFixture fx;
+        auto *name = fx.projects()->findChild<QLabel *>("nomProjet");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QString("Aucun projet ouvert"));
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QVERIFY(!name->isHidden());
+        QCOMPARE(name->text(), QString("Projet : site"));
+        QCOMPARE(name->toolTip(), dir + "/site.ptv");
+        QCOMPARE(name->accessibleName(), QString("Projet ouvert : site (%1/site.ptv)").arg(dir));
+        QCOMPARE(lprj(fx)->accessibleName(), QString("Fichiers du projet site"));
+        fx.action("Fermerleprojet1")->trigger();
+        QCOMPARE(name->text(), QString("Aucun projet ouvert"));
+        QCOMPARE(lprj(fx)->accessibleName(), QString("Fichiers du projet"));
+    }
+
     void openingAFileOfTheProject()
     {
         const QString dir = freshFolder("openfile");
