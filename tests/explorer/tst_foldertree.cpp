@@ -187,7 +187,10 @@ private slots:
         QVERIFY(QDir(dir + "/a").removeRecursively());
         QTRY_COMPARE(rows(model, model.index(dir)), QStringList{"b"});
         QVERIFY(refreshed.count() >= 2);
-        QCOMPARE(refreshed.constFirst().constFirst().toStringList(), QStringList{dir});
+        // The folder's own change is in the first report (a change seen in its
+        // parent by then may come with it).
+        QVERIFY2(refreshed.constFirst().constFirst().toStringList().contains(dir),
+                 qPrintable(refreshed.constFirst().constFirst().toStringList().join(' ')));
     }
 
     // The first change disarms the folder's watch; a burst of changes is one
