@@ -215,8 +215,8 @@ def main():
     opts = ap.parse_args()
 
     editors = []
-    for spec in opts.tavrel:
-        name, _, path = spec.rpartition("=")
+    for given in opts.tavrel:
+        name, _, path = given.rpartition("=")
         editors.append(m.Tavrel(name or "Tavrel", os.path.abspath(path)))
     if opts.geany and not opts.no_geany:
         editors.append(m.Geany("Geany", opts.geany))
