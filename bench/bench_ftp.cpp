@@ -1,6 +1,8 @@
 // FTP transfer speed of the client window against the curl command line, on
 // a local pyftpdlib server, plus how long the interface thread went without
 // running during each transfer. Also saves a picture of the connected window.
+// Then the time to list a folder of 100,000 names (the test suite's hostile
+// server) against `curl --list-only` on the same server.
 //
 // Usage: bench_ftp REPORT.md SCREENSHOT.png [RUNS]
 
@@ -18,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QListView>
 #include <QListWidget>
 #include <QProcess>
 #include <QSysInfo>
@@ -40,7 +43,7 @@ class SilentPrompter : public Prompter
 public:
     void information(const QString &, const QString &) override {}
     void warning(const QString &t, const QString &) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    Answer question(const QString &, Buttons, const QString &) override { return Yes; }
+    Answer question(const QString &, Buttons, const QString &, Answer) override { return Yes; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 
@@ -198,7 +201,14 @@ int main(int argc, char *argv[])
     window.grab().save(screenshot);
 
     auto *fichier = window.findChild<QListWidget *>(QStringLiteral("fichier"));
-    auto *listWeb = window.findChild<QListWidget *>(QStringLiteral("ListWeb"));
+    auto *listWeb = window.findChild<QListView *>(QStringLiteral("ListWeb"));
+    auto selectRemote = [listWeb](const QString &name) {
+        listWeb->clearSelection();
+        const QModelIndexList found =
+            listWeb->model()->match(listWeb->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        if (!found.isEmpty())
+            listWeb->selectionModel()->select(found.first(), QItemSelectionModel::Select);
+    };
     QList<double> upTavrel, downTavrel, upCurl, downCurl, upGap, downGap;
     Watch watch;
     const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
@@ -218,8 +228,7 @@ int main(int argc, char *argv[])
 
         const QString downloaded = local + QStringLiteral("/gros.bin");
         QDir(local).rename(QStringLiteral("gros.bin"), QStringLiteral("source.bin"));
-        listWeb->clearSelection();
-        listWeb->findItems(QStringLiteral("gros.bin"), Qt::MatchExactly).first()->setSelected(true);
+        selectRemote(QStringLiteral("gros.bin"));
         watch.start();
         t.start();
         window.downloadSelected();
@@ -244,6 +253,57 @@ int main(int argc, char *argv[])
     server.kill();
     server.waitForFinished();
 
+    // Listing 100,000 names: connect (which lists) and list again.
+    const int entries = 100000;
+    QProcess hostile;
+    hostile.setStandardOutputFile(QProcess::nullDevice());
+    hostile.setStandardErrorFile(QProcess::nullDevice());
+    const QString hostileHome = root.path() + QStringLiteral("/hostile");
+    QDir().mkpath(hostileHome);
+    hostile.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TAVREL_SOURCE_DIR "/tests/network/hostile_ftp.py"),
+                                                       QString::number(port + 1), hostileHome,
+                                                       QStringLiteral("many:%1").arg(entries)});
+    ready = false;
+    for (int i = 0; i < 200 && !ready; ++i) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port + 1);
+        ready = s.waitForConnected(100);
+        if (!ready)
+            QThread::msleep(50);
+    }
+    if (!ready) {
+        std::fprintf(stderr, "hostile_ftp.py did not start\n");
+        return 1;
+    }
+    FtpSite many = site;
+    many.name = QStringLiteral("Liste");
+    many.port = port + 1;
+    writeFtpSite(many);
+    window.reloadSites();
+    nom->setCurrentIndex(nom->findText(QStringLiteral("Liste")));
+    QList<double> listFirst, listAgain, listCurl, listGap;
+    const QString manyUrl = QStringLiteral("ftp://127.0.0.1:%1/").arg(port + 1);
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        watch.start();
+        t.start();
+        window.connectSite();
+        listFirst << t.nsecsElapsed() / 1e9;
+        listGap << double(watch.stop());
+        if (listWeb->model()->rowCount() != entries)
+            return std::fprintf(stderr, "listing incomplete: %d rows\n", listWeb->model()->rowCount()), 1;
+        t.start();
+        window.ListerDistant();
+        listAgain << t.nsecsElapsed() / 1e9;
+        window.disconnectSite();
+        double s = 0;
+        if (!runCurl({"-s", "-S", "--list-only", "-o", "/dev/null", manyUrl}, &s))
+            return 1;
+        listCurl << s;
+    }
+    hostile.kill();
+    hostile.waitForFinished();
+
     QProcess curlVersion;
     curlVersion.start(QStringLiteral("curl"), {QStringLiteral("--version")});
     curlVersion.waitForFinished();
@@ -265,6 +325,16 @@ int main(int argc, char *argv[])
     text += QStringLiteral("|---|---|---|---|---|\n");
     text += QStringLiteral("| upload | %1 | %2 | %3 | %4 |\n").arg(figure(upTavrel), figure(upCurl)).arg(median(upTavrel) / median(upCurl), 0, 'f', 2).arg(median(upGap));
     text += QStringLiteral("| download | %1 | %2 | %3 | %4 |\n").arg(figure(downTavrel), figure(downCurl)).arg(median(downTavrel) / median(downCurl), 0, 'f', 2).arg(median(downGap));
+    text += QStringLiteral("\n| listing of %1 names | Tavrel (s) | curl --list-only (s) | Tavrel / curl | longest interface pause (ms) |\n")
+                .arg(entries);
+    text += QStringLiteral("|---|---|---|---|---|\n");
+    text += QStringLiteral("| connect and list | %1 | %2 | %3 | %4 |\n")
+                .arg(figure(listFirst), figure(listCurl))
+                .arg(median(listFirst) / median(listCurl), 0, 'f', 2)
+                .arg(median(listGap));
+    text += QStringLiteral("| list again (rows merged) | %1 | %2 | %3 | |\n")
+                .arg(figure(listAgain), figure(listCurl))
+                .arg(median(listAgain) / median(listCurl), 0, 'f', 2);
     QFile out(report);
     out.open(QIODevice::WriteOnly);
     out.write(text.toUtf8());

@@ -24,7 +24,7 @@ class SilentPrompter : public Prompter
 public:
     void information(const QString &, const QString &) override {}
     void warning(const QString &, const QString &) override {}
-    Answer question(const QString &, Buttons, const QString &) override { return No; }
+    Answer question(const QString &, Buttons, const QString &, Answer) override { return No; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 

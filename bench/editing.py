@@ -15,6 +15,8 @@ per key):
   the top (an edit there makes the text after it be styled again);
 - Ctrl+A, Delete, Ctrl+Z: each from the key to its repaint, and to the moment
   the editor stops using CPU;
+- processor time of the process tree over 10 s from 40 s after opening, the
+  window left alone;
 - memory of the whole process tree (RSS and PSS from /proc/<pid>/smaps_rollup)
   before opening, after opening, after the edits and after closing the
   document (Ctrl+W once the edits are undone, so no question is asked).
@@ -397,6 +399,14 @@ def session(editor, display, home, path, opts, log):
         wait_quiet(pid, time.monotonic())
         r["mem_open"] = tree_memory(pid)
 
+        # The window left alone: processor time over 10 s, from 40 s after the file was asked for.
+        rest = t0 + 40 - time.monotonic()
+        if rest > 0:
+            time.sleep(rest)
+        before = tree_ticks(pid)
+        time.sleep(10)
+        r["idle_cpu"] = (tree_ticks(pid) - before) / os.sysconf("SC_CLK_TCK") / 10 * 100
+
         # Ctrl+End a few seconds after opening, before any edit: the jump the
         # user makes first. The same jump after typing at the top follows below.
         def ctrl_end_from_top(caret, name):
@@ -589,11 +599,18 @@ def report(results, names, files, previews, opts, kate_note):
               "≤ 1.5 × Geany" if key == "html50" else "")
         timed("Ctrl+End after opening, to the repaint", "ctrl_end_fresh", lambda v: v["Tavrel"] <= 0.2, "≤ 0.2 s")
         timed("Ctrl+End after opening, until idle", "ctrl_end_fresh_busy")
-        timed("Ctrl+End right after keys at the top, to the repaint", "ctrl_end")
+        big = key == "html50"
+        timed("Ctrl+End right after keys at the top, to the repaint", "ctrl_end",
+              (lambda v: v["Tavrel"] <= 1.0) if big else None, "≤ 1 s" if big else "")
         timed("Ctrl+End right after keys at the top, until idle", "ctrl_end_busy")
         for k, t in (("select_all", "Ctrl+A"), ("delete", "Delete"), ("undo", "Ctrl+Z")):
-            timed(f"{t}, to the repaint", k)
+            sel = big and k == "select_all"
+            timed(f"{t}, to the repaint", k, (lambda v: v["Tavrel"] <= 0.5) if sel else None, "≤ 0.5 s" if sel else "")
             timed(f"{t}, until idle", k + "_busy")
+        idle = {n: figure(res[n], "idle_cpu") for n in names}
+        idle_met = "" if idle.get("Tavrel") is None else ("yes" if idle["Tavrel"] < 0.05 else "**no**")
+        row("CPU while idle, 40 s after opening (% of a core, 10 s)",
+            ["—" if idle[n] is None else f"{idle[n]:.1f}" for n in names], "0.0 %", idle_met)
         for kind in ("rss", "pss"):
             for k, t in (("mem_before", "before opening"), ("mem_open", "after opening"),
                          ("mem_edited", "after the edits"), ("mem_closed", "after closing")):
@@ -627,6 +644,10 @@ def report(results, names, files, previews, opts, kate_note):
             kinds = ok[-1][f"kinds_{k}"] if ok else {}
             desc = "1 + " + (", ".join(f"{v} {n}" for n, v in sorted(kinds.items())) or "0")
             lines.append(f"| {t} | {fmt_mib(mem(ok, k, 'rss'))} | {fmt_mib(mem(ok, k, 'pss'))} | {desc} |")
+        before, after = mem(ok, "before", "rss"), mem(ok, "after", "rss")
+        if before is not None and after is not None:
+            lines += ["", f"Goal: RSS after leaving the preview ≤ before + 30 MiB: {after - before:+.0f} MiB, "
+                      + ("met." if after <= before + 30 else "**not met**.")]
         restore = med([p.get("restore") for p in ok])
         if restore is not None:
             lines += ["", f"Back to the preview after the discard: renderer running again {fmt_s(restore)} after F5."]

@@ -5,7 +5,8 @@
 # Usage: bench/run.sh [--runs N] [--idle S] [--idle-focused S] [--cases KEY,...] [--geany-only]
 #                     [--no-build] [--no-micro] [--no-whole]
 #                     [--editing | --editing-only] [--editing-runs N] [--keys N] [--files html10,html50]
-#                     [--preview-after S] [--no-preview]
+#                     [--preview-after S] [--no-preview] [--findinfiles | --findinfiles-only]
+#                     [--startup | --startup-only] [--startup-runs N] [--churn S]
 # Case keys: none-first none html1 html10 html10-first html50 php10 cp1252
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,7 +14,8 @@ PY=/usr/bin/python3
 
 MEASURE_ARGS=()
 EDITING_ARGS=()
-TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no
+STARTUP_ARGS=()
+TAVREL=yes BUILD=yes MICRO=yes WHOLE=yes EDITING=no STARTUP=no FINDINFILES=no
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs|--idle|--idle-focused|--cases) MEASURE_ARGS+=("$1" "$2"); shift 2 ;;
@@ -22,11 +24,17 @@ while [ $# -gt 0 ]; do
     --editing-runs) EDITING_ARGS+=(--runs "$2"); shift 2 ;;
     --keys|--files|--preview-after) EDITING_ARGS+=("$1" "$2"); shift 2 ;;
     --no-preview) EDITING_ARGS+=("$1"); shift ;;
+    --startup) STARTUP=yes; shift ;;
+    --startup-only) STARTUP=yes WHOLE=no MICRO=no; shift ;;
+    --startup-runs) STARTUP_ARGS+=(--runs "$2"); shift 2 ;;
+    --churn) STARTUP_ARGS+=(--churn "$2"); shift 2 ;;
+    --findinfiles) FINDINFILES=yes; shift ;;
+    --findinfiles-only) FINDINFILES=yes WHOLE=no MICRO=no; shift ;;
     --geany-only) TAVREL=no; shift ;;
     --no-build) BUILD=no; shift ;;
     --no-micro) MICRO=no; shift ;;
     --no-whole) WHOLE=no; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "Option inconnue : $1" >&2; exit 2 ;;
   esac
 done
@@ -49,7 +57,7 @@ KEEP="$ROOT/build/bench-last"
 keep_logs() {
   rm -rf "$KEEP"
   mkdir -p "$KEEP"
-  cp "$WORK"/*.log "$WORK"/*.json "$WORK"/launches/*.log "$WORK"/editing/*.log "$KEEP"/ 2>/dev/null || true
+  cp "$WORK"/*.log "$WORK"/*.json "$WORK"/launches/*.log "$WORK"/editing/*.log "$WORK"/startup/*.log "$KEEP"/ 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap keep_logs EXIT
@@ -95,6 +103,25 @@ if [ "$EDITING" = yes ]; then
   args=(--data "$WORK/data" --work "$WORK/editing" --json "$WORK/editing.json" "${EDITING_ARGS[@]}")
   [ -n "$TAVREL_BIN" ] && args+=(--tavrel "$TAVREL_BIN")
   "$PY" "$ROOT/bench/editing.py" "${args[@]}" >"$EDITING_MD"
+fi
+
+# Start-up weight and CPU while files come and go, beside Geany.
+STARTUP_MD="$WORK/startup.md"
+if [ "$STARTUP" = yes ]; then
+  echo "Démarrage et fichiers qui changent…" >&2
+  mkdir -p "$WORK/startup"
+  args=(--work "$WORK/startup" "${STARTUP_ARGS[@]}")
+  [ -n "$TAVREL_BIN" ] && args+=(--tavrel "Tavrel=$TAVREL_BIN")
+  "$PY" "$ROOT/bench/startup.py" "${args[@]}" >"$STARTUP_MD"
+fi
+
+# Find in files beside ripgrep and grep, on a generated tree of web files.
+FINDINFILES_MD="$WORK/findinfiles.md"
+if [ "$FINDINFILES" = yes ]; then
+  echo "Recherche dans les fichiers…" >&2
+  fargs=(--out "$FINDINFILES_MD")
+  [ "$BUILD" = yes ] || fargs+=(--no-build)
+  "$ROOT/bench/findinfiles.sh" "${fargs[@]}" >/dev/null || echo "_The find-in-files run failed._" >"$FINDINFILES_MD"
 fi
 
 # Micro-benchmarks: every bench_* program that bench/CMakeLists.txt builds.
@@ -169,6 +196,18 @@ REPORT="$WORK/report.md"
     echo
     cat "$EDITING_MD"
   fi
+  if [ "$STARTUP" = yes ]; then
+    echo
+    echo "## Start-up and files changing on disk"
+    echo
+    cat "$STARTUP_MD"
+  fi
+  if [ "$FINDINFILES" = yes ]; then
+    echo
+    echo "## Find in files"
+    echo
+    sed '1d' "$FINDINFILES_MD"
+  fi
   if [ "$MICRO" = yes ]; then
     echo
     echo "## Micro-benchmarks"
@@ -179,7 +218,9 @@ REPORT="$WORK/report.md"
 
 mkdir -p "$ROOT/bench/results"
 stem="$(date +%F)"
-[ "$EDITING" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-editing"
+[ "$EDITING" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && [ "$STARTUP" = no ] && stem="$stem-editing"
+[ "$STARTUP" = yes ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && [ "$EDITING" = no ] && stem="$stem-startup"
+[ "$FINDINFILES" = yes ] && [ "$EDITING" = no ] && [ "$WHOLE" = no ] && [ "$MICRO" = no ] && stem="$stem-findinfiles"
 out="$ROOT/bench/results/$stem.md"
 n=2
 while [ -e "$out" ]; do

@@ -8,6 +8,4 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 cd "$ROOT/build/debug"
-# The real-program tests drive a private X server; one under a loaded machine
-# may miss a window, so a failing test gets one more run.
-ctest --output-on-failure --parallel 2 --repeat until-pass:2 "$@"
+ctest --output-on-failure --parallel 2 "$@"

@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/programicon.h"
 #include "core/settingsstore.h"
+#include "core/statefile.h"
 #include "app/singleinstance.h"
 #include "app/splashwindow.h"
 #include "app/startup.h"
@@ -19,33 +20,42 @@ int main(int argc, char *argv[])
 {
     platform::prepareWebEngineEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    GuardedApplication app(argc, argv);
+    // Every argument names a file: Qt is given none of them, so that a page
+    // named "-reverse" or "-platform" is opened, not taken as Qt's option.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    int qtArgc = 1;
+    GuardedApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setWindowIcon(programIcon());
     installFrenchTranslations(app);
 
     // `tavrel *.php`: every file given is opened, the first one by the window's creation.
-    // Made absolute here: a relative name would end up in the recent files and
-    // the project lists, where it means nothing once started from elsewhere.
-    QStringList files;
-    for (const QString &file : app.arguments().mid(1))
-        files << (file.isEmpty() ? file : QFileInfo(file).absoluteFilePath());
+    const CommandLineFiles given = commandLineFiles(arguments);
+    for (const QString &message : given.unreadable)
+        QMessageBox::warning(nullptr, QStringLiteral("Tavrel"), message);
+    const QStringList files = given.files;
     const QString argument = files.value(0);
 
+    // Ends here only once the running instance holds every file; otherwise
+    // this start opens them itself.
     SingleInstance instance;
-    if (!instance.tryBecomePrimary()) {
-        if (files.isEmpty())
-            SingleInstance::handOver(QString());
-        for (const QString &file : files)
-            SingleInstance::handOver(file);
+    if (instance.start(files) == SingleInstance::Start::HandedOver)
         return 0;
-    }
 
     return runGuarded([&] {
         SettingsStore::setErrorReporter([](const QString &message) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Tavrel"), message, QMessageBox::Ok);
             box.setTextFormat(Qt::PlainText);
             box.exec();
+        });
+        // Shown once the step that read the file is over, never inside it.
+        setStateFileReporter([](const QString &message) {
+            QMetaObject::invokeMethod(
+                qApp,
+                [message] { QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Tavrel"), message); },
+                Qt::QueuedConnection);
         });
         const SplashPlan plan = writeFirstRunDefaults(argument);
         writeAssociation(QCoreApplication::applicationFilePath());

@@ -6,6 +6,7 @@
 #include "core/dialogparent.h"
 #include "core/prompter.h"
 #include "core/settings.h"
+#include "core/statefile.h"
 #include "app/statuspanels.h"
 #include "documents/editor.h"
 #include "documents/filekinds.h"
@@ -14,6 +15,7 @@
 #include "editing/editorcontextmenu.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewpanel.h"
+#include "platform/filewrite.h"
 #include "platform/recentdocuments.h"
 
 #include <QFileInfo>
@@ -154,14 +156,14 @@ bool MainWindow::NouveauDocument(const QString &untitledName, const QString &ini
     if (!modelName.isEmpty()) {
         const QString model = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                               + QStringLiteral("/Tavrel/modele/") + modelName.toLower() + QStringLiteral(".mtv");
-        if (QFileInfo(model).isFile()) {
-            const LoadResult r = loadTextFile(model);
-            if (r.status == LoadResult::Ok) {
-                TextFormat format = r.format;
-                format.bom = false;
-                editor->loadText(r.utf8, format);
-                fromModel = true;
-            }
+        const LoadResult r = loadOwnTextFile(model);
+        if (r.status == LoadResult::Ok) {
+            TextFormat format = r.format;
+            format.bom = false;
+            editor->loadText(r.utf8, format);
+            fromModel = true;
+        } else if (r.status == LoadResult::Unreadable) {
+            reportStateFileProblem(r.error);
         }
     }
     if (!fromModel)
@@ -190,6 +192,8 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
     if (r.status == LoadResult::Ok) {
         editor->loadText(r.utf8, r.format);
         addToRecentlyUsed(path);
+        // What a killed save left beside it goes.
+        removeStaleSaveCopies(QFileInfo(path).absolutePath());
     } else if (r.status == LoadResult::Unreadable) {
         // An unreadable file is never passed off as an empty document: the
         // tab is dropped again and the user told why.

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -48,6 +49,29 @@ int runGuarded(const std::function<int()> &steps)
         showErrorBox(kUnknown);
     }
     return 0;
+}
+
+CommandLineFiles commandLineFiles(const QList<QByteArray> &arguments)
+{
+    CommandLineFiles out;
+    bool separatorSeen = false;
+    for (const QByteArray &argument : arguments) {
+        if (argument == "--" && !separatorSeen) {
+            separatorSeen = true;
+            continue;
+        }
+        const QString name = QFile::decodeName(argument);
+        if (QFile::encodeName(name) != argument) {
+            out.unreadable << QStringLiteral("Le nom de fichier « %1 » n'est pas écrit en UTF-8 : Tavrel ne peut "
+                                             "pas ouvrir ce fichier. Renommez-le puis ouvrez-le de nouveau.")
+                                  .arg(name);
+            continue;
+        }
+        // Made absolute here: a relative name would end up in the recent files
+        // and the project lists, where it means nothing once started from elsewhere.
+        out.files << (name.isEmpty() ? name : QFileInfo(name).absoluteFilePath());
+    }
+    return out;
 }
 
 StartFile classifyStartArgument(const QString &firstArgument)

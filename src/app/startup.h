@@ -18,6 +18,19 @@ int runGuarded(const std::function<int()> &steps);
 // The error box: title "Erreur", the message, a critical icon.
 void showErrorBox(const QString &message);
 
+// The files named on the command line, from the arguments as the system
+// gives them (the program's own name left out). The program has no options:
+// every argument names a file, one that starts with "-" too, and a first "--"
+// only separates. Names are decoded as the file system's bytes; a name that
+// Qt cannot give back byte for byte (not valid UTF-8) cannot be opened and
+// is listed apart, with the French message to show.
+struct CommandLineFiles
+{
+    QStringList files;      // made absolute, in order
+    QStringList unreadable; // one French message per name that cannot be used
+};
+CommandLineFiles commandLineFiles(const QList<QByteArray> &arguments);
+
 // What the first document is, from the first command-line argument: a file
 // that exists opens as a document, or as the project for a ".ptv" file (any
 // case); anything else gives the untitled HTML page.

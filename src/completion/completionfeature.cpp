@@ -10,6 +10,8 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
@@ -66,9 +68,116 @@ bool inScriptStyle(QsciScintilla *e, long position)
     return send(e, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position)) >= firstScriptStyle;
 }
 
+// Every list here opens by itself while the user types: it is only an offer.
+// Return and Tab keep their meaning in the text until the user moves into the
+// list (arrow keys, a click in it); the first arrow key takes the entry shown
+// pale, a click the entry clicked.
+class ListGuard : public QObject
+{
+public:
+    explicit ListGuard(Editor *editor)
+        : QObject(editor)
+        , m_editor(editor)
+    {
+        setObjectName(QLatin1String(kName));
+        editor->installEventFilter(this);
+    }
+
+    static ListGuard *of(Editor *editor)
+    {
+        return static_cast<ListGuard *>(
+            editor->findChild<QObject *>(QLatin1String(kName), Qt::FindDirectChildrenOnly));
+    }
+
+    void shown()
+    {
+        m_entered = false;
+        QListWidget *list = nullptr;
+        for (QListWidget *candidate : m_editor->findChildren<QListWidget *>())
+            if (candidate->isVisible())
+                list = candidate;
+        if (list && list != m_list) {
+            m_list = list;
+            m_normal = list->palette();
+            list->viewport()->installEventFilter(this);
+        }
+        paint();
+    }
+
+    bool entered() const { return m_entered; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_editor && event->type() == QEvent::KeyPress && !m_entered && m_editor->isListActive()) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+                m_editor->cancelList();
+                return false; // the key then does its usual work in the text
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (!plain)
+                    return false;
+                enter();
+                return true; // the entry shown stays the one taken
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                if (plain)
+                    enter();
+                return false;
+            default:
+                return false;
+            }
+        }
+        if (m_list && watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+            enter();
+        return false;
+    }
+
+private:
+    static constexpr const char *kName = "tavrelListGuard";
+
+    void enter()
+    {
+        m_entered = true;
+        paint();
+    }
+
+    // Until it is entered, the list's current entry is shown pale.
+    void paint()
+    {
+        if (!m_list)
+            return;
+        QPalette palette = m_normal;
+        if (!m_entered) {
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                const QColor base = m_normal.color(group, QPalette::Base);
+                const QColor strong = m_normal.color(group, QPalette::Highlight);
+                const QColor pale = QColor::fromRgbF(base.redF() * 0.75f + strong.redF() * 0.25f,
+                                                     base.greenF() * 0.75f + strong.greenF() * 0.25f,
+                                                     base.blueF() * 0.75f + strong.blueF() * 0.25f);
+                palette.setColor(group, QPalette::Highlight, pale);
+                palette.setColor(group, QPalette::HighlightedText, m_normal.color(group, QPalette::Text));
+            }
+        }
+        m_list->setPalette(palette);
+    }
+
+    Editor *m_editor;
+    QPointer<QListWidget> m_list;
+    QPalette m_normal;
+    bool m_entered = false;
+};
+
 // A user list filters on what is typed after the place it opened at: opened
 // at the start of the prefix already typed, it keeps filtering on the whole word.
-void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
+void showList(Editor *e, const QStringList &words, const QString &prefix)
 {
     const long caret = caretOf(e);
     const long start = caret - long(prefix.toUtf8().size());
@@ -77,6 +186,8 @@ void showList(QsciScintilla *e, const QStringList &words, const QString &prefix)
     e->showUserList(CompletionFeature::listId, words);
     if (start != caret)
         send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    if (ListGuard *guard = ListGuard::of(e))
+        guard->shown();
 }
 
 bool opensOn(const Proposal &p, int character)
@@ -124,8 +235,15 @@ void CompletionFeature::attach(int number)
     send(editor, QsciScintillaBase::SCI_INDICSETFORE, partnerIndicator, 0x00a0ff);
     send(editor, QsciScintillaBase::SCI_INDICSETALPHA, partnerIndicator, 80);
     send(editor, QsciScintillaBase::SCI_INDICSETUNDER, partnerIndicator, 1);
+    // Closing tags added by typing ">" are marked, so that typing them by hand steps over them.
+    send(editor, QsciScintillaBase::SCI_INDICSETSTYLE, autoClosedIndicator, QsciScintillaBase::INDIC_HIDDEN);
+    if (!ListGuard::of(editor))
+        new ListGuard(editor);
     connect(editor, &QsciScintillaBase::SCN_CHARADDED, this,
             [this, number, editor](int character) { onCharAdded(number, editor, character); });
+    // The closing tag comes right after the ">" key, in an undo step of its own.
+    connect(editor, &Editor::keystrokeDone, this, [this, editor] { flushClosing(editor); });
+    connect(editor, &QObject::destroyed, this, [this, editor] { m_pending.remove(editor); });
     connect(editor, &QsciScintilla::userListActivated, this, [this, number, editor](int id, const QString &word) {
         if (id == listId)
             onListChosen(number, editor, word);
@@ -144,15 +262,19 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
 
     if (character == '>' && Settings::flag(setting::fermeturebalises)) {
         const QString after = textBetween(editor, caret, std::min(lengthOf(editor), caret + 256));
+        if (stepOverClosing(editor, before, after))
+            return;
         if (const auto closing = completion::closingTagFor(kind, before, after);
             closing && !inScriptStyle(editor, caret - 1)) {
-            // After the keystroke's own undo step, so that undo takes the closing tag alone.
+            // Added once the keystroke is done (its own undo step, before the
+            // next key); a ">" that came by another way than a key gets it
+            // from the event loop.
+            m_pending[editor] = PendingClosing{caret, *closing};
             QPointer<Editor> guarded(editor);
-            const QString text = *closing;
             QMetaObject::invokeMethod(
-                this, [this, guarded, caret, text] {
+                this, [this, guarded] {
                     if (guarded)
-                        closeTag(guarded, caret, text);
+                        flushClosing(guarded);
                 },
                 Qt::QueuedConnection);
         }
@@ -188,6 +310,11 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     editor->beginUndoAction();
     send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), caret - start);
     InsererTexte(editor, accepted.text);
+    if (p.kind == Proposal::ClosingTag && Settings::flag(setting::fermeturebalises)) {
+        const long end = caretOf(editor);
+        stepOverClosing(editor, textBetween(editor, std::max(0L, end - 256), end),
+                        textBetween(editor, end, std::min(lengthOf(editor), end + 256)));
+    }
     editor->endUndoAction();
     if (accepted.caretBack > 0) {
         const long end = caretOf(editor);
@@ -209,13 +336,41 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     }
 }
 
+void CompletionFeature::flushClosing(Editor *editor)
+{
+    const auto pending = m_pending.constFind(editor);
+    if (pending == m_pending.cend())
+        return;
+    const PendingClosing closing = *pending;
+    m_pending.erase(pending);
+    closeTag(editor, closing.position, closing.text);
+}
+
 void CompletionFeature::closeTag(Editor *editor, long position, const QString &closing)
 {
-    // The user may have typed on since the ">".
+    // Only where the ">" left the caret.
     if (caretOf(editor) != position || send(editor, QsciScintillaBase::SCI_GETCHARAT, position - 1) != '>')
         return;
     InsererTexte(editor, closing);
+    const long end = position + long(closing.toUtf8().size());
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, autoClosedIndicator);
+    send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(position), end - position);
     send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+bool CompletionFeature::stepOverClosing(Editor *editor, const QString &before, const QString &after)
+{
+    const int length = completion::repeatedClosingTag(before.right(256), after);
+    if (length == 0)
+        return false;
+    // Only a closing tag the program added: one the user wrote stays.
+    const long caret = caretOf(editor);
+    const long end = caret + long(QStringView(after).left(length).toUtf8().size());
+    for (long position = caret; position < end; ++position)
+        if (!send(editor, QsciScintillaBase::SCI_INDICATORVALUEAT, autoClosedIndicator, position))
+            return false;
+    send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(caret), end - caret);
+    return true;
 }
 
 void CompletionFeature::markPartner(Editor *editor)

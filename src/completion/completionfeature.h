@@ -6,6 +6,8 @@
 
 #include "core/feature.h"
 
+#include <QHash>
+
 class QsciScintilla;
 
 namespace tavrel {
@@ -22,6 +24,7 @@ public:
 
     // The indicator that marks the partner tag, and the id of the completion list.
     static constexpr int partnerIndicator = 12;
+    static constexpr int autoClosedIndicator = 13;
     static constexpr int listId = 27;
 
     // Moves the caret into the name of the current editor's partner tag.
@@ -31,10 +34,20 @@ private:
     void attach(int number);
     void onCharAdded(int number, Editor *editor, int character);
     void onListChosen(int number, Editor *editor, const QString &word);
+    void flushClosing(Editor *editor);
     void closeTag(Editor *editor, long position, const QString &closing);
+    // Typing a closing tag just before the same one added by the program
+    // steps over that one; returns whether it did.
+    bool stepOverClosing(Editor *editor, const QString &before, const QString &after);
     void markPartner(Editor *editor);
 
     DocumentManager *m_documents = nullptr;
+    struct PendingClosing
+    {
+        long position = 0;
+        QString text;
+    };
+    QHash<Editor *, PendingClosing> m_pending;
 };
 
 } // namespace tavrel

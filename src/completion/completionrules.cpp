@@ -131,7 +131,7 @@ QStringList matching(const QStringList &words, const QString &prefix, bool dropE
 
 const QRegularExpression &nameAtEnd()
 {
-    static const QRegularExpression re(QStringLiteral("[A-Za-z0-9_:.-]*$"));
+    static const QRegularExpression re(QStringLiteral("[A-Za-z0-9_:.-]*\\z"));
     return re;
 }
 
@@ -281,8 +281,8 @@ Proposal cssProposal(const QString &before)
         return p;
     }
     const QString prefix = segment.trimmed();
-    static const QRegularExpression propertyName(QStringLiteral("^[A-Za-z-]*$"));
-    if (!propertyName.match(prefix).hasMatch() || (segment.endsWith(u' ') && !prefix.isEmpty()))
+    static const QRegularExpression propertyName(QStringLiteral("^[A-Za-z-]*\\z"));
+    if (!propertyName.match(prefix).hasMatch() || (!prefix.isEmpty() && segment.back().isSpace()))
         return {};
     p.kind = Proposal::Property;
     p.prefixLength = int(prefix.size());
@@ -292,7 +292,7 @@ Proposal cssProposal(const QString &before)
 
 Proposal wordProposal(const QString &type, const QString &before, const QString &document)
 {
-    static const QRegularExpression wordAtEnd(QStringLiteral("[A-Za-z_$][A-Za-z0-9_$.]*$"));
+    static const QRegularExpression wordAtEnd(QStringLiteral("[A-Za-z_$][A-Za-z0-9_$.]*\\z"));
     const QString prefix = wordAtEnd.match(before).captured();
     if (prefix.isEmpty())
         return {};
@@ -326,9 +326,9 @@ Proposal markupProposal(const QString &kind, const QString &before, const QStrin
         return {};
     const QString rest = before.mid(lt);
     const MarkupData &markup = markupData();
-    static const QRegularExpression element(QStringLiteral("^<([A-Za-z][A-Za-z0-9_:.-]*)?$"));
-    static const QRegularExpression closing(QStringLiteral("^</([A-Za-z][A-Za-z0-9_:.-]*)?$"));
-    static const QRegularExpression inside(QStringLiteral("^<([A-Za-z][A-Za-z0-9_:.-]*)\\s(.*)$"),
+    static const QRegularExpression element(QStringLiteral("^<([A-Za-z][A-Za-z0-9_:.-]*)?\\z"));
+    static const QRegularExpression closing(QStringLiteral("^</([A-Za-z][A-Za-z0-9_:.-]*)?\\z"));
+    static const QRegularExpression inside(QStringLiteral("^<([A-Za-z][A-Za-z0-9_:.-]*)\\s(.*)\\z"),
                                            QRegularExpression::DotMatchesEverythingOption);
     Proposal p;
     if (const auto m = element.match(rest); m.hasMatch()) {
@@ -351,7 +351,7 @@ Proposal markupProposal(const QString &kind, const QString &before, const QStrin
         attributes.remove(quoted);
         if (attributes.contains(u'"') || attributes.contains(u'\'') || attributes.contains(u'>'))
             return {};
-        static const QRegularExpression attributeAtEnd(QStringLiteral("(?:^|\\s)([A-Za-z0-9_:-]*)$"));
+        static const QRegularExpression attributeAtEnd(QStringLiteral("(?:^|\\s)([A-Za-z0-9_:-]*)\\z"));
         const auto a = attributeAtEnd.match(attributes);
         if (!a.hasMatch())
             return {};
@@ -441,6 +441,17 @@ std::optional<QString> closingTagFor(const QString &kind, const QString &before,
     if (after.startsWith(closing, Qt::CaseInsensitive))
         return std::nullopt;
     return closing;
+}
+
+int repeatedClosingTag(const QString &before, const QString &after)
+{
+    static const QRegularExpression typed(QStringLiteral("</([A-Za-z][A-Za-z0-9_:.-]*)\\s*>\\z"));
+    static const QRegularExpression next(QStringLiteral("^</([A-Za-z][A-Za-z0-9_:.-]*)\\s*>"));
+    const QRegularExpressionMatch t = typed.match(before);
+    const QRegularExpressionMatch n = next.match(after);
+    if (!t.hasMatch() || !n.hasMatch() || t.captured(1).compare(n.captured(1), Qt::CaseInsensitive) != 0)
+        return 0;
+    return int(n.capturedLength());
 }
 
 QList<Tag> tagsOf(const QString &text)

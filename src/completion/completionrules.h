@@ -51,6 +51,11 @@ QStringList openElements(const QString &text);
 // with that closing tag.
 std::optional<QString> closingTagFor(const QString &kind, const QString &before, const QString &after = QString());
 
+// When `before` ends with a closing tag the user has just finished and
+// `after` starts with the same closing tag (names compared without case): the
+// length of that one in `after`, to be stepped over rather than doubled; else 0.
+int repeatedClosingTag(const QString &before, const QString &after);
+
 struct Tag
 {
     int start = 0;   // index of its "<"

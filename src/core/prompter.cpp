@@ -17,10 +17,12 @@ namespace {
 
 // Texts are shown as written: a "<head>" in a message is text, not markup.
 int showPlain(QMessageBox::Icon icon, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
-              QWidget *parent)
+              QWidget *parent, QMessageBox::StandardButton preset = QMessageBox::NoButton)
 {
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    if (preset != QMessageBox::NoButton)
+        box.setDefaultButton(preset);
     return box.exec();
 }
 
@@ -36,14 +38,25 @@ void DialogPrompter::warning(const QString &text, const QString &title)
     modal([&] { return showPlain(QMessageBox::Warning, title, text, QMessageBox::Ok, dialogParent(m_parent)); });
 }
 
-Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title)
+Prompter::Answer DialogPrompter::question(const QString &text, Buttons buttons, const QString &title,
+                                          Answer defaultAnswer)
 {
     QMessageBox::StandardButtons shown = QMessageBox::Yes | QMessageBox::No;
     if (buttons == YesNoCancel)
         shown |= QMessageBox::Cancel;
     else if (buttons == OkOnly)
         shown = QMessageBox::Ok;
-    const int r = modal([&] { return showPlain(QMessageBox::Question, title, text, shown, dialogParent(m_parent)); });
+    QMessageBox::StandardButton preset = QMessageBox::NoButton;
+    switch (defaultAnswer) {
+    case Yes: preset = QMessageBox::Yes; break;
+    case No: preset = QMessageBox::No; break;
+    case Cancel: preset = QMessageBox::Cancel; break;
+    case Ok: preset = QMessageBox::Ok; break;
+    }
+    if (!(shown & preset))
+        preset = QMessageBox::NoButton;
+    const int r = modal(
+        [&] { return showPlain(QMessageBox::Question, title, text, shown, dialogParent(m_parent), preset); });
     switch (r) {
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;

@@ -30,8 +30,10 @@ public:
     virtual void information(const QString &text, const QString &title = QStringLiteral("Tavrel")) = 0;
     // Warning icon: something failed.
     virtual void warning(const QString &text, const QString &title = QStringLiteral("Erreur")) = 0;
+    // `defaultAnswer` is the button Enter presses; a question whose "Oui"
+    // throws work away makes it No.
     virtual Answer question(const QString &text, Buttons buttons = YesNo,
-                            const QString &title = QStringLiteral("Tavrel")) = 0;
+                            const QString &title = QStringLiteral("Tavrel"), Answer defaultAnswer = Yes) = 0;
     // A line of text; nothing when cancelled.
     virtual std::optional<QString> askText(const QString &title, const QString &label,
                                            const QString &initial = QString()) = 0;
@@ -64,7 +66,7 @@ public:
 
     void information(const QString &text, const QString &title) override;
     void warning(const QString &text, const QString &title) override;
-    Answer question(const QString &text, Buttons buttons, const QString &title) override;
+    Answer question(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override;
     std::optional<QString> askText(const QString &title, const QString &label, const QString &initial) override;
 
     // Any other modal step (a file dialog) counts as a box while it runs.

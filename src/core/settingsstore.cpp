@@ -1,18 +1,17 @@
 #include "core/settingsstore.h"
 
+#include "core/filelock.h"
+#include "core/statefile.h"
+
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <variant>
 
@@ -95,9 +94,8 @@ using detail::Key;
 using detail::StoreData;
 using detail::Value;
 
-// Lock holders only read and rewrite a small file; a lock left by a dead
-// process is recognised by its process id long before this.
-constexpr int kStaleLockMs = 10000;
+// Lock holders only read and rewrite a small file; the lock of a process
+// that died goes with it.
 constexpr int kLockWaitMs = 20000;
 
 std::function<void(const QString &)> &reporter()
@@ -338,34 +336,20 @@ constexpr qint64 kMaxStoreBytes = 16 * 1024 * 1024;
 ReadStatus readFile(StoreData &store, QString *error = nullptr)
 {
     store = StoreData();
-    const QString path = SettingsStore::path();
-    const QFileInfo info(path);
-    // A FIFO would block the start for ever and a device such as /dev/zero
-    // never ends: only a regular file is opened.
-    if (info.exists() && !info.isFile()) {
-        if (error)
-            *error = info.isDir() ? QStringLiteral("c'est un dossier")
-                                  : QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou socket)");
-        return ReadStatus::Unreadable;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    const StateFileRead read = readStateFile(SettingsStore::path(), kMaxStoreBytes, ReadProblems::Returned);
+    switch (read.status) {
+    case StateFileRead::Absent:
         // Also the case of a file set aside between two looks.
-        if (!f.exists()) {
-            forgetReadProblems();
-            return ReadStatus::Absent;
-        }
+        forgetReadProblems();
+        return ReadStatus::Absent;
+    case StateFileRead::Refused:
         if (error)
-            *error = f.errorString();
+            *error = read.reason;
         return ReadStatus::Unreadable;
+    case StateFileRead::Ok:
+        break;
     }
-    const QByteArray bytes = f.read(kMaxStoreBytes + 1);
-    if (bytes.size() > kMaxStoreBytes) {
-        if (error)
-            *error = QStringLiteral("le fichier dépasse %1 Mo").arg(kMaxStoreBytes / (1024 * 1024));
-        return ReadStatus::Unreadable;
-    }
-    if (parse(bytes, store)) {
+    if (parse(read.bytes, store)) {
         // A later problem is a new one, worth telling again.
         forgetReadProblems();
         return ReadStatus::Ok;
@@ -419,20 +403,6 @@ bool loadLocked(StoreData &store, QStringList &messages)
     return true;
 }
 
-// Short polls rather than QLockFile's doubling sleeps, so that a writer is
-// not starved by another process that writes in a loop.
-bool acquire(QLockFile &lock)
-{
-    lock.setStaleLockTime(kStaleLockMs);
-    QDeadlineTimer deadline(kLockWaitMs);
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(1 + QRandomGenerator::global()->bounded(4));
-    }
-    return true;
-}
-
 bool withLock(const std::function<bool(QStringList &)> &work)
 {
     const QString file = SettingsStore::path();
@@ -443,9 +413,13 @@ bool withLock(const std::function<bool(QStringList &)> &work)
                     QStringLiteral("Le dossier du registre de Tavrel (%1) ne peut pas être créé.")
                         .arg(QFileInfo(file).absolutePath()));
     } else {
-        QLockFile lock(file + QStringLiteral(".lock"));
-        if (acquire(lock))
+        FileLock lock(file + QStringLiteral(".lock"));
+        if (lock.lock(kLockWaitMs))
             ok = work(messages);
+        else if (!lock.errorString().isEmpty())
+            noteProblem(messages, QStringLiteral("écriture"),
+                        QStringLiteral("Le verrou du registre de Tavrel ne peut pas être pris : %1\n"
+                                       "Un réglage n'a pas été enregistré.").arg(lock.errorString()));
         else
             noteProblem(messages, QStringLiteral("écriture"),
                         QStringLiteral("Le registre de Tavrel (%1) est resté verrouillé ; "

@@ -264,7 +264,9 @@ bool loadColourScheme(QsciLexer *lexer, const ColourScheme &scheme, const QStrin
     if (!lexer || !QFile::exists(path))
         return false;
     IniFile ini(path);
-    if (!ini.load()) {
+    // The caller that wants the reason shows it; the others load the same
+    // file a second time.
+    if (!ini.load(ReadProblems::Returned)) {
         if (error)
             *error = ini.errorString();
         return false;

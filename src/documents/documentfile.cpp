@@ -1,7 +1,8 @@
 #include "documents/documentfile.h"
 
 #include "platform/filewrite.h"
-#include "platform/systemerror.h"
+#include "core/statefile.h"
+#include "core/systemerror.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -90,6 +91,25 @@ LoadResult loadTextFile(const QString &path)
     }
     r.format = detectFormat(bytes);
     r.utf8 = decodeToUtf8(std::move(bytes), r.format);
+    return r;
+}
+
+LoadResult loadOwnTextFile(const QString &path)
+{
+    LoadResult r;
+    StateFileRead read = readStateFile(path, kStateFileLimit, ReadProblems::Returned);
+    if (read.status == StateFileRead::Absent) {
+        r.status = LoadResult::Missing;
+        r.error = QStringLiteral("Le fichier %1 n'existe pas.").arg(shown(path));
+        return r;
+    }
+    if (read.status == StateFileRead::Refused) {
+        r.status = LoadResult::Unreadable;
+        r.error = read.message;
+        return r;
+    }
+    r.format = detectFormat(read.bytes);
+    r.utf8 = decodeToUtf8(std::move(read.bytes), r.format);
     return r;
 }
 

@@ -28,6 +28,9 @@ struct LoadResult
 // Reads a whole file. A path that does not exist gives Missing; a file that
 // exists but cannot be read gives Unreadable with a message.
 LoadResult loadTextFile(const QString &path);
+// The same for a text file the program reads on its own (a model): only a
+// regular file, of at most 16 MB, is read; anything else is Unreadable.
+LoadResult loadOwnTextFile(const QString &path);
 
 struct SaveResult
 {

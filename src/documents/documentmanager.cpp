@@ -2,6 +2,7 @@
 
 #include "documents/editor.h"
 #include "documents/filekinds.h"
+#include "platform/filewrite.h"
 
 #include <QFileInfo>
 
@@ -183,8 +184,11 @@ bool DocumentManager::openBare(const QString &path)
     if (!m_table.takeNumber())
         return false;
     auto *e = new Editor;
-    if (r.status == LoadResult::Ok)
+    if (r.status == LoadResult::Ok) {
         e->loadText(r.utf8, r.format);
+        // What a killed save left beside it goes.
+        removeStaleSaveCopies(QFileInfo(path).absolutePath());
+    }
     const QString absolute = QFileInfo(path).absoluteFilePath();
     adopt(m_table.nombreDocuments(), e, absolute);
     notifyFileSynced(m_table.nombreDocuments(), absolute);

@@ -1,8 +1,12 @@
 #include "documents/editor.h"
+#include "documents/editorextras.h"
 
 #include <Qsci/qsciscintillabase.h>
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMenu>
@@ -28,7 +32,242 @@ constexpr double kSliceMs = 4.0;
 constexpr int kPauseAfterEditMs = 1000;
 constexpr long kCheckpointSpan = 256 * 1024;
 int releases = 0;
+// As GTK's caret (gtk-cursor-blink-timeout): it stops blinking after 10 s
+// without input, so an idle window uses no processor at all.
+constexpr int kCaretRestMs = 10000;
+
+// The X11 primary selection of a huge selection, taken from the editor only
+// when another program asks for it: no copy of the text at each selection.
+class LazySelection : public QMimeData
+{
+public:
+    explicit LazySelection(Editor *editor) : m_editor(editor) {}
+    const Editor *editor() const { return m_editor.data(); }
+    QStringList formats() const override
+    {
+        return {QStringLiteral("text/plain"), QStringLiteral("text/plain;charset=utf-8")};
+    }
+    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (!m_editor || !hasFormat(mimeType))
+            return {};
+        const QString text = m_editor->selectedText();
+        if (type.id() == QMetaType::QString)
+            return text;
+        return text.toUtf8();
+    }
+
+private:
+    QPointer<Editor> m_editor;
+};
+
+using SupportsSelection = bool (*)(const QClipboard *);
+
+SupportsSelection systemSupportsSelection()
+{
+    static const auto original
+        = reinterpret_cast<SupportsSelection>(dlsym(RTLD_NEXT, "_ZNK10QClipboard17supportsSelectionEv"));
+    return original;
+}
+
+// State of each editor for the work below, beside the widget's own.
+class EditorState : public QObject
+{
+public:
+    explicit EditorState(Editor *editor) : QObject(editor), m_editor(editor)
+    {
+        caretRest.setSingleShot(true);
+        caretRest.setInterval(kCaretRestMs);
+        connect(&caretRest, &QTimer::timeout, this, &EditorState::restCaret);
+        // Keys reach the editor, the mouse its viewport.
+        editor->installEventFilter(this);
+        editor->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+            wakeCaret();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void wakeCaret()
+    {
+        if (caretPeriod > 0) {
+            m_editor->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, static_cast<unsigned long>(caretPeriod));
+            caretPeriod = 0;
+        }
+        caretRest.start();
+    }
+
+    void restCaret()
+    {
+        const long period = m_editor->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+        if (period <= 0)
+            return;
+        caretPeriod = period;
+        // A zero period shows the caret steadily and stops its timer.
+        m_editor->SendScintilla(QsciScintillaBase::SCI_SETCARETPERIOD, 0UL);
+    }
+
+    QTimer caretRest;            // input restarts it; at its end the caret stops blinking
+    long caretPeriod = 0;        // the blinking period put aside while the caret rests
+    long styledHigh = 0;         // styles before this were made once (an edit may have made them stale)
+    // After a jump far past the styled text: styles in [staleFrom, staleTo)
+    // predate an edit and are redone in the background; the style and line
+    // state the screen was styled from are kept to see whether the redone ones join them.
+    long staleFrom = -1;
+    long staleTo = -1;
+    long staleStyle = 0;
+    long staleLineState = 0;
+    long staleSlice = 64 * 1024;
+
+private:
+    Editor *m_editor;
+};
+
+QHash<const QsciScintillaBase *, EditorState *> &states()
+{
+    static QHash<const QsciScintillaBase *, EditorState *> all;
+    return all;
+}
+
+EditorState &stateOf(const Editor *editor)
+{
+    return *states().value(editor);
+}
+
+using Sci = QsciScintillaBase;
+
+long lineStartOf(const Editor &e, long position)
+{
+    return e.SendScintilla(Sci::SCI_POSITIONFROMLINE,
+                           static_cast<unsigned long>(e.SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
+}
+
+void markStaleEnd(Editor &e, EditorState &s, long position)
+{
+    s.staleTo = position;
+    if (s.staleTo <= s.staleFrom || s.staleTo <= 0) {
+        s.staleFrom = s.staleTo = -1;
+        return;
+    }
+    s.staleStyle = e.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(s.staleTo - 1));
+    s.staleLineState = e.SendScintilla(Sci::SCI_GETLINESTATE,
+                                       e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(s.staleTo - 1)));
+}
+
+// Scintilla styles from where styling stopped up to the screen: after an edit
+// near the top of a large document, a jump to its end would restyle all of it
+// before the repaint. When the text there was styled before, the screen is
+// styled from its first line on those earlier styles instead, and the text in
+// between is redone in the background; if its new styles do not join the
+// screen's, everything after is redone too.
+// Scintilla styles when it scrolls (and paints) as well: the mark is moved
+// where the screen will start before either, from a display line that is the
+// new top line or lies before it.
+void skipStylingTo(Editor &e, long displayLine)
+{
+    if (!e.lexer())
+        return;
+    EditorState &s = stateOf(&e);
+    const long length = e.SendScintilla(Sci::SCI_GETLENGTH);
+    const long styled = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    if (length <= kLargeDocument || styled >= length)
+        return;
+    const long line = e.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, std::max(0L, displayLine));
+    const long screen = e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    if (screen - styled < kLargeDocument || screen > s.styledHigh)
+        return;
+    s.staleFrom = s.staleFrom >= 0 ? std::min(s.staleFrom, styled) : styled;
+    markStaleEnd(e, s, screen);
+    e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(screen));
+}
+
+void skipStylingToScreen(Editor &e)
+{
+    skipStylingTo(e, e.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+}
+
+// The caret moved (Ctrl+End, a search, a go-to-line): it is about to be scrolled into view.
+void skipStylingToCaret(Editor &e)
+{
+    const long caret = e.SendScintilla(Sci::SCI_GETCURRENTPOS);
+    const long line = e.SendScintilla(Sci::SCI_VISIBLEFROMDOCLINE, e.SendScintilla(Sci::SCI_LINEFROMPOSITION, caret));
+    const long first = e.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = e.SendScintilla(Sci::SCI_LINESONSCREEN);
+    if (line >= first && line <= first + onScreen)
+        return;  // no scroll
+    skipStylingTo(e, line - 2 * onScreen - 2);
+}
+
+// One slice of the stale styles; the styling mark then goes back after the screen.
+void restyleStale(Editor &e, EditorState &s)
+{
+    const long saved = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    const long nextLine = e.SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                                          static_cast<unsigned long>(std::min(s.staleTo, s.staleFrom + s.staleSlice))) + 1;
+    long end = std::min(s.staleTo, long(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(nextLine))));
+    if (end <= s.staleFrom)
+        end = s.staleTo;
+    QElapsedTimer slice;
+    slice.start();
+    QWidget *view = e.viewport();
+    const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    e.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(s.staleFrom), end);
+    view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
+    const double ms = std::max(0.05, slice.nsecsElapsed() / 1e6);
+    s.staleSlice = std::clamp(long(double(end - s.staleFrom) * kSliceMs / ms), 4096L, 4L * 1024 * 1024);
+    s.staleFrom = end;
+    if (end < s.staleTo) {
+        e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(std::max(saved, end)));
+        return;
+    }
+    const bool joins
+        = e.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(end - 1)) == s.staleStyle
+          && e.SendScintilla(Sci::SCI_GETLINESTATE, e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1)))
+                 == s.staleLineState;
+    s.staleFrom = s.staleTo = -1;
+    e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(joins ? std::max(saved, end) : end));
+}
 } // namespace
+
+bool hasHugeSelection(const QsciScintillaBase *editor)
+{
+    return editor->SendScintilla(Sci::SCI_GETSELECTIONEND) - editor->SendScintilla(Sci::SCI_GETSELECTIONSTART)
+           > kLargeDocument;
+}
+
+bool hugeSelectionClaimed()
+{
+    QWidget *focus = QApplication::focusWidget();
+    auto *editor = qobject_cast<QsciScintillaBase *>(focus);
+    if (!editor && focus)
+        editor = qobject_cast<QsciScintillaBase *>(focus->parentWidget());
+    if (editor)
+        return hasHugeSelection(editor);
+    if (focus)
+        return false;  // another widget selects
+    const auto editors = states().keys();
+    return std::any_of(editors.begin(), editors.end(), [](const QsciScintillaBase *e) { return hasHugeSelection(e); });
+}
+
+bool caretBlinking(const QsciScintillaBase *editor)
+{
+    return editor->SendScintilla(Sci::SCI_GETCARETPERIOD) > 0;
+}
 
 Editor::Editor(QWidget *parent)
     : QsciScintilla(parent)
@@ -56,7 +295,26 @@ Editor::Editor(QWidget *parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
     updateMarginWidth();
 
+    states().insert(this, new EditorState(this));
+    // Before the scroll bar's new value reaches Scintilla (which styles up to the new screen).
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { skipStylingTo(*this, verticalScrollBar()->sliderPosition()); });
     connect(this, &QsciScintilla::linesChanged, this, &Editor::updateMarginWidth);
+    // QScintilla leaves a huge selection out of X11's primary selection (see
+    // QClipboard::supportsSelection below); it is offered here without a copy.
+    connect(this, &QsciScintillaBase::QSCN_SELCHANGED, this, [this](bool selected) {
+        skipStylingToCaret(*this);
+        if (!selected || !hasHugeSelection(this))
+            return;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const SupportsSelection supports = systemSupportsSelection();
+        if (!supports || !supports(clipboard))
+            return;
+        const auto *current = dynamic_cast<const LazySelection *>(clipboard->mimeData(QClipboard::Selection));
+        if (current && current->editor() == this && clipboard->ownsSelection())
+            return;
+        clipboard->setMimeData(new LazySelection(this), QClipboard::Selection);
+    });
     m_styleTimer.setInterval(0);
     connect(&m_styleTimer, &QTimer::timeout, this, &Editor::styleAhead);
     m_styleDelay.setSingleShot(true);
@@ -66,10 +324,21 @@ Editor::Editor(QWidget *parent)
     // or undone text is kept exactly as it is, and a line it touched is no
     // longer trimmed on its own (that would be a second, separate edit).
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int position, int type, const char *, int, int, int, int, int, int, int) {
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
                 if (!(type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)))
                     return;
                 m_lastEdit.start();
+                EditorState &s = stateOf(this);
+                if (position < s.styledHigh)
+                    s.styledHigh = (type & SC_MOD_INSERTTEXT) ? s.styledHigh + length
+                                                             : std::max<long>(position, s.styledHigh - length);
+                if (s.staleFrom >= 0) {
+                    // Styling from an edit before the stale styles redoes them too.
+                    if (position <= s.staleFrom)
+                        s.staleFrom = s.staleTo = -1;
+                    else if (position < s.staleTo)
+                        markStaleEnd(*this, s, lineStartOf(*this, position));
+                }
                 forgetCheckpointsAfter(position);
                 m_editedLine = m_typing ? int(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS))) : -1;
             });
@@ -77,6 +346,7 @@ Editor::Editor(QWidget *parent)
 
 Editor::~Editor()
 {
+    states().remove(this);
     // The undo history of a large document may hold as much again as its text.
     if (SendScintilla(SCI_GETLENGTH) > kLargeDocument || SendScintilla(SCI_CANUNDO) || SendScintilla(SCI_CANREDO)) {
         SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -89,7 +359,9 @@ Editor::~Editor()
             QClipboard *clipboard = QGuiApplication::clipboard();
             if (clipboard->supportsSelection() && clipboard->ownsSelection()) {
                 const QMimeData *selection = clipboard->mimeData(QClipboard::Selection);
-                if (selection && selection->hasText() && selection->text().size() > kLargeDocument)
+                const auto *lazy = dynamic_cast<const LazySelection *>(selection);
+                if (lazy ? lazy->editor() == this
+                         : selection && selection->hasText() && selection->text().size() > kLargeDocument)
                     clipboard->clear(QClipboard::Selection);
             }
         }
@@ -119,7 +391,10 @@ void Editor::setLexer(QsciLexer *lexer)
 
 void Editor::paintEvent(QPaintEvent *event)
 {
+    skipStylingToScreen(*this);
     QsciScintilla::paintEvent(event);
+    EditorState &s = stateOf(this);
+    s.styledHigh = std::max(s.styledHigh, long(SendScintilla(SCI_GETENDSTYLED)));
     // A paint styles the screen; what lies after it is styled in the background.
     if (!m_styleTimer.isActive() && !m_styleDelay.isActive())
         scheduleStyling();
@@ -128,7 +403,9 @@ void Editor::paintEvent(QPaintEvent *event)
 void Editor::scheduleStyling()
 {
     const long length = SendScintilla(SCI_GETLENGTH);
-    if (length <= kLargeDocument || ((!lexer() || SendScintilla(SCI_GETENDSTYLED) >= length) && checkpointsComplete())) {
+    if (length <= kLargeDocument
+        || ((!lexer() || SendScintilla(SCI_GETENDSTYLED) >= length) && checkpointsComplete()
+            && stateOf(this).staleFrom < 0)) {
         m_styleTimer.stop();
         return;
     }
@@ -149,6 +426,12 @@ void Editor::styleAhead()
         m_styleDelay.start();
         return;
     }
+    EditorState &state = stateOf(this);
+    if (state.staleFrom >= 0 && lexer()) {
+        restyleStale(*this, state);
+        return;
+    }
+    state.staleFrom = state.staleTo = -1;
     const long length = SendScintilla(SCI_GETLENGTH);
     const long styled = SendScintilla(SCI_GETENDSTYLED);
     if (!lexer() || styled >= length) {
@@ -170,6 +453,14 @@ void Editor::styleAhead()
     view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
     const double ms = std::max(0.05, slice.nsecsElapsed() / 1e6);
     m_styleSlice = std::clamp(long(double(end - styled) * kSliceMs / ms), 4096L, 4L * 1024 * 1024);
+    state.styledHigh = std::max(state.styledHigh, end);
+    // Text on the screen restyled (its earlier styles had gone stale): shown again.
+    const long firstLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long screen = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
+    const long afterScreen = SendScintilla(SCI_POSITIONFROMLINE,
+                                           static_cast<unsigned long>(firstLine + SendScintilla(SCI_LINESONSCREEN) + 1));
+    if (styled < (afterScreen < 0 ? length : afterScreen) && end > screen)
+        view->update();
     if (SendScintilla(SCI_GETENDSTYLED) >= length)
         finishStyling();
 }
@@ -226,6 +517,9 @@ void Editor::loadText(const QByteArray &utf8, const TextFormat &format)
 {
     m_format = format;
     setEditorText(this, utf8, format);
+    EditorState &s = stateOf(this);
+    s.styledHigh = 0;
+    s.staleFrom = s.staleTo = -1;
     m_checkpoints.assign(1, CharacterCheckpoint{});
     m_editedLine = -1;
     updateMarginWidth();
@@ -292,6 +586,7 @@ void Editor::keyPressEvent(QKeyEvent *event)
     leaveEditedLine();
     SendScintilla(SCI_ENDUNDOACTION);
     m_typing = false;
+    emit keystrokeDone();
 }
 
 void Editor::leaveEditedLine()
@@ -425,4 +720,18 @@ long QsciScintillaBase::SendScintilla(unsigned int msg, unsigned long wParam, lo
     const long lineStart = send(this, SCI_POSITIONFROMLINE, static_cast<unsigned long>(line), 0);
     return send(this, SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF32)
            + send(this, SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), end);
+}
+
+// QScintilla copies every new selection into X11's primary selection at once:
+// after Ctrl+A on 50 MB, 50 MB turned into 100 MB of UTF-16 before the
+// repaint. Like SendScintilla above, this definition in the program takes the
+// library's place: while an editor holds a huge selection, QScintilla is told
+// there is no primary selection, and the editor offers one that is read only
+// when another program asks for it.
+bool QClipboard::supportsSelection() const
+{
+    if (tavrel::hugeSelectionClaimed())
+        return false;
+    const tavrel::SupportsSelection original = tavrel::systemSupportsSelection();
+    return original && original(this);
 }

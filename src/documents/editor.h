@@ -58,6 +58,11 @@ public:
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
     QMenu *contextMenu() const { return m_contextMenu; }
 
+signals:
+    // A key's text is in the document and its undo step closed; what a typing
+    // aid adds now is its own undo step and comes before the next key.
+    void keystrokeDone();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

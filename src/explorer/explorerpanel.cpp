@@ -2,6 +2,7 @@
 
 #include "explorer/explorerrules.h"
 #include "explorer/favouritesdialog.h"
+#include "explorer/foldertreemodel.h"
 #include "explorer/pairedlistdelegate.h"
 #include "explorer/projectpanel.h"
 
@@ -17,7 +18,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +31,9 @@
 namespace tavrel::explorer {
 
 namespace {
+
+// Changes on disk reach the tree at most this often.
+constexpr int kWatchIntervalMs = 500;
 
 QString cleanFolder(const QString &folder)
 {
@@ -141,9 +144,7 @@ void ExplorerPanel::buildWidgets()
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    m_model->setRootPath(QString());
+    m_model = new FolderTreeModel(kWatchIntervalMs, this);
     m_rep = new QTreeView(split);
     m_rep->setObjectName(QStringLiteral("rep"));
     m_rep->setAccessibleName(QStringLiteral("Dossiers"));
@@ -188,6 +189,12 @@ void ExplorerPanel::buildWidgets()
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("etatExplorateur"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->hide();
+    column->addWidget(m_problem);
 }
 
 void ExplorerPanel::fillVolumes()
@@ -268,10 +275,13 @@ void ExplorerPanel::RemplirFichiers(const QString &folder)
 {
     m_fichier->clear();
     m_complet->clear();
+    m_problem->clear();
+    m_problem->hide();
     const int index = filterIndex(m_extension->text());
     if (index < 0)
         return;
-    const QList<ListedFile> rows = listFolder(folder, kindFilters()[index]);
+    QString problem;
+    const QList<ListedFile> rows = listFolder(folder, kindFilters()[index], &problem);
     QStringList names;
     QStringList paths;
     names.reserve(rows.size());
@@ -282,6 +292,19 @@ void ExplorerPanel::RemplirFichiers(const QString &folder)
     }
     m_complet->addItems(paths);
     m_fichier->addItems(names);
+    for (int i = 0; i < rows.size(); ++i)
+        if (!rows[i].nativePath.isEmpty())
+            m_complet->item(i)->setData(Qt::UserRole, rows[i].nativePath);
+    if (!problem.isEmpty()) {
+        m_problem->setText(problem);
+        m_problem->setAccessibleName(problem);
+        m_problem->show();
+    }
+}
+
+QString ExplorerPanel::folderProblem() const
+{
+    return m_problem->text();
 }
 
 int ExplorerPanel::selectedRow() const
@@ -303,6 +326,51 @@ QString ExplorerPanel::selectedName() const
 {
     const int row = selectedRow();
     return row < 0 ? QString() : m_fichier->item(row)->text();
+}
+
+QByteArray ExplorerPanel::selectedNativePath() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QByteArray() : m_complet->item(row)->data(Qt::UserRole).toByteArray();
+}
+
+bool ExplorerPanel::selectedHasAName()
+{
+    if (selectedNativePath().isEmpty())
+        return true;
+    m_prompter->information(QStringLiteral("Le nom du fichier « %1 » n'est pas un texte UTF-8 valable : Tavrel ne "
+                                           "peut ni l'ouvrir, ni le copier, ni le déplacer sous ce nom. Renommez-le "
+                                           "d'abord (Fichier, Renommer).")
+                                .arg(selectedName()),
+                            QStringLiteral("Explorateur"));
+    return false;
+}
+
+bool ExplorerPanel::selectedCanBeOpened()
+{
+    const QString title = QStringLiteral("Explorateur");
+    if (!selectedHasAName())
+        return false;
+    const QFileInfo info(selectedPath());
+    if (info.isSymLink() && !info.exists()) {
+        m_prompter->information(QStringLiteral("Le lien %1 mène à %2, qui n'existe pas : il n'y a rien à ouvrir.")
+                                    .arg(QDir::toNativeSeparators(info.filePath()),
+                                         QDir::toNativeSeparators(info.symLinkTarget())),
+                                title);
+        return false;
+    }
+    return true;
+}
+
+void ExplorerPanel::documentsFollow(const QString &from, const QString &to)
+{
+    for (int number : m_documents->numbers()) {
+        if (m_documents->isUntitled(number))
+            continue;
+        const QString moved = followedPath(m_documents->path(number), from, to);
+        if (!moved.isEmpty())
+            m_documents->setPath(number, moved);
+    }
 }
 
 QString ExplorerPanel::selectedHint() const
@@ -348,7 +416,7 @@ void ExplorerPanel::rebuildFavouritesMenu()
 void ExplorerPanel::editSelected()
 {
     const QString path = selectedPath();
-    if (path.isEmpty())
+    if (path.isEmpty() || !selectedCanBeOpened())
         return;
     // A folder entry (a folder named site.htm) is entered, not opened as text.
     if (QFileInfo(path).isDir()) {
@@ -365,7 +433,7 @@ void ExplorerPanel::linkSelected()
 {
     const QString path = selectedPath();
     Editor *editor = m_documents->currentEditor();
-    if (path.isEmpty() || !editor)
+    if (path.isEmpty() || !editor || !selectedHasAName())
         return;
     InsererTexte(editor, linkTo(path));
 }
@@ -373,14 +441,14 @@ void ExplorerPanel::linkSelected()
 void ExplorerPanel::openSelected()
 {
     const QString path = selectedPath();
-    if (!path.isEmpty() && m_pickers.openUrl)
+    if (!path.isEmpty() && m_pickers.openUrl && selectedCanBeOpened())
         m_pickers.openUrl(QUrl::fromLocalFile(path));
 }
 
 void ExplorerPanel::addSelectedToProject()
 {
     const QString path = selectedPath();
-    if (!path.isEmpty() && m_projects && m_projects->isOpen())
+    if (!path.isEmpty() && m_projects && m_projects->isOpen() && selectedHasAName())
         m_projects->addFile(path);
 }
 
@@ -393,7 +461,8 @@ void ExplorerPanel::deleteSelected()
                              QStringLiteral("Suppression de fichier"))
         != Prompter::Yes)
         return;
-    if (!deleteFile(path))
+    const QByteArray native = selectedNativePath();
+    if (!(native.isEmpty() ? deleteFile(path) : deleteNative(native)))
         m_prompter->warning(QStringLiteral("Le fichier %1 n'a pas pu être supprimé.").arg(path));
     refill();
 }
@@ -414,7 +483,11 @@ void ExplorerPanel::renameSelected()
                                 QStringLiteral("Renommer"));
         return;
     }
-    if (!renameTo(path, *answer))
+    const QByteArray native = selectedNativePath();
+    const bool renamed = native.isEmpty() ? renameTo(path, *answer) : renameNative(native, *answer);
+    if (renamed && native.isEmpty())
+        documentsFollow(path, QFileInfo(path).absolutePath() + QLatin1Char('/') + *answer);
+    if (!renamed)
         m_prompter->warning(QFileInfo::exists(QFileInfo(path).absolutePath() + QLatin1Char('/') + *answer)
                                 ? QStringLiteral("Un fichier nommé « %1 » existe déjà : rien n'a été renommé.").arg(*answer)
                                 : QStringLiteral("Le fichier %1 n'a pas pu être renommé.").arg(path));
@@ -425,7 +498,7 @@ void ExplorerPanel::copySelected()
 {
     const QString path = selectedPath();
     const QString name = selectedName();
-    if (path.isEmpty() || !m_pickers.folder)
+    if (path.isEmpty() || !m_pickers.folder || !selectedHasAName())
         return;
     const QString target = m_pickers.folder(QStringLiteral("Repertoire de destination"));
     if (target.isEmpty())
@@ -440,12 +513,14 @@ void ExplorerPanel::moveSelected()
 {
     const QString path = selectedPath();
     const QString name = selectedName();
-    if (path.isEmpty() || !m_pickers.folder)
+    if (path.isEmpty() || !m_pickers.folder || !selectedHasAName())
         return;
     const QString target = m_pickers.folder(QStringLiteral("Repertoire de destination"));
     if (target.isEmpty())
         return;
-    if (!moveInto(path, target, name))
+    if (moveInto(path, target, name))
+        documentsFollow(path, folderWithSeparator(target) + name);
+    else
         m_prompter->warning(QFileInfo::exists(folderWithSeparator(target) + name)
                                 ? QStringLiteral("Un fichier nommé « %1 » existe déjà dans %2 : rien n'a été déplacé.").arg(name, target)
                                 : QStringLiteral("Le fichier %1 n'a pas pu être déplacé dans %2.").arg(path, target));

@@ -14,7 +14,6 @@
 
 class QActionGroup;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -29,6 +28,7 @@ class Prompter;
 namespace tavrel::explorer {
 
 class FavouritesDialog;
+class FolderTreeModel;
 class ProjectPanel;
 
 class ExplorerPanel : public QWidget
@@ -56,6 +56,11 @@ public:
     int selectedRow() const;
     QString selectedPath() const;
     QString selectedName() const;
+    // The selected entry's bytes when its name is not valid in the file-name
+    // encoding; empty otherwise.
+    QByteArray selectedNativePath() const;
+    // Why the folder shows no files (it cannot be read); empty otherwise.
+    QString folderProblem() const;
     // Hint of the selected row (empty when none).
     QString selectedHint() const;
 
@@ -86,6 +91,13 @@ private:
     void rebuildFavouritesMenu();
     void showFolderInControls();
     void fillVolumes();
+    // False (after telling the user why) when the selected entry's name is
+    // not valid in the file-name encoding: only renaming and deleting work.
+    bool selectedHasAName();
+    // The same, and false for a link to nothing.
+    bool selectedCanBeOpened();
+    // Open documents of a renamed or moved file (or folder) follow it.
+    void documentsFollow(const QString &from, const QString &to);
 
     DocumentManager *m_documents;
     CommandTable *m_commands;
@@ -98,10 +110,11 @@ private:
     int m_filter = 18;
     QComboBox *m_lecteur = nullptr;
     QTreeView *m_rep = nullptr;
-    QFileSystemModel *m_model = nullptr;
+    FolderTreeModel *m_model = nullptr;
     QListWidget *m_fichier = nullptr;
     QListWidget *m_complet = nullptr;
     QLabel *m_extension = nullptr;
+    QLabel *m_problem = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_favouritesList = nullptr;
     QActionGroup *m_filters = nullptr;

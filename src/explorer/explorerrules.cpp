@@ -1,9 +1,10 @@
 #include "explorer/explorerrules.h"
 
 #include "core/builtindata.h"
+#include "platform/folderlisting.h"
+#include "platform/systemerror.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -86,19 +87,37 @@ QString folderWithSeparator(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QList<ListedFile> listFolder(const QString &folder, const KindFilter &filter)
+QList<ListedFile> listFolder(const QString &folder, const KindFilter &filter, QString *error)
 {
     QList<ListedFile> out;
     // Raw enumeration order, "." and ".." included (the filters decide).
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString real = it.fileName();
-        const QString name = lowerAscii(real);
-        if (isShown(filter, name))
-            out.append({name, folder + real});
+    const FolderListing listing = listFolderEntries(folder);
+    if (listing.error != 0 && error)
+        *error = QStringLiteral("Le dossier %1 ne peut pas être lu : %2.")
+                     .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)),
+                          systemErrorText(listing.error, QStringLiteral("erreur %1").arg(listing.error)));
+    for (const FolderEntry &entry : listing.entries) {
+        const QString name = lowerAscii(entry.name);
+        if (!isShown(filter, name))
+            continue;
+        out.append({name, folder + entry.name,
+                    entry.nativeName.isEmpty() ? QByteArray() : QFile::encodeName(folder) + entry.nativeName});
     }
     return out;
+}
+
+QString followedPath(const QString &documentPath, const QString &from, const QString &to)
+{
+    if (documentPath.isEmpty())
+        return QString();
+    const QString document = QDir::cleanPath(QFileInfo(documentPath).absoluteFilePath());
+    const QString old = QDir::cleanPath(QFileInfo(from).absoluteFilePath());
+    if (document == old)
+        return to;
+    const QString prefix = old.endsWith(QLatin1Char('/')) ? old : old + QLatin1Char('/');
+    if (document.startsWith(prefix))
+        return QDir::cleanPath(to) + QLatin1Char('/') + document.mid(prefix.size());
+    return QString();
 }
 
 QString groupedNumber(qint64 n)
@@ -174,6 +193,21 @@ bool renameTo(const QString &path, const QString &newName)
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return false;
     return QFile::rename(path, target);
+}
+
+bool renameNative(const QByteArray &path, const QString &newName)
+{
+    if (!isPlainFileName(newName))
+        return false;
+    const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+    int error = 0;
+    return renameNativeEntry(path, folder + QFile::encodeName(newName), &error);
+}
+
+bool deleteNative(const QByteArray &path)
+{
+    int error = 0;
+    return removeNativeEntry(path, &error);
 }
 
 bool deleteFile(const QString &path)

@@ -43,10 +43,18 @@ struct ListedFile
 {
     QString name;
     QString path;
+    // The path's bytes when the name is not valid in the file-name encoding
+    // (`path` then holds U+FFFD and names nothing); empty otherwise.
+    QByteArray nativePath;
 };
 // Entries of the folder (files and folders) that the filter shows, in the
-// order the system enumerates them. `folder` ends with a separator.
-QList<ListedFile> listFolder(const QString &folder, const KindFilter &filter);
+// order the system enumerates them. `folder` ends with a separator. A folder
+// that cannot be read gives no rows and, in `error`, the French reason.
+QList<ListedFile> listFolder(const QString &folder, const KindFilter &filter, QString *error = nullptr);
+
+// Where an open document's path goes when `from` (a file, or a folder above
+// it) has become `to`; empty when the document is not concerned.
+QString followedPath(const QString &documentPath, const QString &from, const QString &to);
 
 // "### ### ###" picture: groups of three digits separated by spaces,
 // without leading spaces ("1 023", "0", "-1").
@@ -70,5 +78,9 @@ bool copyInto(const QString &path, const QString &folder, const QString &name);
 bool moveInto(const QString &path, const QString &folder, const QString &name);
 bool renameTo(const QString &path, const QString &newName);
 bool deleteFile(const QString &path);
+// Renaming and deleting an entry known by its bytes (a name the file-name
+// encoding cannot hold); a folder is never deleted.
+bool renameNative(const QByteArray &path, const QString &newName);
+bool deleteNative(const QByteArray &path);
 
 } // namespace tavrel::explorer

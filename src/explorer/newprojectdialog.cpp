@@ -4,6 +4,7 @@
 
 #include "core/prompter.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,7 +92,27 @@ void NewProjectDialog::validate()
         (check.field == NewProjectCheck::Name ? m_nom : m_chemin)->setFocus();
         return;
     }
-    m_projet->setText(explorer::projectPath(m_chemin->text(), m_nom->text()));
+    const QString path = explorer::projectPath(m_chemin->text(), m_nom->text());
+    m_reuse = Reuse::None;
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!existing.isFile()) {
+            m_prompter->information(QStringLiteral("Le nom %1 est déjà pris par autre chose qu'un projet : "
+                                                   "choisissez un autre nom.")
+                                        .arg(existing.fileName()),
+                                    QStringLiteral("Projet"));
+            m_nom->setFocus();
+            return;
+        }
+        // "Oui" throws the old list away: "Non" (open it) is the default.
+        switch (m_prompter->question(reuseQuestion(path), Prompter::YesNoCancel, QStringLiteral("Projet"),
+                                     Prompter::No)) {
+        case Prompter::Yes: m_reuse = Reuse::Replace; break;
+        case Prompter::No: m_reuse = Reuse::Open; break;
+        default: m_nom->setFocus(); return;
+        }
+    }
+    m_projet->setText(path);
     accept();
 }
 

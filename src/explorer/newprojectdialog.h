@@ -1,6 +1,8 @@
 #pragma once
 // `Form40` "Nouveau projet": a name (letters only) and an existing folder.
 // On "Ok" with both valid, `projectPath()` is folder + "/" + name + ".ptv".
+// When that file exists already the user chooses first: open it as it is,
+// replace it, or go back to the fields.
 
 #include "explorer/pickers.h"
 
@@ -21,9 +23,13 @@ class NewProjectDialog : public QDialog
 public:
     NewProjectDialog(Prompter *prompter, Pickers pickers, QWidget *parent = nullptr);
 
+    // What becomes of an existing project file of that name.
+    enum class Reuse { None, Open, Replace };
+
     // Checks the fields; accepts the dialog when they are valid.
     void validate();
     QString projectPath() const;
+    Reuse reuse() const { return m_reuse; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,6 +40,7 @@ private:
     QLineEdit *m_nom;
     QLineEdit *m_chemin;
     QLabel *m_projet;
+    Reuse m_reuse = Reuse::None;
 };
 
 } // namespace tavrel::explorer

@@ -21,6 +21,10 @@ PairedListDelegate::PairedListDelegate(QListWidget *paths, QObject *parent)
 QIcon PairedListDelegate::iconFor(const QString &path) const
 {
     const QFileInfo info(path);
+    // A link to nothing (or a name that names nothing) has no icon of its
+    // kind: the plain file icon, kept out of the cache of its extension.
+    if (!info.exists())
+        return m_provider.icon(QAbstractFileIconProvider::File);
     const QString key = info.isDir() ? QStringLiteral("/") : info.suffix().toLower();
     auto it = m_icons.find(key);
     if (it == m_icons.end())

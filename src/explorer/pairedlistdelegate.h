@@ -19,10 +19,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-
-private:
+    // The icon drawn for that path.
     QIcon iconFor(const QString &path) const;
 
+private:
     QListWidget *m_paths;
     QFileIconProvider m_provider;
     // Looked up once per kind of entry: a folder of 20 000 files scrolls freely.

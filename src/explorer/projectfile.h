@@ -1,7 +1,8 @@
 #pragma once
 // Project files (".ptv"): an INI file whose section `Fichiers` lists the
 // project's files under the keys "0", "1", … Written at each add, rewritten
-// at each remove, never held open.
+// at each remove, never held open. The program owns those keys only (decimal
+// numbers): any other line is written back as it was read, line end included.
 
 #include <QChar>
 #include <QString>
@@ -23,13 +24,17 @@ public:
     // Key i, empty when missing.
     QString value(int i) const;
     // Writes `file` under key `index` (the other keys stay).
-    bool add(int index, const QString &file) const;
-    // Deletes the file and writes the list as keys "0", "1", …; an empty
-    // list leaves no file.
-    bool rewrite(const QStringList &files) const;
+    bool add(int index, const QString &file);
+    // Writes the list as keys "0", "1", … in place of the old keys. Every
+    // other line (notes, other keys and sections) stays where it was; an
+    // empty list leaves no file unless such lines remain.
+    bool rewrite(const QStringList &files);
+    // Why the last add or rewrite failed, in French.
+    QString errorString() const { return m_error; }
 
 private:
     QString m_path;
+    QString m_error;
 };
 
 // The project file of a new project: folder + "/" + name + ".ptv".
@@ -49,6 +54,10 @@ struct NewProjectCheck
     enum Field { None, Name, Folder } field = None;
 };
 NewProjectCheck checkNewProject(const QString &name, const QString &folder);
+// The project's folder (or, with `file`, its file) is gone while it is open.
+QString movedAwayMessage(const QString &path, bool file);
+// Asked when a new project would take the name of an existing project file.
+QString reuseQuestion(const QString &path);
 
 // The add-files dialog's filter (Windows form "text|patterns|…") and the
 // same filters in Qt's form, "text (patterns)".

@@ -11,6 +11,8 @@
 #include "documents/recentfiles.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -169,9 +171,18 @@ void ProjectPanel::newProject()
         m_form40 = new NewProjectDialog(m_prompter, m_pickers, window());
     if (runModal(m_prompter, [this] { return m_form40->exec(); }) != QDialog::Accepted)
         return;
+    const QString path = m_form40->projectPath();
+    if (m_form40->reuse() == NewProjectDialog::Reuse::Open) {
+        ChargerProjet(path);
+        return;
+    }
+    if (m_form40->reuse() == NewProjectDialog::Reuse::Replace && QFileInfo::exists(path) && !QFile::remove(path)) {
+        m_prompter->warning(QStringLiteral("Le projet %1 n'a pas pu être remplacé.").arg(path), kTitle);
+        return;
+    }
     // No file yet: the first add writes it.
     FermerProjet();
-    m_prjche->setText(m_form40->projectPath());
+    m_prjche->setText(path);
     setProjectCommandsEnabled(true);
     showPage();
     emit openChanged(true);
@@ -204,8 +215,11 @@ bool ProjectPanel::addFile(const QString &path)
 {
     if (!isOpen())
         return false;
-    if (!ProjectFile(projectPath()).add(m_lprj->count(), path)) {
-        m_prompter->warning(QStringLiteral("Impossible d'écrire le projet ") + projectPath(), kTitle);
+    if (!projectStillThere())
+        return false;
+    ProjectFile file(projectPath());
+    if (!file.add(m_lprj->count(), path)) {
+        m_prompter->warning(file.errorString(), kTitle);
         return false;
     }
     m_lprjch->addItem(path);
@@ -233,15 +247,41 @@ void ProjectPanel::removeSelected()
 
 void ProjectPanel::removeRow(int row)
 {
+    QStringList rest = paths();
+    rest.removeAt(row);
+    // The row goes once the file says so: a failed write keeps list and file alike.
+    if (!ReecrireProjet(rest))
+        return;
     delete m_lprj->takeItem(row);
     delete m_lprjch->takeItem(row);
-    ReecrireProjet();
 }
 
-void ProjectPanel::ReecrireProjet()
+bool ProjectPanel::ReecrireProjet(const QStringList &files)
 {
-    if (!ProjectFile(projectPath()).rewrite(paths()))
-        m_prompter->warning(QStringLiteral("Impossible d'écrire le projet ") + projectPath(), kTitle);
+    if (!projectStillThere())
+        return false;
+    ProjectFile file(projectPath());
+    if (!file.rewrite(files)) {
+        m_prompter->warning(file.errorString(), kTitle);
+        return false;
+    }
+    return true;
+}
+
+bool ProjectPanel::projectStillThere()
+{
+    // Rows come from the file (or were written to it): without it, the
+    // project was moved or deleted and a new file would be a stranger.
+    const QFileInfo file(projectPath());
+    if (!file.dir().exists()) {
+        m_prompter->warning(movedAwayMessage(file.absolutePath(), false), kTitle);
+        return false;
+    }
+    if (m_lprj->count() > 0 && !file.exists()) {
+        m_prompter->warning(movedAwayMessage(file.absoluteFilePath(), true), kTitle);
+        return false;
+    }
+    return true;
 }
 
 void ProjectPanel::openRow(int row)

@@ -66,7 +66,11 @@ protected:
 private:
     void setProjectCommandsEnabled(bool on);
     void removeRow(int row);
-    void ReecrireProjet();
+    // Writes the rows as the project's keys; false (with a message) when not done.
+    bool ReecrireProjet(const QStringList &files);
+    // False (with a message) when the project's folder, or its file while
+    // it lists files, is gone.
+    bool projectStillThere();
     void showPage();
     int selectedRow() const;
 

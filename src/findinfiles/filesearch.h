@@ -8,6 +8,8 @@
 // Files are read as the program opens them (document-file module): valid
 // UTF-8 with or without BOM, else Windows-1252; replacing writes them back
 // through the same module, so every byte outside a match stays as it was.
+// Searching runs on the UTF-8 bytes (plain text with case: a memmem scan;
+// otherwise PCRE2 with its JIT); only the lines of matches are decoded.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QsciScintilla;
@@ -71,6 +74,14 @@ public:
     // contain to match (a quick test before decoding); empty otherwise.
     QByteArray requiredBytes() const { return m_required; }
 
+    // Searching UTF-8 bytes. One scratch per thread and text.
+    class Scratch;
+    std::unique_ptr<Scratch, void (*)(Scratch *)> scratch() const;
+    // The first non-empty match starting at or after `from`: its byte range.
+    // `data` may hold invalid UTF-8 (its bad bytes never match).
+    bool findIn(Scratch &scratch, const char *data, qsizetype size, qsizetype from, qsizetype *start,
+                qsizetype *end) const;
+
     // Every non-empty match, in order; `visit` returns false to stop.
     void forEach(const QString &text, const std::function<bool(const QRegularExpressionMatch &)> &visit) const;
     // The replacement for one match: plain text as typed; with an expression
@@ -78,10 +89,13 @@ public:
     QString replacementFor(const QRegularExpressionMatch &match, const QString &replacement) const;
 
 private:
+    struct Compiled;
     QRegularExpression m_expression;
     bool m_regex = false;
+    bool m_wholeWord = false;
     QByteArray m_required;
     QString m_error;
+    std::shared_ptr<const Compiled> m_compiled;  // the byte matcher when not m_required
 };
 
 struct Hit
@@ -89,9 +103,14 @@ struct Hit
     int line = 0;          // 0-based; CR LF, LF and CR each end a line
     qsizetype column = 0;  // UTF-16 units from the start of the line
     qsizetype length = 0;  // UTF-16 units (cut at the end of the line for display)
-    QString excerpt;       // piece of the line around the match
-    qsizetype excerptStart = 0;   // the match inside the excerpt
+    qsizetype excerptStart = 0;   // the match inside the excerpt (UTF-16 units)
     qsizetype excerptLength = 0;
+    // The piece of the line around the match, as UTF-8 in FileHits::excerpts
+    // (decoded when shown), and whether it was cut before or after.
+    quint32 excerptAt = 0;
+    quint32 excerptBytes = 0;
+    bool cutBefore = false;
+    bool cutAfter = false;
 };
 
 struct FileHits
@@ -99,11 +118,17 @@ struct FileHits
     QString path;
     QList<Hit> hits;       // at most kMaxHitsPerFile kept
     int total = 0;         // every match of the file
+    QByteArray excerpts;   // the excerpts of `hits`, one after the other
+
+    // The piece of the line around hit `i`: tabs as spaces, "…" where it was cut.
+    QString excerpt(qsizetype i) const;
 };
 constexpr int kMaxHitsPerFile = 5000;
 
 // The matches of one text with their places. `stop` is polled between matches.
 FileHits findHits(const Matcher &matcher, const QString &text, const std::atomic_bool *stop = nullptr);
+// The same on UTF-8 bytes; columns and lengths still count UTF-16 units.
+FileHits findHitsInUtf8(const Matcher &matcher, const QByteArray &utf8, const std::atomic_bool *stop = nullptr);
 
 struct SearchSummary
 {
@@ -125,8 +150,9 @@ bool looksBinary(const QByteArray &bytes);
 void walkFiles(const SearchOptions &options, const std::atomic_bool &stop,
                const std::function<void(const QString &path)> &visit);
 
-// Searches every file; `onFile` gets each file with matches. Runs in the
-// caller's thread; `stop` ends it between files (and inside long files).
+// Searches every file; `onFile` gets each file with matches, in the walk's
+// order, on the caller's thread (files are read and searched by a few worker
+// threads meanwhile); `stop` ends it between files (and inside long files).
 SearchSummary searchFiles(const SearchOptions &options, const Matcher &matcher, const std::atomic_bool &stop,
                           const std::function<void(FileHits &&)> &onFile);
 

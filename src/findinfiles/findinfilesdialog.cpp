@@ -7,6 +7,7 @@
 #include "documents/editor.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
+#include "findinfiles/resultsmodel.h"
 #include "findinfiles/searchrun.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace tavrel::findinfiles {
@@ -31,8 +32,8 @@ namespace tavrel::findinfiles {
 namespace {
 
 const QString kTitle = QStringLiteral("Rechercher dans les fichiers");
-constexpr int kMaxRows = 100000;
-constexpr int kRowsPerTurn = 2000;
+constexpr int kMaxRows = 1000000;
+constexpr int kListEveryMs = 250;
 
 // The excerpt of a match with the match in bold on a highlight.
 class HitDelegate : public QStyledItemDelegate
@@ -103,7 +104,7 @@ QString FindInFilesDialog::projectChoice()
 FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *prompter, Services *services,
                                      FolderPicker pickFolder, QWidget *parent)
     : QDialog(parent), m_documents(documents), m_prompter(prompter), m_services(services),
-      m_pickFolder(std::move(pickFolder)), m_run(new SearchRun(this))
+      m_pickFolder(std::move(pickFolder)), m_run(new SearchRun(this)), m_model(new ResultsModel(kMaxRows, this))
 {
     setObjectName(QStringLiteral("RechercheFichiers"));
     setWindowTitle(kTitle);
@@ -186,17 +187,19 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     m_close->setAutoDefault(false);
     buttons->addWidget(m_close);
 
-    m_results = new QTreeWidget(this);
+    m_results = new QTreeView(this);
     named(m_results, "ResultatsRecherche", QStringLiteral("Résultats de la recherche"));
-    m_results->setColumnCount(3);
-    m_results->setHeaderLabels({QStringLiteral("Fichier"), QStringLiteral("Ligne"), QStringLiteral("Texte")});
+    m_results->setModel(m_model);
     m_results->setUniformRowHeights(true);
     m_results->setRootIsDecorated(true);
     m_results->setAlternatingRowColors(true);
+    m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->header()->setStretchLastSection(true);
     m_results->setColumnWidth(0, 260);
     m_results->setColumnWidth(1, 60);
-    m_results->setItemDelegateForColumn(2, new HitDelegate(MarkStartRole, MarkLengthRole, m_results));
+    m_results->setItemDelegateForColumn(ResultsModel::TextColumn,
+                                        new HitDelegate(ResultsModel::MarkStartRole, ResultsModel::MarkLengthRole,
+                                                        m_results));
 
     m_status = new QLabel(this);
     named(m_status, "etatRecherche", QStringLiteral("État de la recherche"));
@@ -215,13 +218,22 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_browse, &QPushButton::clicked, this, &FindInFilesDialog::browse);
     connect(m_text, &QLineEdit::returnPressed, this, &FindInFilesDialog::rechercher);
-    connect(m_results, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { openItem(item); });
-    m_feedTimer = new QTimer(this);
-    m_feedTimer->setSingleShot(true);
-    m_feedTimer->setInterval(0);
-    connect(m_feedTimer, &QTimer::timeout, this, &FindInFilesDialog::feedRows);
+    connect(m_results, &QTreeView::activated, this, &FindInFilesDialog::openItem);
+    // New files come expanded; the view lays them out once per pass of the event loop.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
+        if (parent.isValid())
+            return;
+        for (int row = first; row <= last; ++row)
+            m_results->expand(m_model->index(row, 0));
+        if (first == 0)
+            m_results->setCurrentIndex(m_model->index(0, 0));
+    });
+    m_listTimer = new QTimer(this);
+    m_listTimer->setSingleShot(true);
+    m_listTimer->setInterval(kListEveryMs);
+    connect(m_listTimer, &QTimer::timeout, this, &FindInFilesDialog::listArrived);
     connect(m_run, &SearchRun::found, this, &FindInFilesDialog::addBatch);
-    connect(m_run, &SearchRun::finished, this, &FindInFilesDialog::searchEnded);
+    connect(m_run, &SearchRun::finished, this, &FindInFilesDialog::finish);
     updateButtons();
 }
 
@@ -235,7 +247,7 @@ void FindInFilesDialog::hideEvent(QHideEvent *event)
 
 bool FindInFilesDialog::isSearching() const
 {
-    return m_run->isRunning() || m_ended || !m_pending.isEmpty();
+    return m_run->isRunning();
 }
 
 void FindInFilesDialog::prepare()
@@ -305,6 +317,7 @@ std::optional<SearchOptions> FindInFilesDialog::readOptions()
         o.folder = QDir::cleanPath(folder.absoluteFilePath());
         m_base = o.folder;
     }
+    m_model->setBase(m_base);
     // What the editors hold now is what is searched, saved or not.
     if (m_documents) {
         for (int number : m_documents->numbers()) {
@@ -337,13 +350,16 @@ bool FindInFilesDialog::begin(bool thenReplace)
     if (!options)
         return false;
     m_options = *options;
-    remember();
+    // Written once the search ends: each setting is a write of the whole file,
+    // which would hold back the first matches.
+    m_toRemember = RememberedFields{m_filter->text(), m_case->isChecked(), m_word->isChecked(), m_regex->isChecked(),
+                                    m_subfolders->isChecked()};
     m_replacementText = m_replacement->text();
     m_replaceAfter = thenReplace;
-    m_results->clear();
+    m_model->clear();
+    m_unlisted.clear();
     m_hitFiles.clear();
     m_hits = 0;
-    m_rows = 0;
     if (!m_run->start(m_options))
         return false;
     m_status->setText(QStringLiteral("Recherche en cours…"));
@@ -354,8 +370,10 @@ bool FindInFilesDialog::begin(bool thenReplace)
 
 void FindInFilesDialog::remember()
 {
-    writeRememberedFields({m_filter->text(), m_case->isChecked(), m_word->isChecked(), m_regex->isChecked(),
-                           m_subfolders->isChecked()});
+    if (!m_toRemember)
+        return;
+    writeRememberedFields(*m_toRemember);
+    m_toRemember.reset();
     if (!m_options.folder.isEmpty())
         rememberFolder(QDir::toNativeSeparators(m_options.folder));
 }
@@ -371,91 +389,36 @@ void FindInFilesDialog::remplacerTout()
     begin(true);
 }
 
-QString FindInFilesDialog::shownPath(const QString &path) const
-{
-    if (!m_base.isEmpty()) {
-        const QString relative = QDir(m_base).relativeFilePath(path);
-        if (!relative.startsWith(QLatin1String("..")))
-            return QDir::toNativeSeparators(relative);
-    }
-    return QDir::toNativeSeparators(path);
-}
-
 void FindInFilesDialog::addBatch(const QList<FileHits> &batch)
 {
     for (const FileHits &file : batch) {
         m_hitFiles << file.path;
         m_hits += file.total;
-        m_pending << file;
     }
+    // The first matches at once; then the list grows a few times a second,
+    // since the view lays all its rows out again after each growth.
+    m_unlisted += batch;
+    if (m_model->rowCount() == 0)
+        listArrived();
+    else if (!m_listTimer->isActive())
+        m_listTimer->start();
     m_status->setText(QStringLiteral("Recherche en cours… %1 dans %2")
                           .arg(plural(m_hits, "occurrence", "occurrences"),
                                plural(m_hitFiles.size(), "fichier", "fichiers")));
-    if (!m_feedTimer->isActive())
-        m_feedTimer->start();
 }
 
-// A few thousand rows per turn of the event loop: batches that arrive faster
-// than the list can take them wait here instead of freezing the window.
-void FindInFilesDialog::feedRows()
+void FindInFilesDialog::listArrived()
 {
-    int budget = kRowsPerTurn;
-    QList<QTreeWidgetItem *> items;
-    while (!m_pending.isEmpty() && budget > 0) {
-        const FileHits file = m_pending.takeFirst();
-        if (m_rows >= kMaxRows)
-            continue;
-        auto *top = new QTreeWidgetItem;
-        top->setText(0, shownPath(file.path));
-        top->setToolTip(0, QDir::toNativeSeparators(file.path));
-        top->setText(2, plural(file.total, "occurrence", "occurrences"));
-        top->setData(0, PathRole, file.path);
-        QList<QTreeWidgetItem *> children;
-        for (const Hit &hit : file.hits) {
-            if (m_rows >= kMaxRows)
-                break;
-            auto *row = new QTreeWidgetItem;
-            row->setText(1, QString::number(hit.line + 1));
-            row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-            row->setText(2, hit.excerpt);
-            row->setData(0, PathRole, file.path);
-            row->setData(0, LineRole, hit.line);
-            row->setData(0, ColumnRole, qlonglong(hit.column));
-            row->setData(0, LengthRole, qlonglong(hit.length));
-            row->setData(2, MarkStartRole, qlonglong(hit.excerptStart));
-            row->setData(2, MarkLengthRole, qlonglong(hit.excerptLength));
-            children << row;
-            ++m_rows;
-        }
-        budget -= int(children.size()) + 1;
-        top->addChildren(children);
-        items << top;
-    }
-    const bool first = m_results->topLevelItemCount() == 0;
-    m_results->addTopLevelItems(items);
-    for (QTreeWidgetItem *item : std::as_const(items))
-        item->setExpanded(true);
-    if (first && !items.isEmpty())
-        m_results->setCurrentItem(items.first());
-    if (!m_pending.isEmpty())
-        m_feedTimer->start();
-    else if (m_ended)
-        finish(*m_ended);
-}
-
-void FindInFilesDialog::searchEnded(const SearchSummary &summary)
-{
-    m_ended = summary;
-    if (m_pending.isEmpty() && !m_feedTimer->isActive())
-        finish(summary);
+    m_listTimer->stop();
+    m_model->append(m_unlisted);
+    m_unlisted.clear();
 }
 
 void FindInFilesDialog::finish(const SearchSummary &summary)
 {
-    m_ended.reset();
-    m_feedTimer->stop();
+    listArrived();
     QString status = summaryText(summary);
-    if (m_rows >= kMaxRows && summary.hits > m_rows)
+    if (m_model->isFull() && summary.hits > m_model->matchRows())
         status += QStringLiteral(" Seules les %1 premières sont affichées.").arg(kMaxRows);
     m_status->setText(status);
     m_status->setToolTip(summary.unreadable.mid(0, 30).join(u'\n'));
@@ -469,6 +432,7 @@ void FindInFilesDialog::finish(const SearchSummary &summary)
             replaceFound();
     }
     emit searchFinished();
+    remember();
 }
 
 void FindInFilesDialog::replaceFound()
@@ -529,8 +493,7 @@ void FindInFilesDialog::replaceFound()
             ++files;
         }
     }
-    m_results->clear();
-    m_rows = 0;
+    m_model->clear();
     QString done = QStringLiteral("%1 dans %2.")
                        .arg(plural(replaced, "occurrence remplacée", "occurrences remplacées"),
                             plural(files, "fichier", "fichiers"));
@@ -548,11 +511,11 @@ void FindInFilesDialog::replaceFound()
     }
 }
 
-void FindInFilesDialog::openItem(QTreeWidgetItem *item)
+void FindInFilesDialog::openItem(const QModelIndex &index)
 {
-    if (!item || !m_documents || !item->data(0, LineRole).isValid())
+    if (!index.isValid() || !m_documents || !index.data(ResultsModel::LineRole).isValid())
         return;
-    const QString path = item->data(0, PathRole).toString();
+    const QString path = index.data(ResultsModel::PathRole).toString();
     if (!m_documents->open(path))
         return;
     int number = m_documents->findOpen(path);
@@ -563,11 +526,11 @@ void FindInFilesDialog::openItem(QTreeWidgetItem *item)
     if (!e)
         return;
     using Sci = QsciScintillaBase;
-    const int line = qBound(0, item->data(0, LineRole).toInt(), qMax(0, e->lines() - 1));
+    const int line = qBound(0, index.data(ResultsModel::LineRole).toInt(), qMax(0, e->lines() - 1));
     // The match's place in UTF-8 bytes of the line as the editor holds it now.
     const QString lineText = e->text(line);
-    const qsizetype column = qMin<qsizetype>(item->data(0, ColumnRole).toLongLong(), lineText.size());
-    const qsizetype length = item->data(0, LengthRole).toLongLong();
+    const qsizetype column = qMin<qsizetype>(index.data(ResultsModel::ColumnRole).toLongLong(), lineText.size());
+    const qsizetype length = index.data(ResultsModel::LengthRole).toLongLong();
     const long lineStart = e->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
     const long start = lineStart + long(utf8Length(QStringView(lineText).left(column)));
     const long end = start + long(utf8Length(QStringView(lineText).mid(column, length)));

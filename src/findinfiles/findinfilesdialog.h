@@ -1,10 +1,12 @@
 #pragma once
 // "Rechercher dans les fichiers" (`RechercheFichiers`): a non-modal window
 // that reads its fields into search options, runs the search on its own
-// thread and lists the matches as they come (`ResultatsRecherche`), opens a
-// match in the editor and replaces every match after one question.
+// thread and lists the matches as they come (`ResultatsRecherche`, a view on
+// a results model), opens a match in the editor and replaces every match
+// after one question.
 
 #include "findinfiles/filesearch.h"
+#include "findinfiles/searchmemory.h"
 
 #include <QDialog>
 #include <QSet>
@@ -15,10 +17,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
-class QTreeWidget;
 class QTimer;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace tavrel {
 class DocumentManager;
@@ -28,6 +30,7 @@ class Services;
 
 namespace tavrel::findinfiles {
 
+class ResultsModel;
 class SearchRun;
 
 class FindInFilesDialog : public QDialog
@@ -62,21 +65,17 @@ signals:
     void searchFinished();
 
 private:
-    enum Role { PathRole = Qt::UserRole + 1, LineRole, ColumnRole, LengthRole, MarkStartRole, MarkLengthRole };
-
     std::optional<SearchOptions> readOptions();
     bool begin(bool thenReplace);
-    // The fields and the folder of a search that starts, for the next run.
+    // The fields and the folder of the search that ends, for the next run.
     void remember();
     void addBatch(const QList<FileHits> &batch);
-    void feedRows();
-    void searchEnded(const SearchSummary &summary);
+    void listArrived();
     void finish(const SearchSummary &summary);
     void replaceFound();
-    void openItem(QTreeWidgetItem *item);
+    void openItem(const QModelIndex &index);
     void browse();
     void updateButtons();
-    QString shownPath(const QString &path) const;
 
     DocumentManager *m_documents;
     Prompter *m_prompter;
@@ -97,19 +96,19 @@ private:
     QPushButton *m_stop;
     QPushButton *m_replaceAll;
     QPushButton *m_close;
-    QTreeWidget *m_results;
+    QTreeView *m_results;
+    ResultsModel *m_model;
+    QTimer *m_listTimer;
     QLabel *m_status;
-    QTimer *m_feedTimer;
 
     // The running or last search.
     SearchOptions m_options;
     QString m_base;            // folder the shown paths are relative to
     QStringList m_hitFiles;    // every file with matches, in order
     qint64 m_hits = 0;
-    int m_rows = 0;
-    QList<FileHits> m_pending;              // arrived, not yet listed
-    std::optional<SearchSummary> m_ended;   // the run is over, rows still to list
+    QList<FileHits> m_unlisted;  // arrived, listed at the next growth of the list
     bool m_replaceAfter = false;
+    std::optional<RememberedFields> m_toRemember;
     QString m_replacementText;
 };
 

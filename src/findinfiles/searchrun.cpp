@@ -6,8 +6,9 @@
 namespace tavrel::findinfiles {
 
 namespace {
-constexpr int kBatchHits = 200;
-constexpr qint64 kBatchMs = 50;
+// The first file with matches goes at once; then one batch a tenth of a
+// second: the list takes a big batch as fast as a small one.
+constexpr qint64 kBatchMs = 100;
 } // namespace
 
 SearchRun::SearchRun(QObject *parent) : QObject(parent)
@@ -50,7 +51,7 @@ bool SearchRun::start(const SearchOptions &options)
     auto stopFlag = m_stop;
     m_thread = QThread::create([self, this, generation, options, matcher, stopFlag] {
         QList<FileHits> pending;
-        int pendingHits = 0;
+        bool sentOne = false;
         QElapsedTimer sinceFlush;
         sinceFlush.start();
         // Queued to the interface thread; dropped when the run is gone or replaced.
@@ -68,13 +69,12 @@ bool SearchRun::start(const SearchOptions &options)
                 return;
             deliver([this, batch = std::move(pending)] { emit found(batch); });
             pending = {};
-            pendingHits = 0;
+            sentOne = true;
             sinceFlush.restart();
         };
         const SearchSummary summary = searchFiles(options, *matcher, *stopFlag, [&](FileHits &&hits) {
-            pendingHits += int(hits.hits.size());
             pending << std::move(hits);
-            if (pendingHits >= kBatchHits || sinceFlush.elapsed() >= kBatchMs)
+            if (!sentOne || sinceFlush.elapsed() >= kBatchMs)
                 flush();
         });
         flush();

@@ -1,9 +1,9 @@
 #pragma once
 // A search across files on its own thread. Matches reach the interface
-// thread in batches (every 50 ms or 200 matches), so a search with a hundred
-// thousand matches keeps the interface responsive; stop() ends it between
-// files or inside a long one. Batches of an older run never arrive after a
-// new start.
+// thread in batches (the first file at once, then every 100 ms), so a search
+// with a hundred thousand matches keeps the interface responsive; stop() ends
+// it between files or inside a long one. Batches of an older run never arrive
+// after a new start.
 
 #include "findinfiles/filesearch.h"
 

@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
+
+#include <memory>
 
 namespace tavrel {
 
@@ -30,9 +33,17 @@ QAction *placeIn(CommandTable *commands, const QString &menuName, const Command 
     return action;
 }
 
-void opens(QAction *action, QDialog *dialog)
+// The dialog is made by `make` at the command's first use (dialogs cost
+// start-up time), then kept for the next uses, as it keeps what was typed.
+template<typename Make>
+void opens(QAction *action, Make make)
 {
-    QObject::connect(action, &QAction::triggered, dialog, [dialog] { dialog->exec(); });
+    auto dialog = std::make_shared<QPointer<QDialog>>();
+    QObject::connect(action, &QAction::triggered, action, [dialog, make] {
+        if (!*dialog)
+            *dialog = make();
+        (*dialog)->exec();
+    });
 }
 
 } // namespace
@@ -55,51 +66,61 @@ void GeneratorsFeature::install(FeatureContext &context)
     if (auto *tags = context.services->get<TagToolbar>())
         tags->setColourPicker([palette] { return palette->choose().value_or(QString()); });
 
+    Prompter *prompter = context.prompter;
     const QString form = QStringLiteral("Formulaire1");
-    opens(placeIn(commands, form, {"Balise2", "Balise..."}), new FormTagDialog(context.prompter, insert, window));
-    opens(placeIn(commands, form, {"Boutondaction1", "Bouton..."}), new ButtonDialog(context.prompter, insert, window));
+    opens(placeIn(commands, form, {"Balise2", "Balise..."}),
+          [=] { return new FormTagDialog(prompter, insert, window); });
+    opens(placeIn(commands, form, {"Boutondaction1", "Bouton..."}),
+          [=] { return new ButtonDialog(prompter, insert, window); });
     opens(placeIn(commands, form, {"Boutondoption1", "Case d'option..."}),
-          new ChoiceDialog(context.prompter, insert, window));
+          [=] { return new ChoiceDialog(prompter, insert, window); });
     opens(placeIn(commands, form, {"Menuderoulant1", "Menu déroulant..."}),
-          new SelectDialog(context.prompter, insert, window));
+          [=] { return new SelectDialog(prompter, insert, window); });
     opens(placeIn(commands, form, {"Zonedesaisie1", "Zone de saisie..."}),
-          new TextFieldDialog(context.prompter, insert, window));
+          [=] { return new TextFieldDialog(prompter, insert, window); });
     opens(placeIn(commands, form, {"Zonetexte1", "Zone texte..."}),
-          new TextAreaDialog(context.prompter, insert, window));
+          [=] { return new TextAreaDialog(prompter, insert, window); });
 
     const QString html = QStringLiteral("Html1");
-    opens(placeIn(commands, html, {"Lien3", "&Lien..."}), new LinkDialog(context.prompter, insert, window));
+    opens(placeIn(commands, html, {"Lien3", "&Lien..."}), [=] { return new LinkDialog(prompter, insert, window); });
     opens(placeIn(commands, html, {"Image3", "&Image..."}),
-          new ImageDialog(context.prompter, insert, [images] { return images->choose(); }, window));
-    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}), new TableDialog(insert, pickColour, window));
-    opens(placeIn(commands, html, {"Liste2", "Liste..."}), new ListDialog(insert, window));
+          [=] { return new ImageDialog(prompter, insert, [images] { return images->choose(); }, window); });
+    opens(placeIn(commands, html, {"Tableau1", "&Tableau..."}),
+          [=] { return new TableDialog(prompter, insert, pickColour, window); });
+    opens(placeIn(commands, html, {"Liste2", "Liste..."}), [=] { return new ListDialog(insert, window); });
     opens(placeIn(commands, html, {"Lignehorizontale1", "L&igne horizontale..."}),
-          new LineDialog(insert, pickColour, window));
-    opens(placeIn(commands, html, {"Commentaire1", "&Commentaire..."}), new CommentDialog(insert, window));
+          [=] { return new LineDialog(insert, pickColour, window); });
+    opens(placeIn(commands, html, {"Commentaire1", "&Commentaire..."}), [=] { return new CommentDialog(insert, window); });
     QAction *colours = placeIn(commands, html, {"Couleur1", "C&ouleurs..."});
     connect(colours, &QAction::triggered, palette, [palette, insert] {
         if (const auto code = palette->choose())
             insert(*code);
     });
 
-    // The save dialog on the SQL entry; replacing a file is asked by the creator.
-    QFileDialog *sqlSave = createSaveDialog(window);
-    sqlSave->setObjectName(QStringLiteral("sdsql"));
-    sqlSave->setOption(QFileDialog::DontConfirmOverwrite);
-    const auto chooseSqlFile = [sqlSave](const QString &proposedName) -> std::optional<QString> {
-        proposeSaveEntry(sqlSave, QStringLiteral("Sql"));
-        sqlSave->selectFile(proposedName);
-        if (sqlSave->exec() != QDialog::Accepted || sqlSave->selectedFiles().isEmpty())
+    // The save dialog on the SQL entry, made at its first use; replacing a
+    // file is asked by the creator.
+    auto sqlSave = std::make_shared<QPointer<QFileDialog>>();
+    const auto chooseSqlFile = [sqlSave, window](const QString &proposedName) -> std::optional<QString> {
+        if (!*sqlSave) {
+            *sqlSave = createSaveDialog(window);
+            (*sqlSave)->setObjectName(QStringLiteral("sdsql"));
+            (*sqlSave)->setOption(QFileDialog::DontConfirmOverwrite);
+        }
+        QFileDialog *dialog = *sqlSave;
+        proposeSaveEntry(dialog, QStringLiteral("Sql"));
+        dialog->selectFile(proposedName);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
             return std::nullopt;
-        return sqlSave->selectedFiles().constFirst();
+        return dialog->selectedFiles().constFirst();
     };
     auto *rollOverImages = new ImageChooser(window, QStringLiteral("imagRollOver"), choices::data().filtreRollOver);
     const QString tools = QStringLiteral("Outils");
     opens(placeIn(commands, tools, {"TableSQL1", "&Table SQL..."}),
-          new SqlTableDialog(context.prompter, insert, chooseSqlFile, window));
-    opens(placeIn(commands, tools, {"META1", "Méta-&Tags..."}), new MetaDialog(context.prompter, window));
-    opens(placeIn(commands, tools, {"RollOver1", "&Roll Over..."}),
-          new RollOverDialog(context.prompter, [rollOverImages] { return rollOverImages->choose(); }, window));
+          [=] { return new SqlTableDialog(prompter, insert, chooseSqlFile, window); });
+    opens(placeIn(commands, tools, {"META1", "Méta-&Tags..."}), [=] { return new MetaDialog(prompter, window); });
+    opens(placeIn(commands, tools, {"RollOver1", "&Roll Over..."}), [=] {
+        return new RollOverDialog(prompter, [rollOverImages] { return rollOverImages->choose(); }, window);
+    });
 
     auto *wizard = new PageWizard(
         [documents](const QString &page) { documents->create(QStringLiteral("Sans Titre.htm"), page); }, pickColour,
@@ -107,12 +128,12 @@ void GeneratorsFeature::install(FeatureContext &context)
     context.services->provide(wizard);
     if (QAction *assistant = commands->find(QStringLiteral("Assistant11"))) {
         assistant->setEnabled(true);
-        opens(assistant, wizard);
+        connect(assistant, &QAction::triggered, wizard, [wizard] { wizard->exec(); });
     }
 
     if (QMenu *edition = commands->menu(QStringLiteral("Edition1")))
         edition->addSeparator();
-    opens(placeIn(commands, QStringLiteral("Edition1"), {"Date1", "&Date/Heure..."}), new DateDialog(insert, window));
+    opens(placeIn(commands, QStringLiteral("Edition1"), {"Date1", "&Date/Heure..."}), [=] { return new DateDialog(insert, window); });
 }
 
 } // namespace tavrel

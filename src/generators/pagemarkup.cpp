@@ -42,6 +42,96 @@ QStringList tablePieces(const TableFields &f)
     return pieces;
 }
 
+namespace {
+QString tableHead(TableFields f)
+{
+    f.lignes = 0;
+    return tablePieces(f).join(QString());
+}
+
+QString cellText(const TableFields &f)
+{
+    const int cellWidth = f.colonnes >= 1 ? f.largeur / f.colonnes : 0;
+    return QStringLiteral("      <td width=\"") + QString::number(cellWidth) + QStringLiteral("\">&nbsp;</td>\n");
+}
+
+const QString kRowOpen = QStringLiteral("    <tr>\n");
+const QString kRowClose = QStringLiteral("    </tr>\n");
+} // namespace
+
+TableText::TableText(const TableFields &fields)
+    : m_rows(qMax(fields.lignes, 0))
+    , m_columns(qMax(fields.colonnes, 0))
+{
+    // The text without rows, cut where the rows go.
+    const QString empty = tableHead(fields);
+    const QString tableEnd = QStringLiteral("  </table>\n");
+    const qsizetype cut = empty.lastIndexOf(tableEnd);
+    m_head = empty.left(cut);
+    m_tail = empty.mid(cut);
+    m_row = cellText(fields); // one cell until the first build
+}
+
+qint64 TableText::cells() const
+{
+    return qint64(m_rows) * m_columns;
+}
+
+qint64 TableText::size() const
+{
+    // Until the first build m_row holds one cell, then the whole row.
+    const qint64 row = m_started ? m_row.size() : kRowOpen.size() + kRowClose.size() + qint64(m_columns) * m_row.size();
+    return m_head.size() + m_tail.size() + qint64(m_rows) * row;
+}
+
+bool TableText::build(qint64 budget)
+{
+    if (!m_started) {
+        const qint64 whole = size();
+        const QString cell = m_row;
+        m_row = kRowOpen + cell.repeated(m_columns) + kRowClose;
+        m_started = true;
+        m_text.reserve(qsizetype(whole));
+        m_text += m_head;
+    }
+    qint64 added = 0;
+    while (m_done < m_rows && (added == 0 || added < budget)) {
+        m_text += m_row;
+        added += m_row.size();
+        ++m_done;
+    }
+    if (m_done < m_rows)
+        return false;
+    if (!m_complete) {
+        m_text += m_tail;
+        m_complete = true;
+    }
+    return true;
+}
+
+QString groupedCount(qint64 n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > (n < 0 ? 1 : 0); i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    return digits;
+}
+
+QString tableQuestion(qint64 cells)
+{
+    return QStringLiteral("Le tableau demandé compte %1 cellules : sa création peut prendre du temps et beaucoup de "
+                          "mémoire. Le créer quand même ?")
+        .arg(groupedCount(cells));
+}
+
+QString tableTooLargeMessage(qint64 cells, qint64 chars)
+{
+    constexpr qint64 mega = 1024 * 1024;
+    return QStringLiteral("Le tableau demandé compte %1 cellules, soit environ %2 Mo de texte : c'est plus que les %3 Mo "
+                          "qu'un document peut recevoir en une fois. Réduisez le nombre de lignes ou de colonnes.")
+        .arg(groupedCount(cells), groupedCount((chars + mega - 1) / mega), groupedCount(kTableMaxChars / mega));
+}
+
 int boundedCount(int value)
 {
     return qMax(value, 1);

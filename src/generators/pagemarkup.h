@@ -26,6 +26,43 @@ struct TableFields
 // The pieces inserted one after another; joined they give the table.
 QStringList tablePieces(const TableFields &fields);
 
+// Above this many cells the user is asked first; above this many characters
+// of text no table is made (it would not fit a document).
+inline constexpr qint64 kTableAskAboveCells = 10000;
+inline constexpr qint64 kTableMaxChars = 64LL * 1024 * 1024;
+
+// The same text as the joined pieces, built a few rows at a time so that a
+// large table leaves the window responsive and can be cancelled.
+class TableText
+{
+public:
+    explicit TableText(const TableFields &fields);
+    qint64 cells() const;
+    // Characters of the whole text, known before it is built.
+    qint64 size() const;
+    // Appends whole rows until about `budget` characters were added (at
+    // least one row); true once the text is complete.
+    bool build(qint64 budget);
+    int rowsDone() const { return m_done; }
+    int rows() const { return m_rows; }
+    QString take() { return std::move(m_text); }
+
+private:
+    QString m_head;
+    QString m_tail;
+    QString m_row;
+    int m_rows = 0;
+    int m_columns = 0;
+    int m_done = 0;
+    bool m_started = false;
+    bool m_complete = false;
+    QString m_text;
+};
+// "20 000": groups of three digits.
+QString groupedCount(qint64 n);
+QString tableQuestion(qint64 cells);
+QString tableTooLargeMessage(qint64 cells, qint64 chars);
+
 // Bounds applied when a field loses the focus.
 int boundedCount(int value);                 // rows, columns: at least 1
 int boundedSize(int value);                  // border, padding, spacing: at least 0

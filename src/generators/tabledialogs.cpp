@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -63,8 +65,10 @@ QHBoxLayout *buttonRow(std::initializer_list<QPushButton *> buttons)
 
 // --- Form27 ----------------------------------------------------------------
 
-TableDialog::TableDialog(Inserter insert, std::function<std::optional<QString>()> pickColour, QWidget *parent)
+TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std::optional<QString>()> pickColour,
+                         QWidget *parent)
     : QDialog(parent)
+    , m_prompter(prompter)
     , m_insert(std::move(insert))
 {
     setUpToolWindow(this, QStringLiteral("Form27"), QStringLiteral("Creation de tableau"));
@@ -146,22 +150,61 @@ TableDialog::TableDialog(Inserter insert, std::function<std::optional<QString>()
     connect(m_spelar, &QCheckBox::toggled, this, &TableDialog::syncWidthControls);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         accept();
-        markup::TableFields f;
-        f.lignes = m_ligne->value();
-        f.colonnes = m_colonnes->value();
-        f.largeurSpecifiee = m_spelar->isChecked();
-        f.pixels = m_px->isChecked();
-        f.largeur = m_tail->value();
-        f.alignement = m_align->currentText();
-        f.bordure = m_tbor->text();
-        f.marge = m_margint->text();
-        f.espacement = m_espcell->text();
-        f.couleurBordure = m_cbor->text();
-        f.couleurFond = m_carr->text();
-        for (const QString &piece : markup::tablePieces(f))
-            m_insert(piece);
+        insertTable();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TableDialog::insertTable()
+{
+    markup::TableFields f;
+    f.lignes = m_ligne->value();
+    f.colonnes = m_colonnes->value();
+    f.largeurSpecifiee = m_spelar->isChecked();
+    f.pixels = m_px->isChecked();
+    f.largeur = m_tail->value();
+    f.alignement = m_align->currentText();
+    f.bordure = m_tbor->text();
+    f.marge = m_margint->text();
+    f.espacement = m_espcell->text();
+    f.couleurBordure = m_cbor->text();
+    f.couleurFond = m_carr->text();
+    markup::TableText table(f);
+    const QString title = QStringLiteral("Creation de tableau");
+    if (table.size() > markup::kTableMaxChars) {
+        m_prompter->warning(markup::tableTooLargeMessage(table.cells(), table.size()), title);
+        return;
+    }
+    if (table.cells() <= markup::kTableAskAboveCells) {
+        while (!table.build(markup::kTableMaxChars)) {
+        }
+        m_insert(table.take());
+        return;
+    }
+    // "Oui" may hold the program for a while: "Non" is the default.
+    if (m_prompter->question(markup::tableQuestion(table.cells()), Prompter::YesNo, title, Prompter::No)
+        != Prompter::Yes)
+        return;
+    QProgressDialog progress(QStringLiteral("Création du tableau en cours..."), QStringLiteral("Annuler"), 0,
+                             table.rows(), parentWidget());
+    progress.setObjectName(QStringLiteral("progressionTableau"));
+    progress.setWindowTitle(title);
+    progress.setAccessibleName(QStringLiteral("Création du tableau en cours"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    // A few hundred kilobytes per pass keep the window answering.
+    constexpr qint64 kPass = 256 * 1024;
+    while (!table.build(kPass)) {
+        progress.setValue(table.rowsDone());
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            return;
+    }
+    progress.close();
+    m_insert(table.take());
 }
 
 void TableDialog::syncWidthControls()
@@ -339,7 +382,7 @@ void SqlTableDialog::save()
             return;
         if (QFileInfo::exists(*path)
             && m_prompter->question(QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"),
-                                    Prompter::YesNo, QStringLiteral("Fichier existant"))
+                                    Prompter::YesNo, QStringLiteral("Fichier existant"), Prompter::No)
                    != Prompter::Yes)
             continue;
         QSaveFile file(*path);

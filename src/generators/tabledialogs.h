@@ -23,7 +23,8 @@ class TableDialog : public QDialog // Form27
 {
     Q_OBJECT
 public:
-    TableDialog(Inserter insert, std::function<std::optional<QString>()> pickColour, QWidget *parent = nullptr);
+    TableDialog(Prompter *prompter, Inserter insert, std::function<std::optional<QString>()> pickColour,
+                QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -31,6 +32,10 @@ protected:
 
 private:
     void syncWidthControls();
+    // Asks before a large table, builds it with a progress window that can
+    // cancel, and inserts it in one step.
+    void insertTable();
+    Prompter *m_prompter;
     Inserter m_insert;
     QSpinBox *m_ligne, *m_colonnes, *m_tail, *m_tbor, *m_margint, *m_espcell;
     QCheckBox *m_spelar;

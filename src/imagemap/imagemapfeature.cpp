@@ -13,9 +13,26 @@ namespace tavrel {
 
 void ImageMapFeature::install(FeatureContext &context)
 {
-    DocumentManager *documents = context.documents;
+    m_context = context;
+    QAction *open = context.commands->add({"ImageMap1", "Image Map..."});
+    if (QMenu *tools = context.commands->menu(QStringLiteral("Outils")))
+        tools->addAction(open);
+    connect(open, &QAction::triggered, this, [this] {
+        imagemap::ImageMapWindow *form = window();
+        form->show();
+        form->raise();
+        form->activateWindow();
+    });
+    context.services->provide(this);
+}
+
+imagemap::ImageMapWindow *ImageMapFeature::window()
+{
+    if (m_window)
+        return m_window;
+    DocumentManager *documents = m_context.documents;
     m_window = new imagemap::ImageMapWindow(
-        context.prompter,
+        m_context.prompter,
         [documents](const QString &text) {
             Editor *editor = documents ? documents->currentEditor() : nullptr;
             if (!editor)
@@ -23,17 +40,8 @@ void ImageMapFeature::install(FeatureContext &context)
             InsererTexte(editor, text);
             return true;
         },
-        context.window);
-    QAction *open = context.commands->add({"ImageMap1", "Image Map..."});
-    if (QMenu *tools = context.commands->menu(QStringLiteral("Outils")))
-        tools->addAction(open);
-    imagemap::ImageMapWindow *window = m_window;
-    connect(open, &QAction::triggered, window, [window] {
-        window->show();
-        window->raise();
-        window->activateWindow();
-    });
-    context.services->provide(this);
+        m_context.window);
+    return m_window;
 }
 
 } // namespace tavrel

@@ -1,5 +1,6 @@
 #pragma once
-// The image map editor, opened from "&Outils" > "Image Map...".
+// The image map editor, opened from "&Outils" > "Image Map...". Its window is
+// made at its first use: it costs start-up time and most sessions never open it.
 
 #include "core/feature.h"
 
@@ -15,9 +16,12 @@ class ImageMapFeature : public Feature
 public:
     using Feature::Feature;
     void install(FeatureContext &context) override;
-    imagemap::ImageMapWindow *window() const { return m_window; }
+    // The window, made when first asked for.
+    imagemap::ImageMapWindow *window();
+    bool hasWindow() const { return m_window != nullptr; }
 
 private:
+    FeatureContext m_context;
     imagemap::ImageMapWindow *m_window = nullptr;
 };
 

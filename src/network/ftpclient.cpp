@@ -21,6 +21,13 @@ FtpClient::FtpClient(QObject *parent)
     auto timer = std::make_shared<QElapsedTimer>();
     auto lastKib = std::make_shared<qint64>(-1);
     m_session->setProgress([this, timer, lastKib](qint64 done, qint64 total) {
+        if (total < 0) {
+            if (!timer->isValid() || timer->elapsed() >= 40) {
+                timer->start();
+                emit listingProgress(done);
+            }
+            return;
+        }
         const qint64 kib = done / 1024;
         const bool end = total > 0 && done >= total;
         if (kib == *lastKib && !end)
@@ -99,42 +106,56 @@ void FtpClient::abort()
     m_session->abort();
 }
 
-FtpResult FtpClient::listNames(const QString &folder)
+FtpResult FtpClient::listNames(const QByteArray &folder)
 {
     return run([folder](FtpSession &s) { return s.listNames(folder); });
 }
 
-FtpResult FtpClient::listFull(const QString &folder)
+FtpResult FtpClient::listRows(const QByteArray &folder, ftp::RemoteListing *rows)
+{
+    auto made = std::make_shared<ftp::RemoteListing>();
+    FtpResult result = run([folder, made](FtpSession &s) {
+        FtpResult r = s.listNames(folder);
+        if (r.ok())
+            *made = ftp::remoteListing(r.names);
+        r.names.clear();
+        return r;
+    });
+    *rows = std::move(*made);
+    return result;
+}
+
+FtpResult FtpClient::listFull(const QByteArray &folder)
 {
     return run([folder](FtpSession &s) { return s.listFull(folder); });
 }
 
-FtpResult FtpClient::download(const QString &remoteFolder, const QString &name, const QString &localPath)
+FtpResult FtpClient::download(const QByteArray &remoteFolder, const QByteArray &name, const QString &localPath)
 {
     return run([=](FtpSession &s) { return s.download(remoteFolder, name, localPath); });
 }
 
-FtpResult FtpClient::upload(const QString &localPath, const QString &remoteFolder, const QString &name)
+FtpResult FtpClient::upload(const QString &localPath, const QByteArray &remoteFolder, const QByteArray &name)
 {
     return run([=](FtpSession &s) { return s.upload(localPath, remoteFolder, name); });
 }
 
-FtpResult FtpClient::deleteFile(const QString &folder, const QString &name)
+FtpResult FtpClient::deleteFile(const QByteArray &folder, const QByteArray &name)
 {
     return run([=](FtpSession &s) { return s.deleteFile(folder, name); });
 }
 
-FtpResult FtpClient::removeFolder(const QString &folder, const QString &name)
+FtpResult FtpClient::removeFolder(const QByteArray &folder, const QByteArray &name)
 {
     return run([=](FtpSession &s) { return s.removeFolder(folder, name); });
 }
 
-FtpResult FtpClient::makeFolder(const QString &folder, const QString &name)
+FtpResult FtpClient::makeFolder(const QByteArray &folder, const QByteArray &name)
 {
     return run([=](FtpSession &s) { return s.makeFolder(folder, name); });
 }
 
-FtpResult FtpClient::rename(const QString &folder, const QString &from, const QString &to)
+FtpResult FtpClient::rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to)
 {
     return run([=](FtpSession &s) { return s.rename(folder, from, to); });
 }

@@ -5,6 +5,7 @@
 // their steps. Progress arrives on the interface thread as signals.
 // `abort()` stops the running transfer at once.
 
+#include "network/ftprules.h"
 #include "network/ftpsession.h"
 
 #include <QObject>
@@ -33,17 +34,22 @@ public:
     void disconnect();
     void abort();
 
-    FtpResult listNames(const QString &folder);
-    FtpResult listFull(const QString &folder);
-    FtpResult download(const QString &remoteFolder, const QString &name, const QString &localPath);
-    FtpResult upload(const QString &localPath, const QString &remoteFolder, const QString &name);
-    FtpResult deleteFile(const QString &folder, const QString &name);
-    FtpResult removeFolder(const QString &folder, const QString &name);
-    FtpResult makeFolder(const QString &folder, const QString &name);
-    FtpResult rename(const QString &folder, const QString &from, const QString &to);
+    FtpResult listNames(const QByteArray &folder);
+    // The name listing made into the rows of `ListWeb` on the worker thread,
+    // so that a long listing costs the interface thread only the merge.
+    FtpResult listRows(const QByteArray &folder, ftp::RemoteListing *rows);
+    FtpResult listFull(const QByteArray &folder);
+    FtpResult download(const QByteArray &remoteFolder, const QByteArray &name, const QString &localPath);
+    FtpResult upload(const QString &localPath, const QByteArray &remoteFolder, const QByteArray &name);
+    FtpResult deleteFile(const QByteArray &folder, const QByteArray &name);
+    FtpResult removeFolder(const QByteArray &folder, const QByteArray &name);
+    FtpResult makeFolder(const QByteArray &folder, const QByteArray &name);
+    FtpResult rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to);
 
 signals:
     void progress(qint64 done, qint64 total);
+    // Bytes of the listing received so far.
+    void listingProgress(qint64 bytes);
     void disconnected();
 
 private:

@@ -42,26 +42,6 @@ namespace {
 
 const QString kSuppression = QStringLiteral("Suppresion");
 
-QIcon entryIcon(const QString &name, const QStyle *style)
-{
-    const QString kind = ftp::iconClass(name);
-    struct Look { const char *cls; const char *theme; QStyle::StandardPixmap fallback; };
-    static const Look looks[] = {
-        {"folder", "folder", QStyle::SP_DirIcon},
-        {"program", "application-x-executable", QStyle::SP_ComputerIcon},
-        {"text", "text-x-generic", QStyle::SP_FileIcon},
-        {"webpage", "text-html", QStyle::SP_DriveNetIcon},
-        {"archive", "package-x-generic", QStyle::SP_DriveHDIcon},
-        {"image", "image-x-generic", QStyle::SP_DesktopIcon},
-        {"media", "audio-x-generic", QStyle::SP_MediaVolume},
-        {"file", "unknown", QStyle::SP_FileIcon},
-    };
-    for (const Look &l : looks)
-        if (kind == QLatin1String(l.cls))
-            return QIcon::fromTheme(QString::fromLatin1(l.theme), style->standardIcon(l.fallback));
-    return style->standardIcon(QStyle::SP_FileIcon);
-}
-
 // Control characters of a refused name would garble the log.
 QString printable(const QString &name)
 {
@@ -104,7 +84,8 @@ QAction *item(QObject *parent, const QString &name, const QString &text, const Q
 
 FtpClientWindow::FtpClientWindow(Prompter *prompter, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint)
-    , m_prompter(prompter)
+    // This window stays on top: its boxes must be its own, or they open behind it.
+    , m_prompter(qobject_cast<DialogPrompter *>(prompter) ? new DialogPrompter(this) : prompter)
     , m_client(new FtpClient(this))
 {
     setObjectName(QStringLiteral("Form44"));
@@ -118,6 +99,8 @@ FtpClientWindow::FtpClientWindow(Prompter *prompter, QWidget *parent)
     buildUi();
     buildMenus();
     connect(m_client, &FtpClient::progress, this, &FtpClientWindow::onProgress);
+    connect(m_client, &FtpClient::listingProgress, this,
+            [this](qint64 bytes) { m_etat->setText(QString::number(bytes / 1024) + QStringLiteral(" Ko de liste reçus")); });
     connect(m_client, &FtpClient::disconnected, this, &FtpClientWindow::onDisconnected);
     reloadSites();
     setLocalFolder(QDir::homePath());
@@ -228,20 +211,22 @@ void FtpClientWindow::buildUi()
     connect(m_repWeb, &QLineEdit::returnPressed, this, &FtpClientWindow::ListerDistant);
     connect(m_repWeb, &QLineEdit::editingFinished, this, [this] {
         if (!m_repWeb->text().isEmpty())
-            m_repWeb->setText(ftp::withTrailingSlash(m_repWeb->text()));
+            setRemoteFolder(ftp::rawWithTrailingSlash(remoteFolderRaw()));
     });
     auto *parentButton = iconButton(QStringLiteral("SpeedButton6"), QStyle::SP_FileDialogToParent,
                                     QStringLiteral("Répertoire parent"), remote);
     connect(parentButton, &QToolButton::clicked, this, &FtpClientWindow::upOneFolder);
     folderRow->addWidget(m_repWeb);
     folderRow->addWidget(parentButton);
-    m_listWeb = new FtpDropList(remote);
+    m_listWeb = new FtpRemoteList(remote);
+    m_remoteModel = new FtpRemoteModel(m_listWeb);
+    m_listWeb->setModel(m_remoteModel);
     m_listWeb->setObjectName(QStringLiteral("ListWeb"));
     m_listWeb->setAccessibleName(QStringLiteral("Fichiers distants"));
     m_listWeb->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listWeb->setIconSize(QSize(16, 16));
-    connect(m_listWeb, &QListWidget::itemDoubleClicked, this, &FtpClientWindow::remoteDoubleClicked);
-    connect(m_listWeb, &FtpDropList::dropped, this, &FtpClientWindow::uploadSelected);
+    connect(m_listWeb, &QAbstractItemView::doubleClicked, this, &FtpClientWindow::remoteDoubleClicked);
+    connect(m_listWeb, &FtpRemoteList::dropped, this, &FtpClientWindow::uploadSelected);
     remoteLayout->addLayout(folderRow);
     remoteLayout->addWidget(m_listWeb);
 
@@ -369,6 +354,27 @@ QString FtpClientWindow::remoteFolder() const
     return m_repWeb->text();
 }
 
+QByteArray FtpClientWindow::remoteFolderRaw() const
+{
+    return m_repWeb->text() == m_rawFolderShown ? m_rawFolder : m_repWeb->text().toUtf8();
+}
+
+void FtpClientWindow::setRemoteFolder(const QByteArray &raw)
+{
+    m_rawFolder = raw;
+    m_rawFolderShown = ftp::shownName(raw);
+    m_repWeb->setText(m_rawFolderShown);
+}
+
+QList<int> FtpClientWindow::selectedRemoteRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_listWeb->selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 QString FtpClientWindow::siteName() const
 {
     return m_nom->currentText();
@@ -437,10 +443,12 @@ void FtpClientWindow::logFailure(const FtpResult &result)
 {
     if (result.failure == FtpResult::Aborted)
         return;
-    QString line = QStringLiteral("Erreur : ") + result.error;
-    if (result.responseCode > 0)
-        line += QStringLiteral(" (réponse ") + QString::number(result.responseCode) + QLatin1Char(')');
-    log(line);
+    if (result.failure == FtpResult::TooLarge) {
+        log(QStringLiteral("Liste interrompue : le serveur envoie plus de 1 000 000 noms ou plus de 256 Mo ; "
+                           "le dossier n'est pas affiché."));
+        return;
+    }
+    log(QStringLiteral("Erreur : ") + ftp::failureText(result.curlCode, result.error, result.responseCode));
 }
 
 void FtpClientWindow::updateEnabled()
@@ -475,11 +483,13 @@ void FtpClientWindow::connectSite()
     if (!result.ok()) {
         if (result.failure == FtpResult::InvalidHost)
             log(QStringLiteral("Connexion impossible, l'hôte : ") + site->host + QStringLiteral(" semble invalide"));
-        else if (result.failure != FtpResult::Aborted)
+        else if (result.failure != FtpResult::Aborted) {
             log(QStringLiteral("Connexion impossible à l'hôte : ") + site->host);
+            log(QStringLiteral("Cause : ") + ftp::failureText(result.curlCode, result.error, result.responseCode));
+        }
         return;
     }
-    m_repWeb->setText(result.folder);
+    setRemoteFolder(result.folder);
     log(QStringLiteral("Connexion réussie à l'hôte : ") + site->host);
     ListerDistant();
 }
@@ -495,7 +505,8 @@ void FtpClientWindow::disconnectSite()
 void FtpClientWindow::onDisconnected()
 {
     m_repWeb->clear();
-    m_listWeb->clear();
+    m_remoteModel->clear();
+    m_listedFolder.clear();
     updateEnabled();
 }
 
@@ -512,54 +523,61 @@ void FtpClientWindow::ListerDistant()
 {
     if (!m_client->isConnected() || m_client->isBusy())
         return;
-    m_listWeb->clear();
-    const FtpResult result = m_client->listNames(m_repWeb->text());
+    const QByteArray folder = remoteFolderRaw();
+    // The rows stay while the same folder is listed again, and are merged
+    // with the new listing; another folder starts empty.
+    const bool sameFolder = ftp::rawWithTrailingSlash(folder) == m_listedFolder;
+    if (!sameFolder) {
+        m_remoteModel->clear();
+        m_listedFolder.clear();
+    }
+    ftp::RemoteListing listing;
+    const FtpResult result = m_client->listRows(folder, &listing);
+    m_etat->clear();
     if (!result.ok()) {
+        m_remoteModel->clear();
+        m_listedFolder.clear();
         logFailure(result);
         return;
     }
-    QStringList safe;
-    for (const QString &name : ftp::listingRows(result.names)) {
-        if (ftp::isSafeRemoteName(name))
-            safe << name;
-        else
-            log(QStringLiteral("Nom refusé dans la liste du serveur : ") + printable(name));
-    }
-    for (const QString &name : ftp::ClasserDossiers(safe))
-        new QListWidgetItem(entryIcon(name, style()), name, m_listWeb);
-    log(QStringLiteral("Répertoire courant : ") + result.folder);
-    m_repWeb->setText(ftp::withTrailingSlash(m_repWeb->text()));
+    for (const QString &name : std::as_const(listing.refused))
+        log(QStringLiteral("Nom refusé dans la liste du serveur : ") + printable(name));
+    m_remoteModel->setEntries(std::move(listing.entries), sameFolder);
+    log(QStringLiteral("Répertoire courant : ") + ftp::shownName(result.folder));
+    setRemoteFolder(ftp::rawWithTrailingSlash(folder));
+    m_listedFolder = remoteFolderRaw();
 }
 
 void FtpClientWindow::upOneFolder()
 {
     if (m_client->isBusy())
         return;
-    m_repWeb->setText(ftp::parentFolder(m_repWeb->text()));
+    setRemoteFolder(ftp::rawParentFolder(remoteFolderRaw()));
     ListerDistant();
 }
 
-void FtpClientWindow::enterFolder(const QString &name)
+void FtpClientWindow::enterFolder(const QByteArray &name)
 {
-    if (m_client->isBusy() || !ftp::isSafeRemoteName(name))
+    if (m_client->isBusy() || !ftp::isSafeRemoteName(ftp::shownName(name)))
         return;
-    m_repWeb->setText(m_repWeb->text() + name);
+    setRemoteFolder(remoteFolderRaw() + name);
     ListerDistant();
 }
 
-void FtpClientWindow::remoteDoubleClicked(QListWidgetItem *row)
+void FtpClientWindow::remoteDoubleClicked(const QModelIndex &index)
 {
-    if (!row)
+    if (!index.isValid())
         return;
-    if (ftp::isFolderEntry(row->text()))
-        enterFolder(row->text());
+    const ftp::RemoteEntry &entry = m_remoteModel->entry(index.row());
+    if (entry.folder)
+        enterFolder(entry.raw);
     else
         downloadSelected();
 }
 
 void FtpClientWindow::onProgress(qint64 done, qint64 total)
 {
-    m_progresse->setMaximum(int(qMin<qint64>(total / 1024, INT_MAX)));
+    m_progresse->setMaximum(ftp::progressMaximum(total));
     m_progresse->setValue(int(qMin<qint64>(done / 1024, m_progresse->maximum())));
     m_etat->setText(ftp::progressText(done, total));
 }
@@ -567,6 +585,7 @@ void FtpClientWindow::onProgress(qint64 done, qint64 total)
 void FtpClientWindow::endTransfer()
 {
     m_etat->clear();
+    m_progresse->setRange(0, 100);
     m_progresse->setValue(0);
 }
 
@@ -601,8 +620,8 @@ void FtpClientWindow::uploadSelected()
     for (int i = 0; i < paths.size(); ++i) {
         const QString &name = names.at(i);
         log(QStringLiteral("Envoi du fichier : ") + name + QStringLiteral(" en cours"));
-        m_progresse->setMaximum(int(qMin<qint64>(QFileInfo(paths.at(i)).size() / 1024, INT_MAX)));
-        const FtpResult result = m_client->upload(paths.at(i), m_repWeb->text(), name);
+        m_progresse->setMaximum(ftp::progressMaximum(QFileInfo(paths.at(i)).size()));
+        const FtpResult result = m_client->upload(paths.at(i), remoteFolderRaw(), name.toUtf8());
         endTransfer();
         if (!result.ok()) {
             logFailure(result);
@@ -618,15 +637,17 @@ void FtpClientWindow::downloadSelected()
 {
     if (!m_client->isConnected() || m_client->isBusy())
         return;
-    QStringList names;
-    for (int row = 0; row < m_listWeb->count(); ++row)
-        if (m_listWeb->item(row)->isSelected() && !ftp::isFolderEntry(m_listWeb->item(row)->text()))
-            names << m_listWeb->item(row)->text();
-    for (const QString &name : names) {
+    QList<ftp::RemoteEntry> files;
+    for (int row : selectedRemoteRows())
+        if (!m_remoteModel->entry(row).folder)
+            files << m_remoteModel->entry(row);
+    const QByteArray folder = remoteFolderRaw();
+    for (const ftp::RemoteEntry &file : std::as_const(files)) {
+        const QString &name = file.shown;
         if (!ftp::isSafeRemoteName(name))
             continue;
         log(QStringLiteral("Réception du fichier : ") + name + QStringLiteral(" en cours"));
-        const FtpResult result = m_client->download(m_repWeb->text(), name, m_localFolder + QLatin1Char('/') + name);
+        const FtpResult result = m_client->download(folder, file.raw, m_localFolder + QLatin1Char('/') + name);
         endTransfer();
         refreshLocal();
         if (!result.ok()) {
@@ -642,24 +663,27 @@ void FtpClientWindow::deleteRemote()
 {
     if (!m_client->isConnected() || m_client->isBusy())
         return;
-    QListWidgetItem *row = m_listWeb->currentItem();
-    if (!row || !row->isSelected() || !ftp::isSafeRemoteName(row->text()))
+    const QModelIndex current = m_listWeb->currentIndex();
+    if (!current.isValid() || !m_listWeb->selectionModel()->isSelected(current))
         return;
-    const QString name = row->text();
+    const ftp::RemoteEntry entry = m_remoteModel->entry(current.row());
+    const QString &name = entry.shown;
+    if (!ftp::isSafeRemoteName(name))
+        return;
     FtpResult result;
-    if (!ftp::isFolderEntry(name)) {
+    if (!entry.folder) {
         if (m_prompter->question(QStringLiteral("Etes vous sûr de vouloir supprimer ce fichier ?"), Prompter::YesNo, kSuppression)
             != Prompter::Yes)
             return;
         log(QStringLiteral("Suppression du fichier : ") + name);
-        result = m_client->deleteFile(m_repWeb->text(), name);
+        result = m_client->deleteFile(remoteFolderRaw(), entry.raw);
     } else {
         if (m_prompter->question(QStringLiteral("Etes vous sûr de vouloir supprimer ce répertoire ?"), Prompter::YesNo,
                                  kSuppression)
             != Prompter::Yes)
             return;
         log(QStringLiteral("Suppression du repertoire : ") + name);
-        result = m_client->removeFolder(m_repWeb->text(), name);
+        result = m_client->removeFolder(remoteFolderRaw(), entry.raw);
     }
     if (!result.ok())
         logFailure(result);
@@ -680,15 +704,16 @@ void FtpClientWindow::renameRemote()
 {
     if (!m_client->isConnected() || m_client->isBusy())
         return;
-    QListWidgetItem *row = m_listWeb->currentItem();
-    if (!row)
+    const QModelIndex current = m_listWeb->currentIndex();
+    if (!current.isValid())
         return;
-    const QString oldName = row->text();
+    const ftp::RemoteEntry entry = m_remoteModel->entry(current.row());
+    const QString oldName = entry.shown;
     const std::optional<QString> answer =
         m_prompter->askText(QStringLiteral("Renommer"), QStringLiteral("Entrer le nouveau nom du fichier"), oldName);
     if (!answer || answer->isEmpty() || !checkNewName(*answer) || !ftp::isSafeRemoteName(oldName))
         return;
-    const FtpResult result = m_client->rename(m_repWeb->text(), oldName, *answer);
+    const FtpResult result = m_client->rename(remoteFolderRaw(), entry.raw, answer->toUtf8());
     if (!result.ok()) {
         logFailure(result);
         ListerDistant();
@@ -709,7 +734,7 @@ void FtpClientWindow::createRemoteFolder()
     const QString name = ftp::folderNameToCreate(*answer);
     if (!checkNewName(name))
         return;
-    const FtpResult result = m_client->makeFolder(m_repWeb->text(), name);
+    const FtpResult result = m_client->makeFolder(remoteFolderRaw(), name.toUtf8());
     if (!result.ok()) {
         logFailure(result);
         ListerDistant();

@@ -11,7 +11,7 @@ class QComboBox;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
-class QListWidgetItem;
+class QModelIndex;
 class QPlainTextEdit;
 class QProgressBar;
 class QToolButton;
@@ -21,6 +21,8 @@ namespace tavrel {
 
 class FtpClient;
 class FtpDropList;
+class FtpRemoteList;
+class FtpRemoteModel;
 class Prompter;
 struct FtpResult;
 
@@ -28,6 +30,8 @@ class FtpClientWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // With real boxes (a DialogPrompter), the window shows its questions
+    // through a prompter of its own, parented to it.
     FtpClientWindow(Prompter *prompter, QWidget *parent = nullptr);
     ~FtpClientWindow() override;
 
@@ -50,7 +54,8 @@ public:
     void abortTransfer();
     void ListerDistant();
     void upOneFolder();
-    void enterFolder(const QString &name);
+    // `name`: the server's bytes of a folder of the listing.
+    void enterFolder(const QByteArray &name);
     void uploadSelected();
     void downloadSelected();
     void deleteRemote();
@@ -76,7 +81,14 @@ private:
     void endTransfer();
     void onDisconnected();
     void updateEnabled();
-    void remoteDoubleClicked(QListWidgetItem *item);
+    void remoteDoubleClicked(const QModelIndex &index);
+    // The folder of `RepWeb` as the server's bytes: those of the last folder
+    // set from the server or the listing while the text shows it unchanged,
+    // else the typed text in UTF-8.
+    QByteArray remoteFolderRaw() const;
+    void setRemoteFolder(const QByteArray &raw);
+    // Selected rows of `ListWeb`, in list order.
+    QList<int> selectedRemoteRows() const;
     QStringList selectedLocalPaths(QStringList *shownNames) const;
     QString selectedLocalPath() const;
     bool checkNewName(const QString &name);
@@ -89,7 +101,11 @@ private:
     QFileSystemModel *m_folders;
     FtpDropList *m_fichier;
     QLineEdit *m_repWeb;
-    FtpDropList *m_listWeb;
+    FtpRemoteList *m_listWeb;
+    FtpRemoteModel *m_remoteModel;
+    QByteArray m_rawFolder;
+    QString m_rawFolderShown;
+    QByteArray m_listedFolder;          // folder of the rows shown
     QPlainTextEdit *m_journal;
     QLabel *m_etat;
     QProgressBar *m_progresse;

@@ -1,6 +1,9 @@
 #include "network/ftprules.h"
 
 #include "core/builtindata.h"
+#include "core/textcodec.h"
+
+#include <curl/curl.h>
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +74,48 @@ QString iconClass(const QString &name)
     return iconTable().value(name.mid(dot), QStringLiteral("file"));
 }
 
+QString shownName(const QByteArray &raw)
+{
+    if (detectFormat(raw).encoding == TextEncoding::Utf8)
+        return QString::fromUtf8(raw);
+    return QString::fromUtf8(decodeToUtf8(raw, TextFormat{TextEncoding::Windows1252, false, "\n"}));
+}
+
+bool entryBefore(const RemoteEntry &a, const RemoteEntry &b)
+{
+    if (a.folder != b.folder)
+        return a.folder;
+    if (const int c = a.shown.compare(b.shown, Qt::CaseInsensitive))
+        return c < 0;
+    if (const int c = a.shown.compare(b.shown, Qt::CaseSensitive))
+        return c < 0;
+    return a.raw < b.raw;
+}
+
+RemoteListing remoteListing(const QList<QByteArray> &names)
+{
+    RemoteListing out;
+    out.entries.reserve(names.size());
+    for (const QByteArray &raw : names) {
+        if (raw == "." || raw == "..")
+            continue;
+        RemoteEntry e;
+        e.raw = raw;
+        e.shown = shownName(raw);
+        if (!isSafeRemoteName(e.shown) || raw.contains('/') || raw.contains('\\')) {
+            out.refused << e.shown;
+            continue;
+        }
+        e.folder = isFolderEntry(e.shown);
+        e.iconClass = iconClass(e.shown);
+        out.entries.append(std::move(e));
+    }
+    std::sort(out.entries.begin(), out.entries.end(), entryBefore);
+    // A server listing a name twice shows it once.
+    out.entries.erase(std::unique(out.entries.begin(), out.entries.end()), out.entries.end());
+    return out;
+}
+
 QStringList ClasserDossiers(const QStringList &entries)
 {
     QStringList out = entries;
@@ -94,6 +139,11 @@ QString withTrailingSlash(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+QByteArray rawWithTrailingSlash(const QByteArray &folder)
+{
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
 QString parentFolder(const QString &folder)
 {
     QString f = withTrailingSlash(folder);
@@ -103,10 +153,64 @@ QString parentFolder(const QString &folder)
     return withTrailingSlash(f);
 }
 
+QByteArray rawParentFolder(const QByteArray &folder)
+{
+    // Only "/" matters, so a byte-for-byte Latin-1 round trip keeps every name.
+    return parentFolder(QString::fromLatin1(folder)).toLatin1();
+}
+
 QString folderNameToCreate(const QString &answer)
 {
     const int dot = answer.indexOf(QLatin1Char('.'));
     return dot < 0 ? answer : answer.left(dot);
+}
+
+QString failureText(int curlCode, const QString &raw, int responseCode)
+{
+    static const QHash<int, QString> texts = {
+        {CURLE_UNSUPPORTED_PROTOCOL, QStringLiteral("Protocole non pris en charge")},
+        {CURLE_URL_MALFORMAT, QStringLiteral("Adresse du serveur invalide")},
+        {CURLE_COULDNT_RESOLVE_PROXY, QStringLiteral("Proxy introuvable")},
+        {CURLE_COULDNT_RESOLVE_HOST, QStringLiteral("Serveur introuvable")},
+        {CURLE_COULDNT_CONNECT, QStringLiteral("Le serveur ne répond pas à la connexion")},
+        {CURLE_WEIRD_SERVER_REPLY, QStringLiteral("Réponse du serveur incompréhensible")},
+        {CURLE_REMOTE_ACCESS_DENIED, QStringLiteral("Accès refusé par le serveur")},
+        {CURLE_FTP_WEIRD_PASV_REPLY, QStringLiteral("Le serveur refuse le mode passif")},
+        {CURLE_FTP_CANT_GET_HOST, QStringLiteral("Le serveur refuse le mode passif")},
+        {CURLE_FTP_COULDNT_SET_TYPE, QStringLiteral("Le serveur refuse le mode de transfert")},
+        {CURLE_PARTIAL_FILE, QStringLiteral("Transfert incomplet : la connexion a été coupée avant la fin")},
+        {CURLE_FTP_COULDNT_RETR_FILE, QStringLiteral("Le serveur refuse d'envoyer ce fichier")},
+        {CURLE_QUOTE_ERROR, QStringLiteral("Le serveur a refusé la commande")},
+        {CURLE_WRITE_ERROR, QStringLiteral("Écriture du fichier local impossible")},
+        {CURLE_UPLOAD_FAILED, QStringLiteral("Le serveur a refusé le fichier envoyé")},
+        {CURLE_READ_ERROR, QStringLiteral("Lecture du fichier local impossible")},
+        {CURLE_OPERATION_TIMEDOUT, QStringLiteral("Le serveur ne répond plus (délai dépassé)")},
+        {CURLE_FTP_PORT_FAILED, QStringLiteral("Le serveur refuse le mode actif")},
+        {CURLE_SSL_CONNECT_ERROR, QStringLiteral("Échec de la connexion chiffrée (TLS)")},
+        {CURLE_GOT_NOTHING, QStringLiteral("Le serveur n'a rien répondu")},
+        {CURLE_SEND_ERROR, QStringLiteral("Connexion coupée pendant l'envoi")},
+        {CURLE_RECV_ERROR, QStringLiteral("Connexion coupée pendant la réception")},
+        {CURLE_PEER_FAILED_VERIFICATION, QStringLiteral("Identité du serveur non reconnue (certificat ou clé d'hôte inconnus)")},
+        {CURLE_FILESIZE_EXCEEDED, QStringLiteral("Fichier trop gros pour le serveur")},
+        {CURLE_USE_SSL_FAILED, QStringLiteral("Le serveur ne propose pas de connexion chiffrée (TLS)")},
+        {CURLE_LOGIN_DENIED, QStringLiteral("Identifiant ou mot de passe refusé")},
+        {CURLE_REMOTE_DISK_FULL, QStringLiteral("Plus de place sur le serveur")},
+        {CURLE_REMOTE_FILE_EXISTS, QStringLiteral("Le fichier existe déjà sur le serveur")},
+        {CURLE_REMOTE_FILE_NOT_FOUND, QStringLiteral("Fichier ou dossier introuvable sur le serveur")},
+        {CURLE_SSH, QStringLiteral("Échec de la session SFTP")},
+        {CURLE_SSL_PINNEDPUBKEYNOTMATCH, QStringLiteral("La clé du serveur a changé depuis qu'elle a été acceptée")},
+    };
+    QString detail = raw.trimmed();
+    // A reply below 400 is not the failure (the TLS step's 234, say).
+    if (responseCode >= 400)
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(" ; ")) + QStringLiteral("réponse ") + QString::number(responseCode);
+    const QString text = texts.value(curlCode, QStringLiteral("Échec de l'opération"));
+    return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
+int progressMaximum(qint64 total)
+{
+    return int(qBound(qint64(1), total / 1024, qint64(INT_MAX)));
 }
 
 QString progressText(qint64 done, qint64 total)

@@ -135,13 +135,16 @@ void FtpSendDialog::send()
                                     + QStringLiteral(" semble invalide"),
                                 kFtp);
         else if (connected.failure != FtpResult::Aborted)
-            m_prompter->warning(QStringLiteral("Connexion impossible à l'hôte : ") + site->host, kFtp);
+            m_prompter->warning(QStringLiteral("Connexion impossible à l'hôte : ") + site->host + QLatin1Char('\n')
+                                    + ftp::failureText(connected.curlCode, connected.error, connected.responseCode),
+                                kFtp);
         return;
     }
-    const FtpResult sent = m_client->upload(path, m_repWeb->text(), name);
+    const FtpResult sent = m_client->upload(path, m_repWeb->text().toUtf8(), name.toUtf8());
     if (!sent.ok()) {
         if (sent.failure != FtpResult::Aborted)
-            m_prompter->warning(QStringLiteral("L'envoi du fichier a échoué : ") + sent.error, kFtp);
+            m_prompter->warning(
+                QStringLiteral("L'envoi du fichier a échoué : ") + ftp::failureText(sent.curlCode, sent.error, sent.responseCode), kFtp);
         return;
     }
     m_prompter->information(QStringLiteral("Fichier envoyé avec succès"), kFtp);

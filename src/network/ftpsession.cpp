@@ -10,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -25,23 +27,40 @@ QString &extraAuthorities()
     return file;
 }
 
+std::atomic_int &stallSeconds()
+{
+    static std::atomic_int seconds{FtpSession::kDefaultStallSeconds};
+    return seconds;
+}
+
 void ensureGlobalInit()
 {
     static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(done);
 }
 
-QByteArray quotedSftpPath(const QString &path)
+QByteArray quotedSftpPath(const QByteArray &path)
 {
-    QByteArray bytes = path.toUtf8();
+    QByteArray bytes = path;
     bytes.replace('\\', "\\\\");
     bytes.replace('"', "\\\"");
     return '"' + bytes + '"';
 }
 
-QString joinRemote(const QString &folder, const QString &name)
+QByteArray joinRemote(const QByteArray &folder, const QByteArray &name)
 {
-    return (folder.endsWith(QLatin1Char('/')) || folder.isEmpty() ? folder : folder + QLatin1Char('/')) + name;
+    return (folder.endsWith('/') || folder.isEmpty() ? folder : folder + '/') + name;
+}
+
+QList<QByteArray> lines(const QByteArray &body)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &line : body.split('\n')) {
+        const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!l.isEmpty())
+            out << l;
+    }
+    return out;
 }
 
 } // namespace
@@ -57,6 +76,10 @@ struct FtpSession::Transfer
     QByteArray body;
     QByteArray replies;
     FtpSession *session = nullptr;
+    // A listing: its size is bounded.
+    bool listing = false;
+    bool tooLarge = false;
+    qint64 lines = 0;
 };
 
 FtpSession::FtpSession()
@@ -72,6 +95,11 @@ FtpSession::~FtpSession()
 void FtpSession::setExtraAuthorities(const QString &pemFile)
 {
     extraAuthorities() = pemFile;
+}
+
+void FtpSession::setStallSeconds(int seconds)
+{
+    stallSeconds() = seconds;
 }
 
 FtpSession::Protocol FtpSession::protocolOf(const QString &address)
@@ -109,16 +137,17 @@ QString FtpSession::hostOf(const QString &address)
     return {};
 }
 
-QByteArray FtpSession::folderUrl(const QString &folder) const
+QByteArray FtpSession::folderUrl(const QByteArray &folder) const
 {
     QByteArray path;
-    const bool absolute = folder.startsWith(QLatin1Char('/'));
+    const bool absolute = folder.startsWith('/');
     if (m_protocol == Protocol::Sftp)
         path = absolute ? QByteArray() : QByteArray("/~");
     else if (absolute)
         path = "/%2F";
-    for (const QString &segment : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        path += '/' + QUrl::toPercentEncoding(segment);
+    for (const QByteArray &segment : folder.split('/'))
+        if (!segment.isEmpty())
+            path += '/' + segment.toPercentEncoding();
     return m_base + path + '/';
 }
 
@@ -147,7 +176,7 @@ FtpResult FtpSession::connectTo(const FtpSite &site)
         return result;
     }
     Transfer t;
-    t.url = folderUrl(QString());
+    t.url = folderUrl(QByteArray());
     t.nobody = true;
     result = perform(t);
     if (!result.ok()) {
@@ -157,9 +186,9 @@ FtpResult FtpSession::connectTo(const FtpSite &site)
     }
     char *entry = nullptr;
     if (curl_easy_getinfo(handle(m_curl), CURLINFO_FTP_ENTRY_PATH, &entry) == CURLE_OK && entry)
-        result.folder = QString::fromUtf8(entry);
+        result.folder = QByteArray(entry);
     if (result.folder.isEmpty())
-        result.folder = QStringLiteral("/");
+        result.folder = "/";
     return result;
 }
 
@@ -181,6 +210,11 @@ FtpResult FtpSession::perform(Transfer &t)
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    // A server that goes silent (or trickles) ends the transfer instead of holding it for ever.
+    const long stall = stallSeconds();
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, stall);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, stall);
     const QByteArray user = m_site.user.toUtf8();
     const QByteArray password = m_site.password.toUtf8();
     curl_easy_setopt(c, CURLOPT_USERNAME, user.isEmpty() ? "anonymous" : user.constData());
@@ -215,6 +249,8 @@ FtpResult FtpSession::perform(Transfer &t)
                              return 1;
                          if (tr->session->m_progress && (tr->source || tr->sink))
                              tr->session->m_progress(tr->source ? ulnow : dlnow, tr->source ? ultotal : dltotal);
+                         else if (tr->session->m_progress && tr->listing)
+                             tr->session->m_progress(dlnow, -1);
                          return 0;
                      });
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
@@ -234,6 +270,14 @@ FtpResult FtpSession::perform(Transfer &t)
             const auto bytes = qint64(size * n);
             if (tr->sink)
                 return tr->sink->write(data, bytes) == bytes ? size * n : 0;
+            if (tr->listing) {
+                tr->lines += std::count(data, data + bytes, '\n');
+                if (tr->lines > kMaxListingEntries || tr->body.size() + bytes > kMaxListingBytes) {
+                    tr->tooLarge = true;
+                    tr->body.clear();
+                    return 0;
+                }
+            }
             tr->body.append(data, bytes);
             return size * n;
         });
@@ -272,7 +316,11 @@ FtpResult FtpSession::perform(Transfer &t)
     long reply = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     result.responseCode = int(reply);
-    if (code != CURLE_OK) {
+    result.curlCode = int(code);
+    if (t.tooLarge) {
+        result.failure = FtpResult::TooLarge;
+        result.error = QString::fromUtf8(curl_easy_strerror(code));
+    } else if (code != CURLE_OK) {
         result.failure = code == CURLE_ABORTED_BY_CALLBACK ? FtpResult::Aborted
                          : code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_URL_MALFORMAT ? FtpResult::InvalidHost
                                                                                              : FtpResult::Failed;
@@ -281,7 +329,7 @@ FtpResult FtpSession::perform(Transfer &t)
     return result;
 }
 
-FtpResult FtpSession::listNames(const QString &folder)
+FtpResult FtpSession::listing(const QByteArray &folder, bool namesOnly)
 {
     m_abort = false;
     FtpResult result;
@@ -291,46 +339,51 @@ FtpResult FtpSession::listNames(const QString &folder)
     }
     Transfer t;
     t.url = folderUrl(folder);
-    t.dirListOnly = true;
-    if (m_protocol != Protocol::Sftp)
-        t.preQuote = {QByteArray("PWD")};
+    t.dirListOnly = namesOnly;
+    t.listing = true;
+    // Asked after the listing, once the connection is in the folder (a
+    // command before it would answer with the login folder on a new connection).
+    if (namesOnly && m_protocol != Protocol::Sftp)
+        t.postQuote = {QByteArray("PWD")};
     result = perform(t);
     if (!result.ok())
         return result;
-    for (const QByteArray &line : t.body.split('\n')) {
-        const QString name = QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
-        if (!name.isEmpty())
-            result.names << name;
-    }
+    result.names = lines(t.body);
+    t.body.clear();
     result.folder = folder;
-    static const QRegularExpression pwd(QStringLiteral("^257 \"((?:[^\"]|\"\")*)\""));
-    for (const QByteArray &line : t.replies.split('\n')) {
-        const auto m = pwd.match(QString::fromUtf8(line));
-        if (m.hasMatch())
-            result.folder = m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
-    }
+    for (const QByteArray &line : t.replies.split('\n'))
+        if (line.startsWith("257 \"")) {
+            // The folder runs to the first lone quote; a doubled quote stands for one.
+            QByteArray path;
+            for (qsizetype i = 5; i < line.size(); ++i) {
+                if (line.at(i) == '"') {
+                    if (i + 1 < line.size() && line.at(i + 1) == '"') {
+                        path += '"';
+                        ++i;
+                        continue;
+                    }
+                    result.folder = path;
+                    break;
+                }
+                path += line.at(i);
+            }
+        }
     return result;
 }
 
-FtpResult FtpSession::listFull(const QString &folder)
+FtpResult FtpSession::listNames(const QByteArray &folder)
 {
-    m_abort = false;
-    FtpResult result;
-    if (!m_curl) {
-        result.failure = FtpResult::Failed;
-        return result;
-    }
-    Transfer t;
-    t.url = folderUrl(folder);
-    result = perform(t);
-    if (result.ok())
-        for (const QByteArray &line : t.body.split('\n'))
-            if (!line.trimmed().isEmpty())
-                result.names << QString::fromUtf8(line.endsWith('\r') ? line.chopped(1) : line);
+    return listing(folder, true);
+}
+
+FtpResult FtpSession::listFull(const QByteArray &folder)
+{
+    FtpResult result = listing(folder, false);
+    result.folder = folder;
     return result;
 }
 
-FtpResult FtpSession::download(const QString &remoteFolder, const QString &name, const QString &localPath)
+FtpResult FtpSession::download(const QByteArray &remoteFolder, const QByteArray &name, const QString &localPath)
 {
     m_abort = false;
     FtpResult result;
@@ -345,7 +398,7 @@ FtpResult FtpSession::download(const QString &remoteFolder, const QString &name,
         return result;
     }
     Transfer t;
-    t.url = folderUrl(remoteFolder) + QUrl::toPercentEncoding(name);
+    t.url = folderUrl(remoteFolder) + name.toPercentEncoding();
     t.sink = &sink;
     result = perform(t);
     if (!result.ok()) {
@@ -359,7 +412,7 @@ FtpResult FtpSession::download(const QString &remoteFolder, const QString &name,
     return result;
 }
 
-FtpResult FtpSession::upload(const QString &localPath, const QString &remoteFolder, const QString &name)
+FtpResult FtpSession::upload(const QString &localPath, const QByteArray &remoteFolder, const QByteArray &name)
 {
     m_abort = false;
     FtpResult result;
@@ -374,12 +427,12 @@ FtpResult FtpSession::upload(const QString &localPath, const QString &remoteFold
         return result;
     }
     Transfer t;
-    t.url = folderUrl(remoteFolder) + QUrl::toPercentEncoding(name);
+    t.url = folderUrl(remoteFolder) + name.toPercentEncoding();
     t.source = &source;
     return perform(t);
 }
 
-FtpResult FtpSession::commands(const QString &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp)
+FtpResult FtpSession::commands(const QByteArray &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp)
 {
     m_abort = false;
     FtpResult result;
@@ -399,24 +452,24 @@ FtpResult FtpSession::commands(const QString &folder, const QList<QByteArray> &f
     return perform(t);
 }
 
-FtpResult FtpSession::deleteFile(const QString &folder, const QString &name)
+FtpResult FtpSession::deleteFile(const QByteArray &folder, const QByteArray &name)
 {
-    return commands(folder, {"DELE " + name.toUtf8()}, {"rm " + quotedSftpPath(joinRemote(folder, name))});
+    return commands(folder, {"DELE " + name}, {"rm " + quotedSftpPath(joinRemote(folder, name))});
 }
 
-FtpResult FtpSession::removeFolder(const QString &folder, const QString &name)
+FtpResult FtpSession::removeFolder(const QByteArray &folder, const QByteArray &name)
 {
-    return commands(folder, {"RMD " + name.toUtf8()}, {"rmdir " + quotedSftpPath(joinRemote(folder, name))});
+    return commands(folder, {"RMD " + name}, {"rmdir " + quotedSftpPath(joinRemote(folder, name))});
 }
 
-FtpResult FtpSession::makeFolder(const QString &folder, const QString &name)
+FtpResult FtpSession::makeFolder(const QByteArray &folder, const QByteArray &name)
 {
-    return commands(folder, {"MKD " + name.toUtf8()}, {"mkdir " + quotedSftpPath(joinRemote(folder, name))});
+    return commands(folder, {"MKD " + name}, {"mkdir " + quotedSftpPath(joinRemote(folder, name))});
 }
 
-FtpResult FtpSession::rename(const QString &folder, const QString &from, const QString &to)
+FtpResult FtpSession::rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to)
 {
-    return commands(folder, {"RNFR " + from.toUtf8(), "RNTO " + to.toUtf8()},
+    return commands(folder, {"RNFR " + from, "RNTO " + to},
                     {"rename " + quotedSftpPath(joinRemote(folder, from)) + ' ' + quotedSftpPath(joinRemote(folder, to))});
 }
 

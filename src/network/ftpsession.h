@@ -17,14 +17,18 @@
 
 namespace tavrel {
 
+// Remote names and folders are the server's bytes, kept as they came: they
+// go back unchanged in requests, whatever their encoding.
 struct FtpResult
 {
-    enum Failure { None, InvalidHost, Failed, Aborted };
+    // TooLarge: a listing went past kMaxListingEntries or kMaxListingBytes.
+    enum Failure { None, InvalidHost, Failed, Aborted, TooLarge };
     Failure failure = None;
     QString error;          // libcurl's message (never a password)
+    int curlCode = 0;       // libcurl's result code
     int responseCode = 0;   // last server reply code
-    QString folder;         // the server's current folder, when known
-    QStringList names;      // name listing
+    QByteArray folder;      // the server's current folder, when known
+    QList<QByteArray> names; // name listing (NLST) or full listing lines (LIST)
     bool ok() const { return failure == None; }
 };
 
@@ -32,13 +36,19 @@ class FtpSession
 {
 public:
     enum class Protocol { Ftp, FtpsExplicit, Sftp };
-    // (bytes done, bytes total) of the running transfer.
+    // (bytes done, bytes total) of the running transfer; total -1: a listing.
     using Progress = std::function<void(qint64, qint64)>;
 
     FtpSession();
     ~FtpSession();
     FtpSession(const FtpSession &) = delete;
     FtpSession &operator=(const FtpSession &) = delete;
+
+    // Bounds of one listing, against a server that never stops sending.
+    static constexpr qint64 kMaxListingEntries = 1000000;
+    static constexpr qint64 kMaxListingBytes = 256LL * 1024 * 1024;
+    // A transfer receiving or sending nothing for this long is given up.
+    static constexpr int kDefaultStallSeconds = 60;
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     void abort() { m_abort = true; }
@@ -50,23 +60,25 @@ public:
     bool isOpen() const { return m_curl != nullptr; }
 
     // Names of a remote folder (NLST), and the server's current folder there.
-    FtpResult listNames(const QString &folder);
+    FtpResult listNames(const QByteArray &folder);
     // The full listing (LIST) lines.
-    FtpResult listFull(const QString &folder);
+    FtpResult listFull(const QByteArray &folder);
     // RETR into `localPath`; an existing local file is replaced only when the
     // whole file has arrived.
-    FtpResult download(const QString &remoteFolder, const QString &name, const QString &localPath);
+    FtpResult download(const QByteArray &remoteFolder, const QByteArray &name, const QString &localPath);
     // STOR of `localPath` as `name` in `remoteFolder`.
-    FtpResult upload(const QString &localPath, const QString &remoteFolder, const QString &name);
-    FtpResult deleteFile(const QString &folder, const QString &name);
-    FtpResult removeFolder(const QString &folder, const QString &name);
-    FtpResult makeFolder(const QString &folder, const QString &name);
-    FtpResult rename(const QString &folder, const QString &from, const QString &to);
+    FtpResult upload(const QString &localPath, const QByteArray &remoteFolder, const QByteArray &name);
+    FtpResult deleteFile(const QByteArray &folder, const QByteArray &name);
+    FtpResult removeFolder(const QByteArray &folder, const QByteArray &name);
+    FtpResult makeFolder(const QByteArray &folder, const QByteArray &name);
+    FtpResult rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to);
 
     static Protocol protocolOf(const QString &address);
     // Certificates trusted for FTPS instead of the system's bundle (a
     // private authority); empty: the system's. Set before connecting.
     static void setExtraAuthorities(const QString &pemFile);
+    // Seconds without a byte before a transfer is given up (tests shorten it).
+    static void setStallSeconds(int seconds);
     // The host part of an `Adresse` (scheme removed); empty when it is not a
     // valid host name or address.
     static QString hostOf(const QString &address);
@@ -74,8 +86,9 @@ public:
 private:
     struct Transfer;
     FtpResult perform(Transfer &t);
-    FtpResult commands(const QString &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp);
-    QByteArray folderUrl(const QString &folder) const;
+    FtpResult listing(const QByteArray &folder, bool namesOnly);
+    FtpResult commands(const QByteArray &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp);
+    QByteArray folderUrl(const QByteArray &folder) const;
 
     void *m_curl = nullptr;
     FtpSite m_site;

@@ -1,5 +1,6 @@
 #include "network/ftpsites.h"
 
+#include "core/statefile.h"
 #include "network/positionscramble.h"
 
 #include "platform/inifile.h"
@@ -39,13 +40,11 @@ bool sodiumReady()
 QByteArray secretKey(bool create)
 {
     const QString path = ftppassword::keyPath();
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.readAll();
-        if (key.size() == crypto_secretbox_KEYBYTES)
-            return key;
+    const StateFileRead read = readStateFile(path);
+    if (read.status == StateFileRead::Refused)
         return {};
-    }
+    if (read.ok())
+        return read.bytes.size() == crypto_secretbox_KEYBYTES ? read.bytes : QByteArray();
     if (!create || !sodiumReady())
         return {};
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -153,7 +152,7 @@ bool writeFtpSite(const FtpSite &site, QString *error)
     }
     QDir().mkpath(QFileInfo(ftpIniPath()).absolutePath());
     IniFile ini(ftpIniPath());
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = ini.errorString();
         return false;

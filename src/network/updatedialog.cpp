@@ -6,7 +6,11 @@
 #include "core/prompter.h"
 #include "core/settings.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -103,6 +107,8 @@ UpdateDialog::UpdateDialog(Prompter *prompter, AddressShower showDownloadPage, Q
     m_dispo->setObjectName(QStringLiteral("dispo"));
     place(m_dispo, 32, 78, 280, 34);
     m_dispo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The version file comes from the web: shown as it is, never as markup.
+    m_dispo->setTextFormat(Qt::PlainText);
 
     m_dern = new QLabel(kDernierText, this);
     m_dern->setObjectName(QStringLiteral("dern"));
@@ -196,15 +202,66 @@ void UpdateDialog::telecharger()
                                 kCaption);
         return;
     }
+    const QString file = webimport::downloadFileName(*url);
+    if (!file.isEmpty()) {
+        saveFile(*url, file);
+        return;
+    }
     // The browser window cannot be used while this modal dialog stays open.
     fermer();
     if (m_show)
         m_show(*url);
 }
 
+void UpdateDialog::saveFile(const QUrl &url, const QString &name)
+{
+    if (m_download && m_download->isRunning())
+        return;
+    const QString question = QStringLiteral("Le lien mène au fichier « %1 ».\nVoulez-vous l'enregistrer ? "
+                                            "Il sera seulement enregistré, pas ouvert ni lancé.")
+                                 .arg(name);
+    if (m_prompter->question(question, Prompter::YesNo, kCaption) != Prompter::Yes) {
+        emit downloadFinished();
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString suggested = folder + QLatin1Char('/') + name;
+    const QString path = m_pickSave ? m_pickSave(suggested)
+                                    : QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer le fichier"), suggested);
+    if (path.isEmpty()) {
+        emit downloadFinished();
+        return;
+    }
+    if (!m_download) {
+        m_download = new WebFetch(this);
+        m_download->setMaxBytes(kMaxInstallerBytes);
+    }
+    disconnect(m_download, nullptr, this, nullptr);
+    connect(m_download, &WebFetch::succeeded, this, [this, path](const QByteArray &body) {
+        QSaveFile out(path);
+        if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
+            m_prompter->information(QStringLiteral("Le fichier a été enregistré : %1").arg(QDir::toNativeSeparators(path)), kCaption);
+        else
+            m_prompter->warning(QStringLiteral("Le fichier n'a pas pu être enregistré : %1").arg(out.errorString()), kCaption);
+        emit downloadFinished();
+    });
+    connect(m_download, &WebFetch::failed, this, [this](const QString &reason) {
+        m_prompter->warning(QStringLiteral("Le téléchargement a échoué : %1").arg(reason), kCaption);
+        emit downloadFinished();
+    });
+    if (!m_download->start(url)) {
+        m_prompter->warning(QStringLiteral("Le téléchargement n'a pas pu commencer."), kCaption);
+        emit downloadFinished();
+    }
+}
+
 void UpdateDialog::fermer()
 {
     m_fetch->abort();
+    if (m_download)
+        m_download->abort();
     resetResult();
     setWindowTitle(kCaption);
     m_verifier->setEnabled(true);

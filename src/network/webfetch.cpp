@@ -51,7 +51,7 @@ void WebFetch::onReadyRead()
     if (!m_reply)
         return;
     m_body += m_reply->readAll();
-    if (m_body.size() > kMaxBytes) {
+    if (m_body.size() > m_maxBytes) {
         m_tooLarge = true;
         m_reply->abort(); // finishes with OperationCanceledError
     }

@@ -23,6 +23,8 @@ public:
     static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
 
     explicit WebFetch(QObject *parent = nullptr);
+    // A larger bound for a file to save rather than a page to show.
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     ~WebFetch() override;
 
     // False (and no signal) when a fetch is running or the address is not http(s).
@@ -43,6 +45,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     bool m_tooLarge = false;
+    qint64 m_maxBytes = kMaxBytes;
 };
 
 } // namespace tavrel

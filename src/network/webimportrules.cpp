@@ -27,6 +27,19 @@ QString decodeBody(const QByteArray &body)
     return QString::fromUtf8(decodeToUtf8(body, detectFormat(body)));
 }
 
+QString downloadFileName(const QUrl &url)
+{
+    const QString name = url.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == name.size() - 1)
+        return {};
+    static const QStringList pages = {QStringLiteral("htm"), QStringLiteral("html"), QStringLiteral("shtml"),
+                                      QStringLiteral("xhtml"), QStringLiteral("php"), QStringLiteral("php3"),
+                                      QStringLiteral("asp"), QStringLiteral("aspx"), QStringLiteral("jsp"),
+                                      QStringLiteral("cgi"), QStringLiteral("pl")};
+    return pages.contains(name.mid(dot + 1).toLower()) ? QString() : name;
+}
+
 std::optional<QUrl> webAddress(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
@@ -65,7 +78,7 @@ std::optional<Package> readPackage(const QString &path, QString *error)
         return std::nullopt;
     }
     IniFile ini(path);
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = QStringLiteral("Le fichier d'extension %1 ne peut pas être lu : %2").arg(path, ini.errorString());
         return std::nullopt;
@@ -107,7 +120,7 @@ bool install(const Package &package, QString *error)
         return false;
     }
     IniFile ini(listPath());
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = QStringLiteral("La liste des extensions ne peut pas être lue : %1").arg(ini.errorString());
         return false;

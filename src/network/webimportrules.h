@@ -31,6 +31,10 @@ QString decodeBody(const QByteArray &body);
 // The address as an http or https URL with a host; nothing for any other text
 // (a file:, ftp: or data: address is never fetched).
 std::optional<QUrl> webAddress(const QString &text);
+// The file an address points at when it is a file to save (an installer, an
+// archive) rather than a page to show: its last path segment, when that has
+// an extension other than a web page's; empty otherwise.
+QString downloadFileName(const QUrl &url);
 
 } // namespace webimport
 

@@ -23,7 +23,7 @@ QString section(int slot)
 
 std::optional<QString> loadIni(IniFile &ini)
 {
-    if (!ini.load())
+    if (!ini.load(ReadProblems::Returned))
         return ini.errorString();
     return std::nullopt;
 }

@@ -249,14 +249,15 @@ void NewFileDialog::loadModel()
     if (name.isEmpty())
         return;
     const QString path = newfile::modelPath(name);
-    if (QFileInfo(path).isFile()) {
-        const LoadResult r = loadTextFile(path);
-        if (r.status == LoadResult::Ok) {
-            m_model->setPlainText(asLines(QString::fromUtf8(r.utf8)));
-            return;
-        }
-        m_prompter->warning(r.error, QStringLiteral("Tavrel"));
+    m_modelFormat = TextFormat();
+    const LoadResult r = loadOwnTextFile(path);
+    if (r.status == LoadResult::Ok) {
+        m_modelFormat = r.format;
+        m_model->setPlainText(asLines(QString::fromUtf8(r.utf8)));
+        return;
     }
+    if (r.status == LoadResult::Unreadable)
+        m_prompter->warning(r.error, QStringLiteral("Tavrel"));
     m_model->setPlainText(newfile::builtInSkeleton(name));
 }
 
@@ -265,7 +266,9 @@ void NewFileDialog::saveModel()
     const QString name = chosenModelName();
     if (name.isEmpty())
         return;
-    if (const auto error = newfile::writeModel(name, m_model->toPlainText().toUtf8(), TextFormat()))
+    // The file keeps its encoding, BOM and line ends, whatever the edit box holds.
+    const QString text = adaptLineBreaks(m_model->toPlainText(), m_modelFormat.lineEnd);
+    if (const auto error = newfile::writeModel(name, text.toUtf8(), m_modelFormat))
         m_prompter->warning(*error, QStringLiteral("Modèle"));
 }
 

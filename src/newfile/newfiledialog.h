@@ -2,6 +2,8 @@
 // The new-file dialog `Form32`: creates one or many documents of a kind, or
 // opens the page wizard; its "Modèles" tab edits the models.
 
+#include "core/textcodec.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -53,6 +55,8 @@ private:
     QListWidget *m_type;
     QComboBox *m_mtype;
     QPlainTextEdit *m_model;
+    // How the chosen model's file is written: as it was read, else UTF-8 LF.
+    TextFormat m_modelFormat;
     QPushButton *m_ok;
     QWidget *m_attente;
     QProgressBar *m_attenteBar;

@@ -50,45 +50,19 @@ void NewFileFeature::install(FeatureContext &context)
 {
     m_context = context;
     CommandTable *commands = context.commands;
-    DocumentManager *documents = context.documents;
-    QWidget *window = context.window;
-
-    // Made at its first use: a file dialog costs start-up time.
-    auto importDialog = std::make_shared<QPointer<QFileDialog>>();
-    const auto chooseImport = [window, importDialog] {
-        if (!*importDialog) {
-            *importDialog = createOpenDialog(window);
-            (*importDialog)->setObjectName(QStringLiteral("opModele"));
-        }
-        return runFileDialog(*importDialog);
-    };
-    Services *services = context.services;
-    m_newFile = new NewFileDialog(
-        documents, context.prompter,
-        [services] {
-            if (PageWizard *wizard = services ? services->get<PageWizard>() : nullptr)
-                wizard->exec();
-        },
-        chooseImport, window);
-
-    m_list = new DocumentListWindow(
-        documents,
-        [commands](int) {
-            if (QAction *close = commands->find(QStringLiteral("Fermerlefichierencours1")))
-                close->trigger();
-        },
-        window);
 
     QAction *nouveau = commands->add(Command{"Nouveau1", "&Nouveau...", QKeySequence(Qt::CTRL | Qt::Key_N), "Nouveau fichier"});
     QAction *liste = commands->add(Command{"Listedesdocuments1", "Gestion des fichiers..."});
     connect(nouveau, &QAction::triggered, this, [this] {
-        m_newFile->exec();
-        m_list->RafraichirListeDocuments();
+        newFileDialog()->exec();
+        if (m_list)
+            m_list->RafraichirListeDocuments();
     });
     connect(liste, &QAction::triggered, this, [this] {
-        m_list->show();
-        m_list->raise();
-        m_list->activateWindow();
+        DocumentListWindow *list = documentList();
+        list->show();
+        list->raise();
+        list->activateWindow();
     });
     if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
         QAction *first = fichier->actions().value(0);
@@ -98,6 +72,45 @@ void NewFileFeature::install(FeatureContext &context)
 
     installModels();
     installCustomButtons();
+}
+
+NewFileDialog *NewFileFeature::newFileDialog()
+{
+    if (m_newFile)
+        return m_newFile;
+    QWidget *window = m_context.window;
+    auto importDialog = std::make_shared<QPointer<QFileDialog>>();
+    const auto chooseImport = [window, importDialog] {
+        if (!*importDialog) {
+            *importDialog = createOpenDialog(window);
+            (*importDialog)->setObjectName(QStringLiteral("opModele"));
+        }
+        return runFileDialog(*importDialog);
+    };
+    Services *services = m_context.services;
+    m_newFile = new NewFileDialog(
+        m_context.documents, m_context.prompter,
+        [services] {
+            if (PageWizard *wizard = services ? services->get<PageWizard>() : nullptr)
+                wizard->exec();
+        },
+        chooseImport, window);
+    return m_newFile;
+}
+
+DocumentListWindow *NewFileFeature::documentList()
+{
+    if (m_list)
+        return m_list;
+    CommandTable *commands = m_context.commands;
+    m_list = new DocumentListWindow(
+        m_context.documents,
+        [commands](int) {
+            if (QAction *close = commands->find(QStringLiteral("Fermerlefichierencours1")))
+                close->trigger();
+        },
+        m_context.window);
+    return m_list;
 }
 
 void NewFileFeature::installModels()
@@ -136,7 +149,10 @@ void NewFileFeature::saveCurrentAsModel(const QString &kind)
     Editor *editor = documents->editor(number);
     if (!model || !editor)
         return;
-    if (const auto error = newfile::writeModel(model->model, editorText(editor), documents->format(number))) {
+    // Models are written without a BOM, as new documents are.
+    TextFormat format = documents->format(number);
+    format.bom = false;
+    if (const auto error = newfile::writeModel(model->model, editorText(editor), format)) {
         m_context.prompter->warning(*error, QStringLiteral("Erreur"));
         return;
     }
@@ -145,16 +161,8 @@ void NewFileFeature::saveCurrentAsModel(const QString &kind)
 
 void NewFileFeature::installCustomButtons()
 {
-    QWidget *window = m_context.window;
-    auto *imageDialog = new QFileDialog(window, QStringLiteral("Choississez une image de 16x16"));
-    imageDialog->setObjectName(QStringLiteral("image"));
-    imageDialog->setFileMode(QFileDialog::ExistingFile);
-    imageDialog->setNameFilters({QStringLiteral("Images (%1)").arg(imagePatterns()), QStringLiteral("Bitmaps (*.bmp)")});
-    m_editor = new CustomButtonEditor(m_context.prompter, [imageDialog] { return runFileDialog(imageDialog); }, window);
-    m_buttons = new CustomButtonsList(m_context.prompter, m_editor, window);
-
     QAction *open = m_context.commands->add(Command{"Boutons1", "&Boutons personnalisés..."});
-    connect(open, &QAction::triggered, m_buttons, [this] { m_buttons->exec(); });
+    connect(open, &QAction::triggered, this, [this] { customButtonsList()->exec(); });
     if (QMenu *outils = m_context.commands->menu(QStringLiteral("Outils")))
         outils->addAction(open);
 
@@ -167,9 +175,44 @@ void NewFileFeature::installCustomButtons()
         if (QToolButton *button = toolbar->customButton(n))
             connect(button, &QToolButton::clicked, this,
                     [documents, n] { InsererTexte(documents->currentEditor(), newfile::scriptText(n)); });
-    connect(m_buttons, &CustomButtonsList::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
-    connect(m_editor, &CustomButtonEditor::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
     ChargerBoutons(toolbar);
+}
+
+void NewFileFeature::makeCustomButtonDialogs()
+{
+    if (m_buttons)
+        return;
+    QWidget *window = m_context.window;
+    // The image dialog too is made at its first use.
+    auto imageDialog = std::make_shared<QPointer<QFileDialog>>();
+    const auto chooseImage = [window, imageDialog] {
+        if (!*imageDialog) {
+            *imageDialog = new QFileDialog(window, QStringLiteral("Choississez une image de 16x16"));
+            (*imageDialog)->setObjectName(QStringLiteral("image"));
+            (*imageDialog)->setFileMode(QFileDialog::ExistingFile);
+            (*imageDialog)->setNameFilters(
+                {QStringLiteral("Images (%1)").arg(imagePatterns()), QStringLiteral("Bitmaps (*.bmp)")});
+        }
+        return runFileDialog(*imageDialog);
+    };
+    m_editor = new CustomButtonEditor(m_context.prompter, chooseImage, window);
+    m_buttons = new CustomButtonsList(m_context.prompter, m_editor, window);
+    if (TagToolbar *toolbar = m_context.services ? m_context.services->get<TagToolbar>() : nullptr) {
+        connect(m_buttons, &CustomButtonsList::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
+        connect(m_editor, &CustomButtonEditor::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
+    }
+}
+
+CustomButtonsList *NewFileFeature::customButtonsList()
+{
+    makeCustomButtonDialogs();
+    return m_buttons;
+}
+
+CustomButtonEditor *NewFileFeature::customButtonEditor()
+{
+    makeCustomButtonDialogs();
+    return m_editor;
 }
 
 } // namespace tavrel

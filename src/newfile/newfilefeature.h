@@ -17,10 +17,11 @@ class NewFileFeature : public Feature
 public:
     void install(FeatureContext &context) override;
 
-    NewFileDialog *newFileDialog() const { return m_newFile; }
-    DocumentListWindow *documentList() const { return m_list; }
-    CustomButtonsList *customButtonsList() const { return m_buttons; }
-    CustomButtonEditor *customButtonEditor() const { return m_editor; }
+    // The windows, made at their first use: they cost start-up time.
+    NewFileDialog *newFileDialog();
+    DocumentListWindow *documentList();
+    CustomButtonsList *customButtonsList();
+    CustomButtonEditor *customButtonEditor();
 
     // "Enregistrer comme modèle" for one kind ("Asp" … "Xml").
     void saveCurrentAsModel(const QString &kind);
@@ -28,6 +29,7 @@ public:
 private:
     void installModels();
     void installCustomButtons();
+    void makeCustomButtonDialogs();
 
     FeatureContext m_context;
     NewFileDialog *m_newFile = nullptr;

@@ -103,10 +103,9 @@ ModelText initialText(const NewDocumentKind &kind)
 {
     if (kind.modelName.isEmpty())
         return {kind.initialText, TextFormat(), {}};
-    const QString path = modelPath(kind.modelName);
-    if (!QFileInfo(path).isFile())
+    const LoadResult r = loadOwnTextFile(modelPath(kind.modelName));
+    if (r.status == LoadResult::Missing)
         return {kind.initialText, TextFormat(), {}};
-    const LoadResult r = loadTextFile(path);
     if (r.status == LoadResult::Ok) {
         // As the new-document commands do: models are written without a BOM.
         TextFormat format = r.format;
@@ -122,9 +121,7 @@ std::optional<QString> writeModel(const QString &modelName, const QByteArray &ut
     if (!QFileInfo(modelsFolder()).isDir())
         return QStringLiteral("Le dossier des modèles %1 n'existe pas : le modèle n'a pas été enregistré.")
             .arg(modelsFolder());
-    TextFormat kept = format;
-    kept.bom = false;
-    SaveResult r = saveTextFile(path, utf8, kept);
+    SaveResult r = saveTextFile(path, utf8, format);
     if (r.status == SaveResult::Unencodable)
         r = saveTextFile(path, utf8, TextFormat());
     if (r.status != SaveResult::Ok)

@@ -52,8 +52,8 @@ struct ModelText
 // built-in skeleton.
 ModelText initialText(const NewDocumentKind &kind);
 
-// Writes a model file (the folder is not created); the French error, or nothing.
-// Text the format cannot hold is written in UTF-8.
+// Writes a model file in `format` (the folder is not created); the French
+// error, or nothing. Text the format cannot hold is written in UTF-8.
 std::optional<QString> writeModel(const QString &modelName, const QByteArray &utf8, const TextFormat &format);
 
 // Word shown after the number of open documents; `previous` for no row.

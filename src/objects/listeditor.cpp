@@ -141,7 +141,8 @@ bool ListEditor::save()
     const QString path = userListPath(folder, name);
     if (QFile::exists(path) && m_mode == 0) {
         const auto answer = m_prompter->question(
-            QStringLiteral("Ce nom de template est déjà utilisé voulez vous l'écraser ?"), Prompter::YesNo, kCaption);
+            QStringLiteral("Ce nom de template est déjà utilisé voulez vous l'écraser ?"), Prompter::YesNo, kCaption,
+            Prompter::No);
         if (answer != Prompter::Yes) {
             emit refreshRequested();
             return false;

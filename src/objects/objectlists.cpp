@@ -1,5 +1,6 @@
 #include "objects/objectlists.h"
 
+#include "core/statefile.h"
 #include "core/textcodec.h"
 
 #include <QDir>
@@ -206,10 +207,10 @@ QString userListPath(const QString &folder, const QString &name)
 
 std::optional<QStringList> readUserList(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const StateFileRead read = readStateFile(path);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
+    const QByteArray &bytes = read.bytes;
     const TextFormat format = detectFormat(bytes);
     return splitLines(QString::fromUtf8(decodeToUtf8(bytes, format)));
 }

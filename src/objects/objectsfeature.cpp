@@ -41,7 +41,24 @@ QWidget *objectsPage(QTabWidget *sidePanel)
 
 void ObjectsFeature::install(FeatureContext &context)
 {
-    DocumentManager *documents = context.documents;
+    m_context = context;
+    m_page = objectsPage(context.sidePanel);
+    // The lists hold thousands of words: the panel is made when its page is
+    // first shown, not at start.
+    QTabWidget *sidePanel = context.sidePanel;
+    connect(sidePanel, &QTabWidget::currentChanged, this, [this, sidePanel] {
+        if (sidePanel->currentWidget() == m_page)
+            panel();
+    });
+    if (sidePanel->currentWidget() == m_page)
+        panel();
+}
+
+ObjectsPanel *ObjectsFeature::panel()
+{
+    if (m_panel || !m_page)
+        return m_panel;
+    DocumentManager *documents = m_context.documents;
     const auto insert = [documents](const QString &text) {
         QsciScintilla *editor = documents->currentEditor();
         if (!editor)
@@ -49,7 +66,7 @@ void ObjectsFeature::install(FeatureContext &context)
         InsererTexte(editor, text);
         editor->setFocus();
     };
-    Services *services = context.services;
+    Services *services = m_context.services;
     const auto lookup = [services](const QString &function) {
         PreviewController *preview = services ? services->get<PreviewController>() : nullptr;
         if (!preview)
@@ -57,9 +74,11 @@ void ObjectsFeature::install(FeatureContext &context)
         preview->browserWindow()->showAddress(phpLookupUrl(Settings::text(setting::adresse_php), function),
                                               QSize(640, 480), QStringLiteral("PHP : ") + function);
     };
-    QWidget *page = objectsPage(context.sidePanel);
-    m_panel = new ObjectsPanel(context.prompter, insert, lookup, context.window, page);
-    page->layout()->addWidget(m_panel);
+    m_panel = new ObjectsPanel(m_context.prompter, insert, lookup, m_context.window, m_page);
+    m_page->layout()->addWidget(m_panel);
+    // Added to a page already on screen: a new child stays hidden until told.
+    m_panel->show();
+    return m_panel;
 }
 
 } // namespace tavrel::objects

@@ -648,6 +648,15 @@ void OptionsDialog::buildFtpPage()
     m_mdp->setMaxLength(100);
     layout->addRow(label(QStringLiteral("Nom du site :"), m_nom, g), m_nom);
     layout->addRow(label(QStringLiteral("Adresse : "), m_adresse, g), m_adresse);
+    // The address prefix chooses the protocol; say so where it is typed.
+    m_adresse->setPlaceholderText(QStringLiteral("ftp.exemple.fr, ftps://ftp.exemple.fr ou sftp://exemple.fr"));
+    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps:// » : FTP chiffré (TLS). "
+                                                        "« sftp:// » : SFTP (SSH, port 22 par défaut)."),
+                                         g),
+                              QStringLiteral("adresseAide"));
+    adresseAide->setWordWrap(true);
+    adresseAide->setAccessibleName(adresseAide->text());
+    layout->addRow(QString(), adresseAide);
     layout->addRow(label(QStringLiteral("Port : "), m_port, g), m_port);
     layout->addRow(label(QStringLiteral("Identifiant : "), m_identifiant, g), m_identifiant);
     layout->addRow(label(QStringLiteral("Mot de passe : "), m_mdp, g), m_mdp);

@@ -12,6 +12,7 @@
 #include "workspace/previewcontroller.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 
 namespace tavrel {
@@ -44,7 +45,15 @@ options::OptionsDialog *OptionsFeature::dialog()
 
 void OptionsFeature::showOptions()
 {
-    dialog()->exec();
+    options::OptionsDialog *shown = dialog();
+    // Over the window that asks for it: a window kept on top (the FTP
+    // client) would otherwise hide a dialog owned by the main window.
+    QWidget *owner = QApplication::activeWindow();
+    if (!owner || owner == shown)
+        owner = m_context.window;
+    if (owner && shown->parentWidget() != owner)
+        shown->setParent(owner, shown->windowFlags());
+    shown->exec();
 }
 
 void OptionsFeature::afterClose()

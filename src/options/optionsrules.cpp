@@ -1,5 +1,6 @@
 #include "options/optionsrules.h"
 
+#include "core/statefile.h"
 #include "core/settings.h"
 #include "core/settingsstore.h"
 #include "documents/documentfile.h"
@@ -303,14 +304,10 @@ bool applyAssociations(const QSet<QString> &checkedBoxes)
     removeMime.removeDuplicates();
 
     const QString path = mimeAppsPath();
-    QFile file(path);
-    QByteArray before;
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly))
-            return false; // never overwrite what could not be read
-        before = file.readAll();
-        file.close();
-    }
+    const StateFileRead read = readStateFile(path);
+    if (read.status == StateFileRead::Refused)
+        return false; // never overwrite what could not be read
+    const QByteArray before = read.bytes;
     const QByteArray after = updateMimeApps(before, addMime, removeMime);
     if (after == before)
         return stored;
@@ -458,7 +455,7 @@ std::optional<QString> applyFtpFields(FtpFields f)
 bool deleteFtpSite(const QString &name, QString *error)
 {
     IniFile ini(ftpIniPath());
-    if (!ini.load()) {
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported)) {
         if (error)
             *error = ini.errorString();
         return false;

@@ -1,5 +1,7 @@
 #include "platform/desktopintegration.h"
 
+#include "core/statefile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -19,15 +21,22 @@ QString dataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
+// Built-in resources through Qt, files through the bounded reader.
 QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return readStateFile(path).bytes;
 }
 
 bool writeIfChanged(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo::exists(path) && readAll(path) == bytes)
+    // Something else than a file of ours at that name (a FIFO, a link to a
+    // device) is neither read for ever nor written through.
+    const StateFileRead read = readStateFile(path);
+    if (read.status == StateFileRead::Refused || (read.ok() && read.bytes == bytes))
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -166,8 +175,11 @@ void recordSum(const QString &path, const QByteArray &bytes)
 // nobody edited it since.
 bool writeOwned(const QString &path, const QByteArray &content, const std::function<QByteArray(const QByteArray &)> &regenerate)
 {
-    if (QFileInfo::exists(path)) {
-        const QByteArray current = readAll(path);
+    const StateFileRead read = readStateFile(path);
+    if (read.status == StateFileRead::Refused)
+        return false;
+    if (read.ok()) {
+        const QByteArray &current = read.bytes;
         if (current == content)
             return false;
         const bool ours = recordedSum(path) == checksum(current) || regenerate(current) == current;

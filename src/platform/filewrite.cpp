@@ -1,18 +1,24 @@
 #include "platform/filewrite.h"
 
-#include "platform/systemerror.h"
+#include "core/systemerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -22,6 +28,11 @@
 namespace tavrel {
 
 namespace {
+
+QByteArray temporaryPrefix()
+{
+    return QByteArrayLiteral(".tavrel-");
+}
 
 FileWriteResult failure(const QString &reason, bool inPlace = false)
 {
@@ -172,6 +183,51 @@ void syncFolder(const QByteArray &folder)
     }
 }
 
+// When this process started, to the second (a copy written during that
+// second counts as this run's).
+const time_t kStartedAt = ::time(nullptr);
+
+bool isBase36(const QByteArray &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+bool isDigits(const QByteArray &s)
+{
+    if (s.isEmpty() || s.size() > 10)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The process id in a copy's name ".tavrel-<pid>-<random>"; 0 for the
+// earlier ".<file name>.tavrel-<random>", -1 for any other name.
+long copyWriter(const QByteArray &name)
+{
+    if (name.startsWith(temporaryPrefix())) {
+        const QList<QByteArray> parts = name.mid(temporaryPrefix().size()).split('-');
+        if (parts.size() == 2 && isDigits(parts[0]) && isBase36(parts[1]))
+            return parts[0].toLong();
+        return -1;
+    }
+    const qsizetype mark = name.lastIndexOf(".tavrel-");
+    if (name.startsWith('.') && mark > 1 && name.size() - mark - 8 <= 7 && isBase36(name.mid(mark + 8)))
+        return 0;
+    return -1;
+}
+
+bool processAlive(long pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 FileWriteResult writeInPlace(const QByteArray &path, const QByteArray &bytes, const struct stat &old)
 {
     Descriptor fd(::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -228,10 +284,16 @@ FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &
     QByteArray temporary;
     int created = -1;
     for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".tavrel-"
+        // Short whatever the file's name, which may itself take the whole
+        // 255 bytes a name may have.
+        temporary = folder + "/" + temporaryPrefix() + QByteArray::number(::getpid()) + "-"
                     + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        // 0666: a new file gets the umask and the folder's default ACL like any other.
-        created = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        // A new file gets the umask and the folder's default ACL like any
+        // other. The copy of an existing one stays private while it is being
+        // written (its group and others see nothing, a default ACL's mask is
+        // empty): the old file's mode is only given once the bytes are in.
+        created = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                         exists ? 0600 : 0666);
         if (created < 0 && errno != EEXIST)
             break;
     }
@@ -271,6 +333,42 @@ FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return failure(out.errorString());
     return {};
+#endif
+}
+
+int removeStaleSaveCopies(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QString key = QDir::cleanPath(QDir(folder).absolutePath());
+    {
+        static QMutex mutex;
+        static QSet<QString> seen;
+        QMutexLocker lock(&mutex);
+        if (seen.contains(key))
+            return 0;
+        seen.insert(key);
+    }
+    DIR *dir = ::opendir(QFile::encodeName(key).constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const long writer = copyWriter(name);
+        if (writer < 0 || (writer > 0 && (writer == long(::getpid()) || processAlive(writer))))
+            continue;
+        struct stat st{};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid() || st.st_mtime >= kStartedAt)
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+#else
+    Q_UNUSED(folder);
+    return 0;
 #endif
 }
 

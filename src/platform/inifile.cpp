@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include "core/statefile.h"
 #include "core/textcodec.h"
 
 // Debian splits the template bodies off behind SI_IMPLEMENTATION; instantiate
@@ -116,31 +117,21 @@ IniFile::IniFile(QString path)
 
 IniFile::~IniFile() = default;
 
-bool IniFile::load()
+bool IniFile::load(ReadProblems problems)
 {
     clear();
     m_error.clear();
     m_encoding = Encoding::Windows1252;
     m_bom = false;
 
-    QFile file(m_path);
-    if (!file.exists())
+    StateFileRead read = readStateFile(m_path, kMaxBytes, problems);
+    if (read.status == StateFileRead::Absent)
         return true;
-    const auto fail = [&](const QString &reason) {
-        m_error = QStringLiteral("Impossible de lire le fichier %1 (%2).").arg(QDir::toNativeSeparators(m_path), reason);
+    if (read.status == StateFileRead::Refused) {
+        m_error = read.message;
         return false;
-    };
-    // A FIFO would block for ever and a device such as /dev/zero never ends.
-    const QFileInfo info(m_path);
-    if (info.isDir())
-        return fail(QStringLiteral("c'est un dossier"));
-    if (!info.isFile())
-        return fail(QStringLiteral("ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    QByteArray bytes = file.read(kMaxBytes + 1);
-    if (bytes.size() > kMaxBytes)
-        return fail(QStringLiteral("le fichier dépasse %1 Mo").arg(kMaxBytes / (1024 * 1024)));
+    }
+    QByteArray bytes = std::move(read.bytes);
     if (bytes.startsWith(kBom)) {
         bytes.remove(0, kBom.size());
         m_bom = true;
@@ -183,6 +174,11 @@ bool IniFile::save()
     if (m_encoding == Encoding::Utf8)
         bytes = (m_bom ? kBom : QByteArray()) + text.toUtf8();
 
+    if (!canReplaceStateFile(m_path)) {
+        m_error = QStringLiteral("Impossible d'écrire le fichier %1 (ce n'est pas un fichier ordinaire).")
+                      .arg(QDir::toNativeSeparators(m_path));
+        return false;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

@@ -14,6 +14,8 @@
 // An INI value is one line: line breaks in a value become spaces. Lines
 // starting with ";" or "#" are comments; they stay above the entry they precede.
 
+#include "core/statefile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +40,9 @@ public:
 
     // Reads the file, dropping what was held. A missing file reads as empty
     // and succeeds; a file that cannot be read, is not a regular file or is
-    // larger than kMaxBytes fails with errorString().
-    bool load();
+    // larger than kMaxBytes fails with errorString(), which is also told to
+    // the user unless the caller shows it itself (ReadProblems::Returned).
+    bool load(ReadProblems problems = ReadProblems::Reported);
     // Writes atomically: a failed save leaves the old file whole.
     bool save();
     QString errorString() const { return m_error; }

@@ -1,5 +1,7 @@
 #include "platform/recentdocuments.h"
 
+#include "core/statefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,15 +282,12 @@ bool addToRecentlyUsed(const QString &path, const QString &mimeType)
     const QString mime = mimeType.isEmpty() ? QMimeDatabase().mimeTypeForFile(info).name() : mimeType;
 
     const QString listPath = recentlyUsedFile();
-    QFile in(listPath);
-    const bool exists = in.exists();
-    QByteArray current;
-    if (exists) {
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        current = in.readAll();
-        in.close();
-    }
+    // Shared with every other program: what cannot be read is never overwritten.
+    const StateFileRead read = readStateFile(listPath);
+    if (read.status == StateFileRead::Refused)
+        return false;
+    const bool exists = read.ok();
+    const QByteArray current = read.bytes;
     const std::optional<QByteArray> updated = withRecentEntry(current, uri, mime, QDateTime::currentDateTimeUtc());
     if (!updated)
         return false;

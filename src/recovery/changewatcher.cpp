@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tavrel::recovery {
 
 QString changedQuestion(const QString &path, bool modified)
@@ -47,6 +49,7 @@ ChangeWatcher::ChangeWatcher(DocumentManager *documents, Prompter *prompter, QOb
 {
     connect(documents, &DocumentManager::fileSynced, this, &ChangeWatcher::synced);
     connect(documents, &DocumentManager::documentClosed, this, &ChangeWatcher::forget);
+    connect(documents, &DocumentManager::pathChanged, this, &ChangeWatcher::moved);
     documents->setSaveGuard([this](int number, const QString &path) { return allowSave(number, path); });
     // A replaced file leaves the watch; several writes in a row give one check.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString &path) {
@@ -76,6 +79,23 @@ void ChangeWatcher::synced(int number, const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     m_watched[number] = {absolute, DiskStamp::of(absolute)};
+    watch(absolute);
+}
+
+void ChangeWatcher::moved(int number, const QString &path)
+{
+    const auto it = m_watched.find(number);
+    if (it == m_watched.end())
+        return;
+    // The same file under its new name: gone from the old one, as it was
+    // there. A save under another name is not this: it reports itself.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (it->path == absolute || QFileInfo::exists(it->path) || DiskStamp::of(absolute) != it->stamp)
+        return;
+    const QString old = it->path;
+    it->path = absolute;
+    if (std::none_of(m_watched.cbegin(), m_watched.cend(), [&old](const Watched &w) { return w.path == old; }))
+        m_watcher.removePath(old);
     watch(absolute);
 }
 
@@ -144,8 +164,10 @@ void ChangeWatcher::check(int number)
         }
     } else {
         const bool modified = m_documents->isModified(number);
-        const Prompter::Answer answer = m_prompter->question(changedQuestion(path, modified), Prompter::YesNo,
-                                                             QStringLiteral("Fichier modifié sur le disque"));
+        // Enter alone must not throw the user's text away.
+        const Prompter::Answer answer =
+            m_prompter->question(changedQuestion(path, modified), Prompter::YesNo,
+                                 QStringLiteral("Fichier modifié sur le disque"), modified ? Prompter::No : Prompter::Yes);
         if (!m_documents->contains(number)) {
             // closed while the question was open
         } else if (answer == Prompter::Yes) {
@@ -171,7 +193,16 @@ void ChangeWatcher::reload(int number)
     }
     int line = 0, index = 0;
     editor->getCursorPosition(&line, &index);
-    editor->loadText(r.utf8, r.format);
+    // The text read replaces the document's in one undo step: undoing the
+    // reload brings back what the user had.
+    const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    editor->beginUndoAction();
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND, static_cast<unsigned long>(length));
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(r.utf8.size()),
+                          r.utf8.constData());
+    editor->endUndoAction();
+    editor->setFormat(r.format);
     editor->setModified(false);
     editor->setCursorPosition(std::min(line, std::max(0, editor->lines() - 1)), 0);
     m_documents->notifyFileSynced(number, path);
@@ -190,7 +221,8 @@ bool ChangeWatcher::allowSave(int number, const QString &path)
         return true;
     m_asking = true;
     const bool yes = m_prompter->question(overwriteQuestion(absolute), Prompter::YesNo,
-                                          QStringLiteral("Fichier modifié sur le disque")) == Prompter::Yes;
+                                          QStringLiteral("Fichier modifié sur le disque"), Prompter::No)
+                     == Prompter::Yes;
     m_asking = false;
     return yes;
 }

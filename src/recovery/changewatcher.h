@@ -50,6 +50,8 @@ private:
         DiskStamp stamp;
     };
     void synced(int number, const QString &path);
+    // The document's file was renamed or moved by the program: watch it there.
+    void moved(int number, const QString &path);
     void forget(int number);
     void reload(int number);
     void watch(const QString &path);

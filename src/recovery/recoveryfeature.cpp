@@ -75,10 +75,7 @@ void RecoveryFeature::restoreSession()
 {
     if (!Settings::flag(setting::RestaurerSession))
         return;
-    QFile file(sessionFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const Session session = parseSession(file.readAll());
+    const Session session = readSession();
     DocumentManager *documents = m_context.documents;
     // A file asked for at start (command line, project) stays in front of the
     // restored ones; an untitled page asked for nothing.

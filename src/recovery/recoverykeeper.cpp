@@ -8,9 +8,12 @@
 #include "documents/editor.h"
 #include "documents/filekinds.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tavrel::recovery {
 
@@ -34,6 +37,7 @@ RecoveryKeeper::RecoveryKeeper(DocumentManager *documents, Prompter *prompter, c
     connect(documents, &DocumentManager::documentClosed, this, [this](int number) {
         drop(number);
         delete m_timers.take(number);
+        m_firstChange.remove(number);
         m_stamps.remove(number);
     });
     connect(documents, &DocumentManager::fileSynced, this, [this](int number, const QString &path) {
@@ -54,24 +58,37 @@ void RecoveryKeeper::watchEditor(int number)
         return;
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    timer->setInterval(kDelayMs);
     connect(timer, &QTimer::timeout, this, [this, number] { writeNow(number); });
     m_timers.insert(number, timer);
-    // Typing only restarts the timer: the text is taken once the user pauses.
-    connect(editor, &QsciScintilla::textChanged, timer, [this, number, editor, timer] {
+    connect(editor, &QsciScintilla::textChanged, timer, [this, number, editor] {
         if (editor->isModified())
-            timer->start();
+            schedule(number);
         else
             drop(number);
     });
     if (editor->isModified())
-        timer->start();
+        schedule(number);
 }
 
 void RecoveryKeeper::edited(int number)
 {
-    if (QTimer *timer = m_timers.value(number))
-        timer->start();
+    schedule(number);
+}
+
+// Each change moves the write to a pause after it, but never later than the
+// longest wait after the first change: continuous typing is still kept.
+void RecoveryKeeper::schedule(int number)
+{
+    QTimer *timer = m_timers.value(number);
+    if (!timer)
+        return;
+    if (!timer->isActive()) {
+        m_firstChange[number].start();
+        timer->start(kDelayMs);
+        return;
+    }
+    const qint64 left = kMaxDelayMs - m_firstChange[number].elapsed();
+    timer->start(int(std::clamp<qint64>(left, 0, kDelayMs)));
 }
 
 void RecoveryKeeper::drop(int number)
@@ -86,11 +103,18 @@ void RecoveryKeeper::drop(int number)
 
 void RecoveryKeeper::writeNow(int number)
 {
+    if (QTimer *timer = m_timers.value(number))
+        timer->stop(); // the next change starts a new wait
     Editor *editor = m_documents ? m_documents->editor(number) : nullptr;
-    if (!editor || !m_store.usable())
+    if (!editor)
         return;
     if (!editor->isModified() || !Settings::flag(setting::Recuperation)) {
-        drop(number);
+        if (m_store.usable())
+            drop(number);
+        return;
+    }
+    if (!m_store.usable()) {
+        tellNotKept(m_store.problem());
         return;
     }
     RecoveryEntry entry;
@@ -104,7 +128,24 @@ void RecoveryKeeper::writeNow(int number)
     entry.utf8 = editor->textBytes();
     m_written.insert(number);
     const QString file = m_store.fileFor(number);
-    m_writer.start([file, entry = std::move(entry)] { RecoveryStore::writeAtomically(file, serialise(entry)); });
+    m_writer.start([this, file, entry = std::move(entry)] {
+        QString error;
+        if (!RecoveryStore::writeAtomically(file, serialise(entry), &error))
+            // The keeper waits for its writer before it goes, so it is still there.
+            QMetaObject::invokeMethod(this, [this, error] { tellNotKept(error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryKeeper::tellNotKept(const QString &reason)
+{
+    if (m_told || !m_prompter)
+        return;
+    m_told = true;
+    m_prompter->warning(QStringLiteral("La récupération des documents non enregistrés ne fonctionne pas : "
+                                       "le dossier %1 ne peut pas être utilisé (%2).\n"
+                                       "Enregistrez vos documents : un arrêt brutal de Tavrel les perdrait.")
+                            .arg(QDir::toNativeSeparators(m_store.folder()), reason),
+                        QStringLiteral("Tavrel"));
 }
 
 void RecoveryKeeper::flush()

@@ -1,5 +1,8 @@
 #include "recovery/recoverystore.h"
 
+#include "core/statefile.h"
+#include "core/systemerror.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,8 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 #include <algorithm>
 
@@ -18,6 +23,9 @@ namespace {
 const QByteArray kMagic = "TAVREL-RECOVERY 1\n";
 const QString kSuffix = QStringLiteral(".rec");
 const QString kLockSuffix = QStringLiteral(".lock");
+// A copy holds a whole document's unsaved text, which may be far larger than
+// any file the program keeps for itself; the bound only stops what never ends.
+constexpr qint64 kRecoveryCopyLimit = qint64(1) << 30;
 
 QString encodingName(TextEncoding e) { return e == TextEncoding::Windows1252 ? QStringLiteral("windows-1252") : QStringLiteral("utf-8"); }
 
@@ -107,12 +115,17 @@ RecoveryStore::RecoveryStore(const QString &folder)
     : m_folder(folder)
     , m_id(QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(QDateTime::currentMSecsSinceEpoch()))
 {
-    if (!QDir().mkpath(m_folder))
+    if (!QDir().mkpath(m_folder)) {
+        m_problem = QStringLiteral("il ne peut pas être créé");
         return;
+    }
     QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_lock = std::make_unique<QLockFile>(m_folder + QLatin1Char('/') + m_id + kLockSuffix);
     m_lock->setStaleLockTime(0);
+    errno = 0;
     m_usable = m_lock->tryLock(0);
+    if (!m_usable)
+        m_problem = systemErrorText(errno, QStringLiteral("aucun fichier ne peut y être créé")).toLower();
 }
 
 RecoveryStore::~RecoveryStore() = default;
@@ -122,18 +135,31 @@ QString RecoveryStore::fileFor(int number) const
     return m_folder + QLatin1Char('/') + m_id + QLatin1Char('-') + QString::number(number) + kSuffix;
 }
 
-bool RecoveryStore::writeAtomically(const QString &file, const QByteArray &bytes)
+bool RecoveryStore::writeAtomically(const QString &file, const QByteArray &bytes, QString *error)
 {
+    const auto fail = [&](const QString &fallback) {
+        if (error)
+            *error = systemErrorText(errno, fallback).toLower();
+        return false;
+    };
+    if (!canReplaceStateFile(file)) {
+        errno = 0;
+        return fail(QStringLiteral("ce n'est pas un fichier ordinaire"));
+    }
     QSaveFile out(file);
     out.setDirectWriteFallback(false);
+    errno = 0;
     if (!out.open(QIODevice::WriteOnly))
-        return false;
+        return fail(out.errorString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (out.write(bytes) != bytes.size()) {
+        const bool failed = fail(out.errorString());
         out.cancelWriting();
-        return false;
+        return failed;
     }
-    return out.commit();
+    if (!out.commit())
+        return fail(out.errorString());
+    return true;
 }
 
 QList<RecoveryEntry> RecoveryStore::claimOrphans()
@@ -156,10 +182,10 @@ QList<RecoveryEntry> RecoveryStore::claimOrphans()
             claimed << instance;
             m_claims << lock;
         }
-        QFile f(info.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly))
+        const StateFileRead read = readStateFile(info.absoluteFilePath(), kRecoveryCopyLimit);
+        if (!read.ok())
             continue;
-        if (std::optional<RecoveryEntry> e = parse(f.readAll())) {
+        if (std::optional<RecoveryEntry> e = parse(read.bytes)) {
             e->file = info.absoluteFilePath();
             if (!e->written.isValid())
                 e->written = info.lastModified();

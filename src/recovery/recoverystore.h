@@ -61,10 +61,13 @@ public:
     QString folder() const { return m_folder; }
     QString instanceId() const { return m_id; }
     bool usable() const { return m_usable; }
+    // Why it is not usable, in French.
+    QString problem() const { return m_problem; }
     QString fileFor(int number) const;
 
-    // Thread-safe: used from the writer thread.
-    static bool writeAtomically(const QString &file, const QByteArray &bytes);
+    // Thread-safe: used from the writer thread. `error` receives the French
+    // reason of a failure.
+    static bool writeAtomically(const QString &file, const QByteArray &bytes, QString *error = nullptr);
 
     // Recovery files left by instances that are gone, oldest first. Their
     // instances' locks are taken, so that another instance starting now does
@@ -81,6 +84,7 @@ private:
     QString m_folder;
     QString m_id;
     bool m_usable = false;
+    QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
     QList<std::shared_ptr<QLockFile>> m_claims;
 };

@@ -2,6 +2,8 @@
 
 #include "recovery/recoverystore.h"
 
+#include "core/statefile.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,6 +38,12 @@ Session parseSession(const QByteArray &bytes)
 QString sessionFile()
 {
     return QFileInfo(defaultFolder()).path() + QStringLiteral("/session.json");
+}
+
+Session readSession()
+{
+    const StateFileRead read = readStateFile(sessionFile());
+    return read.ok() ? parseSession(read.bytes) : Session();
 }
 
 } // namespace tavrel::recovery

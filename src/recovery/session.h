@@ -24,5 +24,8 @@ QByteArray serialiseSession(const Session &session);
 Session parseSession(const QByteArray &bytes);
 // $XDG_STATE_HOME/Tavrel/session.json
 QString sessionFile();
+// The session saved at the last exit; empty when there is none or it cannot
+// be read (a file that is not a regular one or too large is told once).
+Session readSession();
 
 } // namespace tavrel::recovery

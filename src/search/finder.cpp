@@ -22,25 +22,151 @@ QByteArray editorBytes(QsciScintilla *editor, const QString &text)
     return editor->isUtf8() ? text.toUtf8() : text.toLatin1();
 }
 
+// The other cases of a letter beyond ASCII (the editor folds ASCII only).
+QList<char32_t> otherCases(char32_t c)
+{
+    QList<char32_t> out;
+    if (c < 0x80)
+        return out;
+    for (const char32_t v : {QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c), QChar::toCaseFolded(c)})
+        if (v != c && !out.contains(v))
+            out << v;
+    return out;
+}
+
+QString fromCodePoint(char32_t c) { return QString::fromUcs4(&c, 1); }
+
+// Whether a search without case needs the letters beyond ASCII spelt out.
+bool needsFolding(const QString &text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (!otherCases(c).isEmpty())
+            return true;
+    return false;
+}
+
+// A plain text as an expression that finds it in any case: each letter
+// beyond ASCII becomes the class of its cases, the rest is taken literally.
+QString foldedText(const QString &text)
+{
+    static const QString special = QStringLiteral("\\^$.|?*+()[]{}/");
+    QString out;
+    for (const char32_t c : text.toUcs4()) {
+        const QList<char32_t> others = otherCases(c);
+        if (!others.isEmpty()) {
+            out += u'[' + fromCodePoint(c);
+            for (const char32_t v : others)
+                out += fromCodePoint(v);
+            out += u']';
+        } else {
+            if (c < 0x80 && special.contains(QChar(c)))
+                out += u'\\';
+            out += fromCodePoint(c);
+        }
+    }
+    return out;
+}
+
+// The same for an expression: a letter beyond ASCII outside a class becomes
+// the class of its cases; inside a class its cases (and those of a range's
+// ends) are added. Escapes are kept as they are.
+QString foldedExpression(const QString &pattern)
+{
+    const QList<uint> p = pattern.toUcs4();
+    QString out;
+    bool inClass = false;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const char32_t c = char32_t(p.at(i));
+        if (c == u'\\' && i + 1 < p.size()) {
+            out += fromCodePoint(c) + fromCodePoint(p.at(++i));
+            continue;
+        }
+        if (!inClass && c == u'[') {
+            inClass = true;
+            out += u'[';
+            if (i + 1 < p.size() && p.at(i + 1) == u'^')
+                out += fromCodePoint(p.at(++i));
+            continue;
+        }
+        if (inClass && c == u']') {
+            inClass = false;
+            out += u']';
+            continue;
+        }
+        const QList<char32_t> others = otherCases(c);
+        if (!inClass) {
+            if (others.isEmpty()) {
+                out += fromCodePoint(c);
+            } else {
+                out += u'[' + fromCodePoint(c);
+                for (const char32_t v : others)
+                    out += fromCodePoint(v);
+                out += u']';
+            }
+            continue;
+        }
+        if (i + 2 < p.size() && p.at(i + 1) == u'-' && p.at(i + 2) != u']' && p.at(i + 2) != u'\\') {
+            const char32_t last = char32_t(p.at(i + 2));
+            i += 2;
+            out += fromCodePoint(c) + u'-' + fromCodePoint(last);
+            for (const bool upper : {false, true}) {
+                const char32_t a = upper ? QChar::toUpper(c) : QChar::toLower(c);
+                const char32_t b = upper ? QChar::toUpper(last) : QChar::toLower(last);
+                if ((a != c || b != last) && a <= b && a >= 0x80)
+                    out += fromCodePoint(a) + u'-' + fromCodePoint(b);
+            }
+            continue;
+        }
+        out += fromCodePoint(c);
+        for (const char32_t v : others)
+            out += fromCodePoint(v);
+    }
+    return out;
+}
+
 } // namespace
 
 bool Finder::search(const QByteArray &pattern, int flags, long from, long to, long *start, long *end)
 {
-    send(m_editor, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
-    send(m_editor, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
-    send(m_editor, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(to));
-    send(m_editor, Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-    const long found = m_editor->SendScintilla(Sci::SCI_SEARCHINTARGET, static_cast<unsigned long>(pattern.size()),
-                                               pattern.constData());
-    if (found < 0) {
-        if (send(m_editor, Sci::SCI_GETSTATUS) == Sci::SC_STATUS_WARNREGEX)
-            m_error = QStringLiteral("L'expression régulière n'est pas valide.");
+    const bool regex = flags & Sci::SCFIND_REGEXP;
+    const long length = send(m_editor, Sci::SCI_GETLENGTH);
+    for (;;) {
+        send(m_editor, Sci::SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
+        send(m_editor, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+        send(m_editor, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(to));
         send(m_editor, Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
-        return false;
+        const long found = m_editor->SendScintilla(Sci::SCI_SEARCHINTARGET,
+                                                   static_cast<unsigned long>(pattern.size()), pattern.constData());
+        if (found < 0) {
+            if (send(m_editor, Sci::SCI_GETSTATUS) == Sci::SC_STATUS_WARNREGEX)
+                m_error = QStringLiteral("L'expression régulière n'est pas valide.");
+            send(m_editor, Sci::SCI_SETSTATUS, Sci::SC_STATUS_OK);
+            return false;
+        }
+        *start = send(m_editor, Sci::SCI_GETTARGETSTART);
+        *end = send(m_editor, Sci::SCI_GETTARGETEND);
+        bool refused = false;
+        if (regex && *start == *end && *start == length && length > 0) {
+            // Past the last line end there is no line: "^" and "$" have nothing to match there.
+            const int last = int(send(m_editor, Sci::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+            refused = last == '\n' || last == '\r';
+        }
+        if (!refused && m_wholeWords)
+            refused = !send(m_editor, Sci::SCI_ISRANGEWORD, static_cast<unsigned long>(*start), *end);
+        if (!refused)
+            return true;
+        // Look on past the refused match.
+        if (from <= to) {
+            if (*start >= to)
+                return false;
+            from = send(m_editor, Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(*start));
+        } else {
+            const long before = send(m_editor, Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(*end));
+            if (*end <= to || before >= from)
+                return false;
+            from = before;
+        }
     }
-    *start = send(m_editor, Sci::SCI_GETTARGETSTART);
-    *end = send(m_editor, Sci::SCI_GETTARGETEND);
-    return true;
 }
 
 int Finder::chercherRemplacer(const QString &text, const QString &replacement, const SearchOptions &options)
@@ -55,12 +181,17 @@ int Finder::chercherRemplacer(const QString &text, const QString &replacement, c
     int flags = 0;
     if (options.matchCase)
         flags |= Sci::SCFIND_MATCHCASE;
+    m_wholeWords = false;
     QByteArray pattern = editorBytes(m_editor, text);
-    if (options.regularExpression) {
+    // The editor folds the case of ASCII letters only: a text with other
+    // letters is searched as an expression that spells their cases out.
+    const bool folded = !options.matchCase && m_editor->isUtf8() && needsFolding(text);
+    if (options.regularExpression || folded) {
         flags |= Sci::SCFIND_REGEXP | Sci::SCFIND_CXX11REGEX;
-        // The editor applies its word rule to plain text only.
-        if (options.wholeWord)
-            pattern = "\\b(?:" + pattern + ")\\b";
+        if (folded)
+            pattern = (options.regularExpression ? foldedExpression(text) : foldedText(text)).toUtf8();
+        // The editor applies its word rule to plain text only; it is checked on each match.
+        m_wholeWords = options.wholeWord;
     } else if (options.wholeWord) {
         flags |= Sci::SCFIND_WHOLEWORD;
     }

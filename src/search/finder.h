@@ -50,6 +50,7 @@ private:
 
     QsciScintilla *m_editor;
     QString m_error;
+    bool m_wholeWords = false; // each match of an expression must be whole words
 };
 
 // The history of a drop-down, newest first: a text not yet present goes to the

@@ -26,6 +26,10 @@ QComboBox *historyCombo(QWidget *parent, const char *name, const QString &access
     // The history is kept by the dialog's own rule, not by Enter.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setDuplicatesEnabled(false);
+    // What is typed is what is searched: no completion puts an entry of the
+    // history in its place (the default one ignores case, and Enter then
+    // takes the entry that differs from the text only in case).
+    combo->setCompleter(nullptr);
     combo->setMinimumWidth(260);
     combo->setAccessibleName(accessibleName);
     return combo;

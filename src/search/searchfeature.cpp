@@ -147,47 +147,68 @@ void SearchFeature::installSearch()
         menu->addAction(actions[3]);
     }
 
-    m_form21 = new SearchDialog(SearchDialog::Mode::Chercher, m_context.window);
-    m_form23 = new SearchDialog(SearchDialog::Mode::Remplacer, m_context.window);
-    m_form19 = new GoToLineDialog(m_context.window);
-    connect(m_form21, &SearchDialog::okDemande, this, &SearchFeature::okRecherche);
-    connect(m_form23, &SearchDialog::okDemande, this, [this] { okRemplacement(false); });
-    connect(m_form23, &SearchDialog::toutRemplacerDemande, this, [this] { okRemplacement(true); });
-    connect(m_form19, &GoToLineDialog::okDemande, this, &SearchFeature::allerOk);
+}
+
+SearchDialog *SearchFeature::searchDialog()
+{
+    if (!m_form21) {
+        m_form21 = new SearchDialog(SearchDialog::Mode::Chercher, m_context.window);
+        connect(m_form21, &SearchDialog::okDemande, this, &SearchFeature::okRecherche);
+    }
+    return m_form21;
+}
+
+SearchDialog *SearchFeature::replaceDialog()
+{
+    if (!m_form23) {
+        m_form23 = new SearchDialog(SearchDialog::Mode::Remplacer, m_context.window);
+        connect(m_form23, &SearchDialog::okDemande, this, [this] { okRemplacement(false); });
+        connect(m_form23, &SearchDialog::toutRemplacerDemande, this, [this] { okRemplacement(true); });
+    }
+    return m_form23;
+}
+
+GoToLineDialog *SearchFeature::goToLineDialog()
+{
+    if (!m_form19) {
+        m_form19 = new GoToLineDialog(m_context.window);
+        connect(m_form19, &GoToLineDialog::okDemande, this, &SearchFeature::allerOk);
+    }
+    return m_form19;
 }
 
 void SearchFeature::chercher()
 {
     QsciScintilla *e = editor();
-    m_form21->preparer(e ? selectionText(e) : QString());
-    m_form21->open();
+    searchDialog()->preparer(e ? selectionText(e) : QString());
+    searchDialog()->open();
 }
 
 void SearchFeature::remplacer()
 {
     QsciScintilla *e = editor();
-    m_form23->preparer(e ? selectionText(e) : QString());
-    m_form23->open();
+    replaceDialog()->preparer(e ? selectionText(e) : QString());
+    replaceDialog()->open();
 }
 
 void SearchFeature::okRecherche()
 {
-    if (m_form21->texte().isEmpty()) {
+    if (searchDialog()->texte().isEmpty()) {
         m_context.prompter->information(QStringLiteral("Veuillez entrer le texte a chercher"),
                                         QStringLiteral("Rechercher"));
-        m_form21->focaliserRecherche();
+        searchDialog()->focaliserRecherche();
         return;
     }
     QsciScintilla *e = editor();
     if (e)
         e->setFocus();
-    m_form21->accept();
-    const SearchOptions options = m_form21->options();
-    m_form21->noterHistorique();
+    searchDialog()->accept();
+    const SearchOptions options = searchDialog()->options();
+    searchDialog()->noterHistorique();
     if (!e)
         return;
     Finder finder(e);
-    const int found = finder.chercherRemplacer(m_form21->texte(), QString(), options);
+    const int found = finder.chercherRemplacer(searchDialog()->texte(), QString(), options);
     e->setFocus();
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Recherche"));
@@ -198,7 +219,7 @@ void SearchFeature::okRecherche()
 
 void SearchFeature::chercherSuivant()
 {
-    if (m_form21->texte().isEmpty()) {
+    if (searchDialog()->texte().isEmpty()) {
         chercher();
         return;
     }
@@ -208,9 +229,9 @@ void SearchFeature::chercherSuivant()
     // Forward from the caret, whatever the dialog's options; only the
     // expression setting says what the text means.
     SearchOptions options;
-    options.regularExpression = m_form21->options().regularExpression;
+    options.regularExpression = searchDialog()->options().regularExpression;
     Finder finder(e);
-    const int found = finder.chercherRemplacer(m_form21->texte(), QString(), options);
+    const int found = finder.chercherRemplacer(searchDialog()->texte(), QString(), options);
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Recherche"));
     else if (found == 0)
@@ -222,16 +243,16 @@ void SearchFeature::chercherSuivant()
 
 void SearchFeature::okRemplacement(bool all)
 {
-    m_form23->accept();
-    SearchOptions options = m_form23->options();
+    replaceDialog()->accept();
+    SearchOptions options = replaceDialog()->options();
     options.replace = !all;
     options.replaceAll = all;
-    m_form23->noterHistorique();
+    replaceDialog()->noterHistorique();
     QsciScintilla *e = editor();
     if (!e)
         return;
     Finder finder(e);
-    finder.chercherRemplacer(m_form23->texte(), m_form23->remplacement(), options);
+    finder.chercherRemplacer(replaceDialog()->texte(), replaceDialog()->remplacement(), options);
     e->setFocus();
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Remplacer"));
@@ -240,14 +261,14 @@ void SearchFeature::okRemplacement(bool all)
 void SearchFeature::allerALaLigne()
 {
     QsciScintilla *e = editor();
-    m_form19->preparer(e ? e->lines() : 1);
-    m_form19->open();
+    goToLineDialog()->preparer(e ? e->lines() : 1);
+    goToLineDialog()->open();
 }
 
 void SearchFeature::allerOk()
 {
-    const int line = m_form19->ligne();
-    m_form19->accept();
+    const int line = goToLineDialog()->ligne();
+    goToLineDialog()->accept();
     if (QsciScintilla *e = editor()) {
         goToLine(e, line);
         e->setFocus();

@@ -23,9 +23,10 @@ public:
     using Feature::Feature;
     void install(FeatureContext &context) override;
 
-    SearchDialog *searchDialog() const { return m_form21; }
-    SearchDialog *replaceDialog() const { return m_form23; }
-    GoToLineDialog *goToLineDialog() const { return m_form19; }
+    // Made at their first use: dialogs cost start-up time.
+    SearchDialog *searchDialog();
+    SearchDialog *replaceDialog();
+    GoToLineDialog *goToLineDialog();
 
     // The commands, also reachable through their actions.
     void chercher();        // shows Form21

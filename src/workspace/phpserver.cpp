@@ -180,7 +180,11 @@ void PhpServer::startProcess()
     }
     m_process = new QProcess(this);
     m_process->setProgram(m_program);
+    // The opcode cache, which php.ini may turn on for this server, runs a
+    // script compiled in the last seconds without looking at the file again:
+    // a page saved twice in a row would show its former text.
     m_process->setArguments({QStringLiteral("-d"), QStringLiteral("display_errors=1"),
+                             QStringLiteral("-d"), QStringLiteral("opcache.enable=0"),
                              QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(m_port),
                              QStringLiteral("-t"), m_folder, router});
     m_process->setWorkingDirectory(m_folder);

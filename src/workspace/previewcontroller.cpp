@@ -206,7 +206,7 @@ void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &sett
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -236,7 +236,7 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
         report(target.error);
         return;
     }
-    const QString error = m_files.write(target.file, document.fileBytes);
+    const QString error = m_files.write(target.file, document.fileBytes, document.path);
     if (target.server) {
         if (!error.isEmpty()) {
             report(error);
@@ -277,7 +277,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
             report(target.error);
             return;
         }
-        if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+        if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
             report(error);
             return;
         }
@@ -295,7 +295,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }
@@ -313,7 +313,7 @@ void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
         report(target.error);
         return;
     }
-    if (const QString error = m_files.write(target.file, document.fileBytes); !error.isEmpty()) {
+    if (const QString error = m_files.write(target.file, document.fileBytes, document.path); !error.isEmpty()) {
         report(error);
         return;
     }

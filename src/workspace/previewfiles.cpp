@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <optional>
 #include <QStandardPaths>
 
 namespace tavrel {
@@ -166,8 +168,17 @@ bool PreviewFiles::isOurs(const QString &file) const
            && info.lastModified() == it->modified;
 }
 
-QString PreviewFiles::write(const QString &file, const QByteArray &bytes)
+QString PreviewFiles::write(const QString &file, const QByteArray &bytes, const QString &documentPath)
 {
+    // The copy of a private page stays as private as the page itself.
+    constexpr auto kBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                           | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                           | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo document(documentPath);
+    const std::optional<QFileDevice::Permissions> like =
+        !documentPath.isEmpty() && document.isFile()
+            ? std::optional((document.permissions() & kBits) | QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            : std::nullopt;
     const QString path = cleanAbsolute(file);
     const QString privateRoot = privateFolderPath();
     const bool inPrivateFolder = !privateRoot.isEmpty() && path.startsWith(privateRoot);
@@ -180,13 +191,17 @@ QString PreviewFiles::write(const QString &file, const QByteArray &bytes)
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return failure(out.errorString());
+        if (like)
+            out.setPermissions(*like);
         out.write(bytes);
         if (!out.commit())
             return failure(out.errorString());
     } else {
         // NewOnly: a file that appeared since the name was chosen is not ours.
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const bool opened = like ? out.open(QIODevice::WriteOnly | QIODevice::NewOnly, *like)
+                                 : out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        if (!opened)
             return failure(out.errorString());
         const bool written = out.write(bytes) == bytes.size() && out.flush();
         const QString reason = out.errorString();

@@ -65,8 +65,9 @@ public:
                          UntitledRule rule, const QString &localSuffix = QStringLiteral(".htm")) const;
 
     // Writes the bytes, then remembers the file as dernierApercu and as ours.
-    // Returns a French message on failure (nothing is left half-written).
-    QString write(const QString &file, const QByteArray &bytes);
+    // The file gets the permissions of the document's own file, when it has
+    // one. Returns a French message on failure (nothing is left half-written).
+    QString write(const QString &file, const QByteArray &bytes, const QString &documentPath = QString());
 
     // dernierApercu: the file written last; empty before the first preview.
     QString lastPreview() const { return m_last; }

@@ -16,12 +16,6 @@
 
 namespace tavrel::test {
 
-inline const QStringList &sharedVariables()
-{
-    static const QStringList vars = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
-    return vars;
-}
-
 // In a child: the mode it was started in, once the parent's folders are back
 // in place; empty in the test run itself.
 inline QString childMode()
@@ -29,7 +23,7 @@ inline QString childMode()
     const QString mode = qEnvironmentVariable("TAVREL_CHILD_MODE");
     if (mode.isEmpty())
         return {};
-    for (const QString &var : sharedVariables())
+    for (const QString &var : sandboxVariables())
         qputenv(var.toLocal8Bit(), qgetenv(("TAVREL_PARENT_" + var).toLocal8Bit()));
     return mode;
 }
@@ -52,7 +46,7 @@ inline QProcess *startChild(QObject *owner, const QString &mode, const QStringLi
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
     env.insert("TAVREL_CHILD_MODE", mode);
-    for (const QString &var : sharedVariables())
+    for (const QString &var : sandboxVariables())
         env.insert("TAVREL_PARENT_" + var, qEnvironmentVariable(var.toLocal8Bit()));
     process->setProcessEnvironment(env);
     process->setProgram(QCoreApplication::applicationFilePath());

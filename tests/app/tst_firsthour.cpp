@@ -1,6 +1,7 @@
 // Faults a new user meets in the first hour with the main window.
 
 #include "testenv.h"
+#include "windowdriver.h"
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
@@ -30,14 +31,9 @@ class TestFirstHour : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> openWindow(const QString &arg = QString())
+    static std::unique_ptr<MainWindow> openWindow(const QString &arg = QString())
     {
-        auto w = std::make_unique<MainWindow>(arg);
-        w->show();
-        w->activateWindow();
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
+        return test::openMainWindow(arg, test::WindowWait::Active);
     }
 
     static QString writeFile(const QString &path, const QByteArray &bytes)
@@ -269,5 +265,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFirstHour)
+TAVREL_TEST_MAIN(TestFirstHour)
 #include "tst_firsthour.moc"

@@ -1,6 +1,7 @@
 // The document table, the status panels and the persisted window layout.
 
 #include "testenv.h"
+#include "windowdriver.h"
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -22,20 +24,31 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> openWindow(const QString &arg = QString())
-    {
-        auto w = std::make_unique<MainWindow>(arg);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
+    static std::unique_ptr<MainWindow> openWindow(const QString &arg = QString()) { return test::openMainWindow(arg); }
 
 private slots:
     void init()
     {
         QFile::remove(SettingsStore::path());
         test::clearAnswers();
+    }
+
+    // Dialogs, windows and hidden panels are made at their first use: start-up
+    // builds the window and what it shows, nothing else.
+    void nothingHiddenIsMadeAtStart()
+    {
+        MainWindow w;
+        for (const char *name : {"Form3", "Form4", "Form7", "Form8", "Form9", "Form10", "Form11", "Form12", "Form13",
+                                 "Form14", "Form17", "Form27", "Form29", "Form34", "Form41", "Form42", // generators
+                                 "Form19", "Form21", "Form23",                                       // search
+                                 "Form25", "Form26", "Form32", "Form33",                             // new files
+                                 "Form36", "Form37", "Form38",                                       // image map
+                                 "objets"})                                                          // object lists
+            QVERIFY2(!w.findChild<QWidget *>(QString::fromLatin1(name)), name);
+        QCOMPARE(w.findChildren<QFileDialog *>().size(), 0);
+        // And they come when asked for.
+        w.findChild<QTabWidget *>(QStringLiteral("menu"))->setCurrentIndex(1);
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("objets")));
     }
 
     void firstDocumentIsTheUntitledPage()

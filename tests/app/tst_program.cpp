@@ -3,9 +3,15 @@
 
 #include "testenv.h"
 
+#include "app/singleinstance.h"
 #include "core/settingsstore.h"
+#include "platform/recentdocuments.h"
 
+#include <QLocalSocket>
 #include <QProcess>
+#include <QSet>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 using namespace tavrel;
 
@@ -15,6 +21,28 @@ class TestProgram : public QObject
 
     QString program = qEnvironmentVariable("TAVREL_PROGRAM");
     QString dir;
+
+    // The files the desktop's recent list says Tavrel opened: every opened
+    // file is listed there, whatever the number.
+    static QSet<QString> openedFiles()
+    {
+        QFile list(recentlyUsedFile());
+        if (!list.open(QIODevice::ReadOnly))
+            return {};
+        QSet<QString> files;
+        QXmlStreamReader xml(&list);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("bookmark"))
+                files.insert(QUrl(xml.attributes().value("href").toString()).toLocalFile());
+        return files;
+    }
+
+    static bool answering()
+    {
+        QLocalSocket probe;
+        probe.connectToServer(SingleInstance::serverName());
+        return probe.waitForConnected(1000);
+    }
 
     QProcess *start(const QStringList &args)
     {
@@ -112,6 +140,91 @@ private slots:
         running->terminate();
         if (!running->waitForFinished(5000))
             running->kill();
+    }
+
+    // Twenty starts at once, three files each (a file manager opening sixty
+    // files): one window, and all sixty files open in it.
+    void burstOfStarts_data()
+    {
+        QTest::addColumn<bool>("alreadyRunning");
+        QTest::newRow("rien ne tourne") << false;
+        QTest::newRow("une instance tourne deja") << true;
+    }
+
+    void burstOfStarts()
+    {
+        QFETCH(bool, alreadyRunning);
+        QFile::remove(recentlyUsedFile());
+        const QString folder = dir + (alreadyRunning ? "/rafale-2" : "/rafale-1");
+        QList<QProcess *> processes;
+        if (alreadyRunning) {
+            processes << start({});
+            QVERIFY(processes.first()->waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(answering(), 60000);
+        }
+        QSet<QString> given;
+        QList<QStringList> lists;
+        for (int i = 0; i < 20; ++i) {
+            QStringList three;
+            for (const char *kind : {"html", "css", "php"}) {
+                three << folder + QStringLiteral("/f%1.%2").arg(i).arg(QLatin1String(kind));
+                QVERIFY(test::writeFile(three.last(), "x\n"));
+                given.insert(three.last());
+            }
+            lists << three;
+        }
+        for (const QStringList &three : std::as_const(lists))
+            processes << start(three);
+
+        // Every start but one ends, each with success; the one left is the window.
+        QTRY_VERIFY_WITH_TIMEOUT(std::count_if(processes.begin(), processes.end(),
+                                               [](QProcess *p) { return p->state() == QProcess::NotRunning; })
+                                     == processes.size() - 1,
+                                 180000);
+        QProcess *window = nullptr;
+        for (QProcess *p : std::as_const(processes)) {
+            if (p->state() != QProcess::NotRunning) {
+                window = p;
+                continue;
+            }
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+        }
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(openedFiles().intersect(given).size(), given.size(), 180000);
+        QCOMPARE(window->state(), QProcess::Running);
+        window->terminate();
+        if (!window->waitForFinished(10000))
+            window->kill();
+        window->waitForFinished();
+    }
+
+    // A page named like one of Qt's options is a page: the program has none.
+    void namesLikeQtOptionsAreFiles_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("-reverse") << QStringList{"-reverse"} << "-reverse";
+        QTest::newRow("-platform") << QStringList{"-platform"} << "-platform";
+        QTest::newRow("apres --") << QStringList{"--", "-style"} << "-style";
+    }
+
+    void namesLikeQtOptionsAreFiles()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, opened);
+        const QString folder = dir + "/options";
+        QVERIFY(test::writeFile(folder + "/" + opened, "<p>page</p>\n"));
+        auto *running = new QProcess(this);
+        running->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        running->setWorkingDirectory(folder);
+        running->start(program, arguments);
+        QVERIFY(running->waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(SettingsStore::get("f1"), folder + "/" + opened, 60000);
+        running->terminate();
+        if (!running->waitForFinished(10000))
+            running->kill();
+        running->waitForFinished();
     }
 
     // `cd site && tavrel page.html autre.css`: the recent files hold full

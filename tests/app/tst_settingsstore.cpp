@@ -1,4 +1,5 @@
 #include "core/settingsstore.h"
+#include "core/statefile.h"
 
 #include "childprocess.h"
 #include "testenv.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -406,6 +408,59 @@ private slots:
         QCOMPARE(after.size(), before.size());
         m_reports.clear();
         QFile::remove(file);
+    }
+
+    // Something else than a lock file at the lock's name neither blocks the
+    // writes nor is lost: it is put aside once, and said so.
+    void oddLockFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dossier") << "dossier";
+        QTest::newRow("tube nomme") << "fifo";
+        QTest::newRow("lien pendant") << "pendant";
+        QTest::newRow("lien vers /dev/zero") << "zero";
+    }
+    void oddLockFiles()
+    {
+        QFETCH(QString, kind);
+        // A store of its own for each row: what is put aside is told once per name.
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (test::sandboxRoot() + "/verrou-" + kind).toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+        const QString lock = SettingsStore::path() + ".lock";
+        QVERIFY(QDir().mkpath(QFileInfo(lock).absolutePath()));
+        const QByteArray native = QFile::encodeName(lock);
+        if (kind == "dossier")
+            QVERIFY(QDir().mkpath(lock + "/dedans"));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (kind == "pendant")
+            QVERIFY(QFile::link(lock + ".absent", lock));
+        else
+            QVERIFY(QFile::link("/dev/zero", lock));
+        QStringList told;
+        setStateFileReporter([&told](const QString &m) { told << m; });
+
+        QVERIFY(SettingsStore::set("cc", "1"));
+        QVERIFY(SettingsStore::set("dd", "2"));
+        setStateFileReporter({});
+        QCOMPARE(SettingsStore::get("cc"), QString("1"));
+        QCOMPARE(SettingsStore::get("dd"), QString("2"));
+        QVERIFY(!QFileInfo::exists(lock) && !QFileInfo(lock).isSymLink());
+        const QFileInfo store(SettingsStore::path());
+        const QStringList aside = QDir(store.absolutePath())
+                                      .entryList({store.fileName() + ".lock.corrompu-*"},
+                                                 QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(aside.size(), 1);
+        const QFileInfo kept(store.absolutePath() + "/" + aside.first());
+        if (kind == "dossier")
+            QVERIFY(QFileInfo::exists(kept.filePath() + "/dedans"));
+        else if (kind == "pendant")
+            QCOMPARE(kept.symLinkTarget(), lock + ".absent");
+        else if (kind == "zero")
+            QCOMPARE(kept.symLinkTarget(), QString("/dev/zero"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(aside.first()), qPrintable(told.first()));
     }
 
     // A large store reads back whole and right (its cost is checked by no clock).

@@ -1,15 +1,16 @@
 #include "core/settingsstore.h"
 #include "app/singleinstance.h"
+#include "core/filelock.h"
 
 #include "childprocess.h"
 #include "testenv.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,8 +28,14 @@ constexpr int kSecondInstance = 10;
 int startLikeTheProgram(const QString &path, int expected)
 {
     SingleInstance instance;
-    if (!instance.tryBecomePrimary())
-        return SingleInstance::handOver(path) ? kSecondInstance : 1;
+    switch (instance.start({path})) {
+    case SingleInstance::Start::HandedOver:
+        return kSecondInstance;
+    case SingleInstance::Start::OnItsOwn:
+        return 1;
+    case SingleInstance::Start::Primary:
+        break;
+    }
     std::printf("PRIMAIRE\n");
     std::fflush(stdout);
     int received = 0;
@@ -231,7 +238,7 @@ private slots:
         QCOMPARE(squatter->readLine().trimmed(), QByteArray("PRET"));
         {
             SingleInstance second; // the live holder keeps its place
-            QVERIFY(!second.tryBecomePrimary(300));
+            QVERIFY(!second.tryBecomePrimary());
         }
         squatter->kill(); // SIGKILL: nothing is cleaned up
         QVERIFY(test::finished(squatter, 30000));
@@ -248,18 +255,56 @@ private slots:
         QVERIFY(test::finished(child, 30000));
     }
 
-    // A lock whose holder does not answer does not leave files with nobody.
-    void silentLockHolderIsOvertaken()
+    // A live holder that does not answer keeps its place: a start does not
+    // become a second running instance, and in the end opens its files
+    // itself rather than leave them with nobody.
+    void silentLockHolderKeepsItsPlace()
     {
-        QLockFile held(SingleInstance::lockPath());
-        held.setStaleLockTime(0);
-        QVERIFY(held.tryLock(0));
+        FileLock held(SingleInstance::lockPath());
+        QCOMPARE(held.tryLock(), FileLock::Result::Locked);
+        SingleInstance start;
+        QCOMPARE(start.start({"/z.htm"}, 300), SingleInstance::Start::OnItsOwn);
+        QVERIFY(!start.isPrimary());
+    }
+
+    // Handing over counts only once the running instance says it holds every
+    // file: a listener that takes the bytes and answers nothing is no hand-over.
+    void handOverNeedsTheAnswer_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("un fichier") << QStringList{"/a.htm"};
+        QTest::newRow("trois fichiers") << QStringList{"/a.htm", "/b.css", "/c.js"};
+    }
+
+    void handOverNeedsTheAnswer()
+    {
+        QFETCH(QStringList, paths);
+        QLocalServer mute;
+        QLocalServer::removeServer(SingleInstance::serverName());
+        QVERIFY(mute.listen(SingleInstance::serverName()));
+        QVERIFY(!SingleInstance::handOver(paths, 500));
+        mute.close();
+
         SingleInstance primary;
-        QVERIFY(primary.tryBecomePrimary(300));
+        QVERIFY(primary.tryBecomePrimary());
         QSignalSpy spy(&primary, &SingleInstance::fileReceived);
         primary.startDelivery();
-        QVERIFY(SingleInstance::handOver("/z.htm"));
-        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
+        QVERIFY(SingleInstance::handOver(paths, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(received(spy), paths, 30000);
+    }
+
+    // What a start does: the first becomes the running instance, the next
+    // hands its files over and may end.
+    void startRoles()
+    {
+        SingleInstance first;
+        QCOMPARE(first.start({"/un.htm"}), SingleInstance::Start::Primary);
+        QSignalSpy spy(&first, &SingleInstance::fileReceived);
+        first.startDelivery();
+        SingleInstance second;
+        QCOMPARE(second.start({"/deux.htm", "/trois.htm"}), SingleInstance::Start::HandedOver);
+        QVERIFY(!second.isPrimary());
+        QTRY_COMPARE_WITH_TIMEOUT(received(spy), (QStringList{"/deux.htm", "/trois.htm"}), 30000);
     }
 
     void handOverWithoutRunningInstanceFails()

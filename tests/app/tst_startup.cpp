@@ -128,6 +128,37 @@ private slots:
         QCOMPARE(start.path, kind == StartFile::UntitledHtml ? QString() : path);
     }
 
+    // Every argument names a file; a first "--" only separates; a name that
+    // is not valid UTF-8 cannot be opened and is said so.
+    void commandLine_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("arguments");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("unreadable");
+        const QString here = QDir::currentPath() + "/";
+        QTest::newRow("option de Qt") << QList<QByteArray>{"-reverse", "-platform", "x.html"}
+                                      << QStringList{here + "-reverse", here + "-platform", here + "x.html"}
+                                      << QStringList();
+        QTest::newRow("apres --") << QList<QByteArray>{"a.html", "--", "--", "-style"}
+                                  << QStringList{here + "a.html", here + "--", here + "-style"} << QStringList();
+        QTest::newRow("chemin absolu accentue") << QList<QByteArray>{"/srv/\xc3\xa9t\xc3\xa9.php"}
+                                                << QStringList{"/srv/été.php"} << QStringList();
+        QTest::newRow("octets hors UTF-8")
+            << QList<QByteArray>{"caf\xe9.html", "b.css"} << QStringList{here + "b.css"}
+            << QStringList{"Le nom de fichier « caf\uFFFD.html » n'est pas écrit en UTF-8 : Tavrel ne peut pas "
+                           "ouvrir ce fichier. Renommez-le puis ouvrez-le de nouveau."};
+    }
+
+    void commandLine()
+    {
+        QFETCH(QList<QByteArray>, arguments);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, unreadable);
+        const CommandLineFiles got = commandLineFiles(arguments);
+        QCOMPARE(got.files, files);
+        QCOMPARE(got.unreadable, unreadable);
+    }
+
     void eventHandlerExceptionIsShownAndRunGoesOn()
     {
         SeenBox seen;

@@ -103,4 +103,19 @@ void clearAnswers()
 
 int pendingAnswers() { return int(queue().size()); }
 
+void whenModal(std::function<void(QWidget *)> answer, const QString &name)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer), name] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && (name.isEmpty() || modal->objectName() == name)) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        }
+    });
+    timer->start();
+}
+
 } // namespace tavrel::test

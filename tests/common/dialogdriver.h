@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 namespace tavrel::test {
 
 // The next message box that appears gets `button` clicked. Its text and
@@ -14,6 +16,9 @@ void answerMessageBox(QMessageBox::StandardButton button, QString *text = nullpt
 // The next file dialog gets `path` typed in its name field and accepted; an
 // empty path cancels it instead. With a filter, that entry is chosen first.
 void answerFileDialog(const QString &path, const QString &filter = QString());
+
+// Runs `answer` on the next modal dialog shown (named `name`, when given).
+void whenModal(std::function<void(QWidget *)> answer, const QString &name = QString());
 
 // Answers dialogs in order: each call queues one more answer.
 void clearAnswers();

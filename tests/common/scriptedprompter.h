@@ -15,13 +15,16 @@ class ScriptedPrompter : public Prompter
 public:
     QStringList messages;           // every text shown, in order
     QQueue<Answer> answers;         // for question()
+    QList<Answer> defaults;         // the default button of each question, in order
     QQueue<std::optional<QString>> texts; // for askText()
+    QList<Answer> defaults;         // default button of each question, in order
 
     void information(const QString &text, const QString &) override { messages << text; }
     void warning(const QString &text, const QString &) override { messages << text; }
-    Answer question(const QString &text, Buttons, const QString &) override
+    Answer question(const QString &text, Buttons, const QString &, Answer defaultAnswer) override
     {
         messages << text;
+        defaults << defaultAnswer;
         return answers.isEmpty() ? Cancel : answers.dequeue();
     }
     std::optional<QString> askText(const QString &, const QString &label, const QString &) override

@@ -30,14 +30,24 @@ void prepareEnvironment()
         qFatal("impossible de créer le dossier de test");
     g_root = QString::fromLocal8Bit(made);
     const QString runtime = g_root + "/runtime";
-    for (const char *sub : {"home", "config", "data", "cache", "runtime"})
+    for (const char *sub : {"home", "config", "data", "cache", "state", "runtime", "config-dirs", "data-dirs"})
         QDir().mkpath(g_root + "/" + sub);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The system data folders hold entries of an installed Tavrel; only the
+    // type and icon databases Qt cannot work without are let through.
+    for (const char *shared : {"mime", "icons"}) {
+        const QString system = QStringLiteral("/usr/share/") + QLatin1String(shared);
+        if (QFileInfo::exists(system))
+            QFile::link(system, g_root + "/data-dirs/" + shared);
+    }
     qputenv("HOME", (g_root + "/home").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (g_root + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (g_root + "/data").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", (g_root + "/cache").toLocal8Bit());
+    qputenv("XDG_STATE_HOME", (g_root + "/state").toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("XDG_CONFIG_DIRS", (g_root + "/config-dirs").toLocal8Bit());
+    qputenv("XDG_DATA_DIRS", (g_root + "/data-dirs").toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (::geteuid() == 0)
@@ -46,6 +56,13 @@ void prepareEnvironment()
 }
 
 QString sandboxRoot() { return g_root; }
+
+const QStringList &sandboxVariables()
+{
+    static const QStringList vars = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",   "XDG_CACHE_HOME",
+                                     "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
+    return vars;
+}
 
 void installFrenchTranslations()
 {

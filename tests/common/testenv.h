@@ -4,16 +4,20 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 namespace tavrel::test {
 
-// Creates the private folder and sets HOME, XDG_CONFIG_HOME, XDG_DATA_HOME,
-// XDG_CACHE_HOME and XDG_RUNTIME_DIR. Must run before QApplication exists.
+// Creates the private folder and points HOME and every XDG variable at it
+// (sandboxVariables()). Must run before QApplication exists.
 void prepareEnvironment();
 
 // The private folder made by prepareEnvironment().
 QString sandboxRoot();
+
+// The variables prepareEnvironment() sets.
+const QStringList &sandboxVariables();
 
 // Loads Qt's French catalogues into the running application.
 void installFrenchTranslations();

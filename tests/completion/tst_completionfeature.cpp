@@ -14,6 +14,7 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -43,6 +44,14 @@ class TestCompletionFeature : public QObject
     {
         QTest::keyClicks(editor(), text);
         QCoreApplication::processEvents();
+    }
+
+    // Moves into the open list (its first arrow key keeps the entry shown) and takes it.
+    void accept()
+    {
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QTest::keyClick(editor(), Qt::Key_Return);
     }
 
 private slots:
@@ -83,6 +92,44 @@ private slots:
         QCOMPARE(editor()->text(), QStringLiteral("<body><div"));
     }
 
+    // The closing tag is in place before the next key, however fast it
+    // comes, and a closing tag typed by hand steps over the one added.
+    void closingTagsAtTypingSpeed_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("caretAt"); // -1: the end
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("expectedCaret");
+        QTest::newRow("next key at once") << "" << -1 << "<p>x" << "<p>x</p>" << 4;
+        QTest::newRow("nested, at once") << "" << -1 << "<div><b>gras" << "<div><b>gras</b></div>" << 12;
+        QTest::newRow("closing typed") << "" << -1 << "<p>fin.</p>" << "<p>fin.</p>" << 11;
+        QTest::newRow("nested closings typed") << "" << -1 << "<p><b><i>fin.</i></b></p>" << "<p><b><i>fin.</i></b></p>"
+                                               << 25;
+        QTest::newRow("some typed") << "" << -1 << "<p><b>x</b>y" << "<p><b>x</b>y</p>" << 12;
+        QTest::newRow("upper case") << "" << -1 << "<P>x</P>" << "<P>x</P>" << 8;
+        QTest::newRow("same element inside") << "" << -1 << "<div><div>x</div>" << "<div><div>x</div>" << 17;
+        QTest::newRow("the user's own closing tag stays") << "<p>x</p>" << 4 << "</p>" << "<p>x</p></p>" << 8;
+    }
+
+    void closingTagsAtTypingSpeed()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, caretAt);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedCaret);
+        open(QStringLiteral("Sans Titre.htm"), start);
+        if (caretAt >= 0)
+            editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caretAt);
+        // Key after key, no event loop between them.
+        QTest::keyClicks(editor(), typed);
+        QCOMPARE(editor()->text(), expected);
+        QCOMPARE(caret(), expectedCaret);
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), expected);
+    }
+
     void closingTagNotForVoidOrRegions_data()
     {
         QTest::addColumn<QString>("name");
@@ -119,10 +166,99 @@ private slots:
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>"));
         type(QStringLiteral("<tab"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCoreApplication::processEvents();
         QCOMPARE(editor()->text(), QStringLiteral("<body><table"));
         QVERIFY(!editor()->isListActive());
+    }
+
+    // A list that opened by itself is an offer: Return and Tab do their usual
+    // work in the text, and what is typed next stays as typed.
+    void unaskedListLeavesReturnAndTab_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("php opening") << "Sans Titre.php" << "" << "<?php" << int(Qt::Key_Return) << ""
+                                     << "<?php\n";
+        QTest::newRow("php word") << "Sans Titre.php" << "<?php\n$total = 0;\n" << "echo $total" << int(Qt::Key_Return)
+                                  << "else" << "<?php\n$total = 0;\necho $total\nelse";
+        QTest::newRow("html element") << "Sans Titre.htm" << "" << "<tab" << int(Qt::Key_Return) << "x"
+                                      << "<tab\nx";
+        QTest::newRow("html element, tab") << "Sans Titre.htm" << "" << "<tab" << int(Qt::Key_Tab) << "x"
+                                           << "<tab\tx";
+        QTest::newRow("html attribute") << "Sans Titre.htm" << "<img" << " al" << int(Qt::Key_Return) << ""
+                                        << "<img al\n";
+        QTest::newRow("css property") << "Sans Titre.css" << "p { " << "text-al" << int(Qt::Key_Return) << "}"
+                                      << "p { text-al\n}";
+        QTest::newRow("css value, tab") << "Sans Titre.css" << "p { display" << ": fl" << int(Qt::Key_Tab) << ";"
+                                        << "p { display: fl\t;";
+        QTest::newRow("javascript word") << "Sans Titre.js" << "var compteurTotal = 0;\n" << "com"
+                                         << int(Qt::Key_Return) << "" << "var compteurTotal = 0;\ncom\n";
+        QTest::newRow("sql word") << "Sans Titre.sql" << "" << "SEL" << int(Qt::Key_Return) << "x" << "SEL\nx";
+    }
+
+    void unaskedListLeavesReturnAndTab()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, then);
+        QFETCH(QString, expected);
+        open(name, start);
+        editor()->setEolMode(QsciScintilla::EolUnix);
+        type(typed);
+        QVERIFY(editor()->isListActive());
+        QTest::keyClick(editor(), Qt::Key(key));
+        QVERIFY(!editor()->isListActive());
+        type(then);
+        QCOMPARE(editor()->text(), expected);
+    }
+
+    // Moving into the list makes Return and Tab take the entry reached.
+    void listEnteredByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("down") << QList<int>{Qt::Key_Down, Qt::Key_Return} << "<table";
+        QTest::newRow("up") << QList<int>{Qt::Key_Up, Qt::Key_Return} << "<table";
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << "<tbody";
+        QTest::newRow("down, tab") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Tab} << "<tbody";
+    }
+
+    void listEnteredByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, expected);
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<t"));
+        QVERIFY(editor()->isListActive());
+        for (int key : keys)
+            QTest::keyClick(editor(), Qt::Key(key));
+        QVERIFY(!editor()->isListActive());
+        QCOMPARE(editor()->text(), expected);
+    }
+
+    void listEnteredByClick()
+    {
+        open(QStringLiteral("Sans Titre.htm"));
+        type(QStringLiteral("<t"));
+        QVERIFY(editor()->isListActive());
+        QListWidget *list = nullptr;
+        for (QListWidget *candidate : editor()->findChildren<QListWidget *>())
+            if (candidate->isVisible())
+                list = candidate;
+        QVERIFY(list);
+        const QList<QListWidgetItem *> td = list->findItems(QStringLiteral("td"), Qt::MatchExactly);
+        QCOMPARE(td.size(), 1);
+        list->scrollToItem(td.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(td.first()).center());
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("<td"));
     }
 
     void closingTagListAccepted()
@@ -131,7 +267,7 @@ private slots:
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<ul><li>un"));
         type(QStringLiteral("</"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("<ul><li>un</li>"));
     }
 
@@ -141,7 +277,7 @@ private slots:
         type(QStringLiteral(" "));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral("al"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("<img alt=\"\""));
         QCOMPARE(caret(), 10);
         editor()->undo();
@@ -154,7 +290,7 @@ private slots:
         type(QStringLiteral(":"));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral(" fl"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("p { display: flex"));
     }
 
@@ -163,12 +299,12 @@ private slots:
         open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { "));
         type(QStringLiteral("text-al"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCoreApplication::processEvents();
         QCOMPARE(editor()->text(), QStringLiteral("p { text-align: "));
         QVERIFY(editor()->isListActive());
         type(QStringLiteral("ce"));
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("p { text-align: center"));
     }
 
@@ -177,7 +313,7 @@ private slots:
         open(QStringLiteral("Sans Titre.js"), QStringLiteral("var compteurTotal = 0;\n"));
         type(QStringLiteral("com"));
         QVERIFY(editor()->isListActive());
-        QTest::keyClick(editor(), Qt::Key_Return);
+        accept();
         QCOMPARE(editor()->text(), QStringLiteral("var compteurTotal = 0;\ncompteurTotal"));
     }
 

@@ -169,6 +169,50 @@ private slots:
         const auto pair = partnerTag(text, position);
         QCOMPARE(pair ? pair->partner.start : -1, partnerStart);
     }
+
+    void repeatedClosingTag_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("same tag") << "<p>fin.</p>" << "</p>\n</body>" << 4;
+        QTest::newRow("case differs") << "<P>fin.</P>" << "</p>" << 4;
+        QTest::newRow("spaces before >") << "<div>x</div >" << "</div  >" << 8;
+        QTest::newRow("other tag next") << "<i>x</i>" << "</b></p>" << 0;
+        QTest::newRow("longer name next") << "<b>x</b>" << "</body>" << 0;
+        QTest::newRow("opening tag typed") << "<p>" << "</p>" << 0;
+        QTest::newRow("not right after") << "<p>x</p>" << " </p>" << 0;
+        QTest::newRow("nothing after") << "<p>x</p>" << "" << 0;
+        QTest::newRow("not finished") << "<p>x</p" << "</p>" << 0;
+    }
+
+    void repeatedClosingTag()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, expected);
+        QCOMPARE(completion::repeatedClosingTag(before, after), expected);
+    }
+
+    // A line end before the caret ends the word: the word on the line above
+    // is no prefix (at most the attributes of the tag still open are offered).
+    void nothingRightAfterALineEnd_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("sql") << "Sql" << "SEL\n";
+        QTest::newRow("javascript") << "Script" << "var compteur;\ncom\n";
+        QTest::newRow("php") << "Php" << "<?php\n";
+        QTest::newRow("element") << "Html" << "<tab\n";
+        QTest::newRow("css property") << "Css" << "p { text-al\n";
+    }
+
+    void nothingRightAfterALineEnd()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, before);
+        QCOMPARE(proposalsFor(kind, before, before).prefixLength, 0);
+    }
 };
 
 TAVREL_TEST_MAIN(TestCompletionRules)

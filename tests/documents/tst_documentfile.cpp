@@ -1,6 +1,7 @@
 #include "documents/documentfile.h"
 
 #include "testenv.h"
+#include "unprivileged.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -137,16 +138,11 @@ QByteArray accessAcl(quint32 extraUser)
     return acl;
 }
 
-// The unprivileged user that plays "the user" when the tests run as root
-// (root would write anything and hide the faults), and an owner that is
-// neither.
-constexpr uid_t kNobody = 65534;
+// The unprivileged user (nobody) plays "the user" when the tests run as root
+// (root would write anything and hide the faults); an owner that is neither.
+using test::kNobody;
+using test::runningAsRoot;
 constexpr uid_t kOtherOwner = 4321;
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
 
 uid_t userId()
 {
@@ -173,21 +169,18 @@ class TestDocumentFile : public QObject
     Q_OBJECT
 
 public:
-    // A child started by saveAs(): saves one file as the user it runs as and
-    // prints the outcome.
+    // A child started by saveAs() or loadAsUser(): saves or loads one file as
+    // the user it runs as and prints the outcome.
     TestDocumentFile()
     {
-        const QByteArray file = qgetenv("TAVREL_SAVE_CHILD");
-        if (file.isEmpty())
-            return;
-        const SaveResult r = saveTextFile(QString::fromUtf8(file), QByteArray::fromHex(qgetenv("TAVREL_SAVE_TEXT")),
-                                          TextFormat());
-        std::fputs(QByteArray::number(int(r.status)).constData(), stdout);
-        std::fputs("\n", stdout);
-        std::fputs(r.error.toUtf8().constData(), stdout);
-        std::fflush(stdout);
-        QDir(test::sandboxRoot()).removeRecursively();
-        ::_exit(0);
+        const test::ChildJob job = test::childJob();
+        if (job.name == "save") {
+            const SaveResult r = saveTextFile(job.arguments.value(0), QByteArray::fromHex(job.arguments.value(1).toLatin1()), TextFormat());
+            test::endChildJob({QString::number(int(r.status)), r.error});
+        } else if (job.name == "load") {
+            const LoadResult r = loadTextFile(job.arguments.value(0));
+            test::endChildJob({QString::number(int(r.status)), r.error, QString::fromUtf8(r.utf8.toHex())});
+        }
     }
 
 private slots:
@@ -440,13 +433,28 @@ void TestDocumentFile::loadErrors()
     } else if (kind == "illisible") {
         file = path("secret.html");
         QVERIFY(test::writeFile(file, "secret"));
+        if (runningAsRoot())
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
         QFile::setPermissions(file, QFile::WriteOwner);
-        QFile probe(file);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("les droits ne bloquent pas la lecture (root)");
     }
 
-    const LoadResult r = loadTextFile(file);
+    LoadResult r;
+    if (runningAsRoot()) {
+        // Root reads any file: the load runs as nobody, whose file it is.
+        test::letOthersReach(m_dir->path());
+        const test::ChildRun run = test::runAsNobody("load", {file});
+        if (run.refused)
+            QSKIP(qPrintable("changer d'utilisateur n'est pas permis ici (" + run.error + ")"));
+        QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+        QCOMPARE(run.lines.size(), 3);
+        r.status = LoadResult::Status(run.lines[0].toInt());
+        r.error = run.lines[1];
+        r.utf8 = QByteArray::fromHex(run.lines[2].toLatin1());
+    } else {
+        if (QFile probe(file); kind == "illisible" && probe.open(QIODevice::ReadOnly))
+            QSKIP("les droits ne bloquent pas la lecture ici");
+        r = loadTextFile(file);
+    }
     QCOMPARE(int(r.status), status);
     QVERIFY(r.utf8.isEmpty());
     QVERIFY2(r.error.contains(file), qPrintable(r.error));
@@ -480,14 +488,19 @@ void TestDocumentFile::saveFailureKeepsOldFile()
     QVERIFY(test::writeFile(file, old));
     QByteArray text = "<p>nouveau</p>\n";
 
+    // Root writes through any mode: these saves run as nobody, whose files they are.
+    const bool asNobody = runningAsRoot() && (kind == "dossier protege" || kind == "fichier protege");
+    if (asNobody) {
+        for (const QString &owned : {folder, file})
+            QCOMPARE(::chown(QFile::encodeName(owned).constData(), kNobody, kNobody), 0);
+        test::letOthersReach(folder);
+    } else if ((kind == "dossier protege" || kind == "fichier protege") && !permissionsBlock(path("sonde"))) {
+        QSKIP("les droits ne bloquent pas l'écriture ici ; les autres cas couvrent l'échec");
+    }
     if (kind == "dossier protege") {
-        if (!permissionsBlock(path("sonde")))
-            QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
         file = folder + "/nouveau.html";
     } else if (kind == "fichier protege") {
-        if (!permissionsBlock(path("sonde")))
-            QSKIP("les droits ne bloquent pas l'écriture (root) ; les autres cas couvrent l'échec");
         QFile::setPermissions(file, QFile::ReadOwner);
     } else if (kind == "parent fichier") {
         file = folder + "/index.html/page.html";
@@ -505,6 +518,14 @@ void TestDocumentFile::saveFailureKeepsOldFile()
     if (kind == "taille limitee") {
         FileSizeLimit limit(64 * 1024);
         r = saveTextFile(file, text, TextFormat());
+    } else if (asNobody) {
+        const ChildSave run = saveAs("utilisateur", file, text, folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!run.failure.isEmpty())
+            QFAIL(qPrintable(run.failure));
+        if (run.skipped)
+            QSKIP(qPrintable(run.skipReason));
+        r = run.result;
     } else {
         r = saveTextFile(file, text, TextFormat());
     }
@@ -533,62 +554,34 @@ ChildSave TestDocumentFile::saveAs(const QString &runner, const QString &file, c
         return out;
     }
 
-    // The child runs a copy of this program that any user may read.
-    const QString program = test::sandboxRoot() + "/bin/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!QFileInfo::exists(program)) {
-        QDir().mkpath(QFileInfo(program).absolutePath());
-        QFile::copy(QCoreApplication::applicationFilePath(), program);
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        QFile::setPermissions(QFileInfo(program).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                  | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TAVREL_SAVE_CHILD", file);
-    env.insert("TAVREL_SAVE_TEXT", QString::fromLatin1(text.toHex()));
+    const QStringList arguments{file, QString::fromLatin1(text.toHex())};
     // Ways to run the child, tried in turn until one runs it.
-    QList<QPair<QString, QStringList>> attempts;
+    QList<QStringList> launchers;
     if (runner == "utilisateur") {
-        attempts.append({"setpriv", {"--reuid=" + QString::number(kNobody), "--regid=" + QString::number(kNobody),
-                                     "--clear-groups", "--", program}});
+        launchers.append(test::nobodyLauncher());
     } else {
         // The folder mounted read-only in a mount namespace of the child's own:
         // as root directly, else (or where that is refused) in a user namespace.
         const QStringList mountThenRun{"--", "sh", "-c",
                                        "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec \"$2\"",
-                                       "sh", folder, program};
+                                       "sh", folder};
         if (runningAsRoot())
-            attempts.append({"unshare", QStringList{"--mount"} + mountThenRun});
-        attempts.append({"unshare", QStringList{"--user", "--map-root-user", "--mount"} + mountThenRun});
+            launchers.append(QStringList{"unshare", "--mount"} + mountThenRun);
+        launchers.append(QStringList{"unshare", "--user", "--map-root-user", "--mount"} + mountThenRun);
     }
     QStringList refusals;
-    for (const auto &[program, arguments] : attempts) {
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(program, arguments);
-        if (!child.waitForStarted(30000)) {
-            refusals << program + " : " + child.errorString();
+    for (const QStringList &launcher : launchers) {
+        const test::ChildRun run = test::runChildJob(launcher, "save", arguments);
+        if (run.refused || run.lines.size() < 2) {
+            refusals << (run.refused ? run.error : launcher.first() + " : réponse incomplète");
             continue;
         }
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-            out.failure = "l'enregistrement dans le processus fils ne se termine pas";
+        if (!run.error.isEmpty()) {
+            out.failure = run.error;
             return out;
         }
-        if (child.exitStatus() == QProcess::CrashExit) {
-            out.failure = "le processus fils a planté : " + QString::fromLocal8Bit(child.readAllStandardError());
-            return out;
-        }
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        // The child itself always ends with 0; anything else is the launcher's refusal.
-        if (child.exitCode() != 0 || lines.size() < 2) {
-            refusals << program + " " + arguments.first() + " : "
-                            + QString::fromLocal8Bit(child.readAllStandardError()).trimmed();
-            continue;
-        }
-        out.result.status = SaveResult::Status(lines.first().toInt());
-        out.result.error = QString::fromUtf8(lines.mid(1).join('\n'));
+        out.result.status = SaveResult::Status(run.lines[0].toInt());
+        out.result.error = run.lines[1];
         return out;
     }
     out.skipped = true;

@@ -2,6 +2,7 @@
 // the main window with its real dialogs answered from a timer.
 
 #include "testenv.h"
+#include "windowdriver.h"
 #include "dialogdriver.h"
 
 #include "app/mainwindow.h"
@@ -27,14 +28,7 @@ class TestFileCommands : public QObject
 
     QString dir;
 
-    std::unique_ptr<MainWindow> openWindow()
-    {
-        auto w = std::make_unique<MainWindow>();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            qWarning("window not exposed");
-        return w;
-    }
+    static std::unique_ptr<MainWindow> openWindow() { return test::openMainWindow(); }
 
     QString file(const QString &name, const QByteArray &bytes)
     {

@@ -9,11 +9,13 @@
 #include "app/mainwindow.h"
 #include "core/settingsstore.h"
 #include "documents/editor.h"
+#include "documents/editorextras.h"
 #include "documents/highlighters.h"
 
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -129,6 +131,101 @@ private slots:
         e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         e->viewport()->repaint();
         QCOMPARE(styleAt(*e, text.lastIndexOf("echo")), long(QsciLexerHTML::PHPKeyword));
+    }
+
+    // Typing at the top, then a jump to the end: the screen there is styled at
+    // once from the styles it had (an opened comment reaches it only later);
+    // the text in between is redone in the background, and in the end every
+    // style is the one styling it all at once gives.
+    void jumpAfterTypingAtTheTop_data()
+    {
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<long>("lastCellAfter");  // the style of the table's last "<td>" in the end
+        QTest::newRow("texte") << QByteArray("<p>\xC3\xA9</p>") << long(QsciLexerHTML::Tag);
+        QTest::newRow("commentaire ouvert") << QByteArray("<!--") << long(QsciLexerHTML::HTMLComment);
+    }
+
+    void jumpAfterTypingAtTheTop()
+    {
+        QFETCH(QByteArray, typed);
+        QFETCH(long, lastCellAfter);
+        QByteArray text = pageWithPhpAtEnd(3 * 1024 * 1024);
+        auto e = shownEditor(text);
+        QTRY_VERIFY_WITH_TIMEOUT(styledToEnd(*e), 120000);
+        e->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0ul, typed.constData());
+        text.insert(0, typed);
+        e->viewport()->repaint();
+        e->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        e->viewport()->repaint();
+        const long lastCell = text.lastIndexOf("<td>");
+        QCOMPARE(styleAt(*e, lastCell), long(QsciLexerHTML::Tag));
+        QVERIFY(e->stylingAhead());
+        QTRY_VERIFY_WITH_TIMEOUT(styledToEnd(*e), 120000);
+        QCOMPARE(styleAt(*e, lastCell), lastCellAfter);
+
+        Editor reference;
+        reference.setLexer(m_lexer.get());
+        reference.loadText(text, TextFormat{});
+        reference.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
+        for (long pos = 0; pos < text.size(); pos += 4099)
+            QCOMPARE(styleAt(*e, pos), styleAt(reference, pos));
+        for (long pos = text.size() - 300; pos < text.size(); ++pos)
+            QCOMPARE(styleAt(*e, pos), styleAt(reference, pos));
+    }
+
+    // A huge selection is not copied for X11's primary selection when it is
+    // made (the editor offers it without a copy); a small one is, as usual.
+    void hugeSelectionNotCopiedWhenMade_data()
+    {
+        QTest::addColumn<long>("selected");
+        QTest::addColumn<bool>("huge");
+        QTest::newRow("tout le texte") << -1l << true;
+        QTest::newRow("un peu plus d'un Mo") << 1024l * 1024 + 1 << true;
+        QTest::newRow("un Mo") << 1024l * 1024 << false;
+        QTest::newRow("un mot") << 5l << false;
+    }
+
+    void hugeSelectionNotCopiedWhenMade()
+    {
+        QFETCH(long, selected);
+        QFETCH(bool, huge);
+        const QByteArray text = pageWithPhpAtEnd(2 * 1024 * 1024);
+        auto e = shownEditor(text);
+        QApplication::setActiveWindow(e.get());
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        QVERIFY(!hugeSelectionClaimed());
+        e->SendScintilla(QsciScintillaBase::SCI_SETSEL, 10ul, selected < 0 ? long(text.size()) : 10 + selected);
+        QCOMPARE(hasHugeSelection(e.get()), huge);
+        QCOMPARE(hugeSelectionClaimed(), huge);
+        if (huge)
+            QVERIFY(!QGuiApplication::clipboard()->supportsSelection());
+        // Another editor with the focus decides for itself.
+        Editor other;
+        other.setText(QStringLiteral("abc"));
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        other.selectAll();
+        QVERIFY(!hugeSelectionClaimed());
+    }
+
+    // Like a GTK caret: it stops blinking (and shows steadily) after 10 s
+    // without input, so an idle window costs nothing; a key or a click wakes it.
+    void caretRestsWhenIdle()
+    {
+        auto e = shownEditor(pageWithPhpAtEnd(64 * 1024));
+        QApplication::setActiveWindow(e.get());
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        QVERIFY(caretBlinking(e.get()));
+        const long period = e->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD);
+        QTRY_VERIFY_WITH_TIMEOUT(!caretBlinking(e.get()), 20000);
+        QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD), 0l);
+        key(e.get(), Qt::Key_Right);
+        QVERIFY(caretBlinking(e.get()));
+        QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETCARETPERIOD), period);
     }
 
     void smallDocumentsAreNotStyledAhead()

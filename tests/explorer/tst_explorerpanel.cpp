@@ -8,14 +8,24 @@
 #include "core/settingsstore.h"
 #include "documents/editor.h"
 #include "explorer/explorerrules.h"
+#include "explorer/foldertreemodel.h"
+#include "explorer/pairedlistdelegate.h"
+#include "recovery/changewatcher.h"
+
+#include <QFileIconProvider>
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QTreeView>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+
+#include <cstdio>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace tavrel;
 using namespace tavrel::explorer;
@@ -47,6 +57,34 @@ void select(test::ExplorerFixture &fx, const QString &name)
     QVERIFY2(!found.isEmpty(), qPrintable(name));
     fichier(fx)->setCurrentItem(found.first());
 }
+
+// Lowers, for this thread and this scope, the capabilities that let root
+// read any folder, so that a folder without permissions is unreadable here
+// as it is for a user.
+class WithoutReadAnything
+{
+public:
+    WithoutReadAnything()
+    {
+        if (::geteuid() != 0)
+            return;
+        ::syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutReadAnything()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool effective() const { return ::geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
 
 } // namespace
 
@@ -324,6 +362,167 @@ private slots:
         QVERIFY(QFile::exists(dir + "/b.htm"));
     }
 
+    // Renamed or moved through the explorer, an open file takes its document
+    // along (still modified, its kind from the new name), and the file
+    // watch follows it: nothing is reported as gone.
+    void openDocumentsFollowTheirFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("answer"); // new name, or destination folder
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("renamed") << "Renommer1" << "a.htm" << "b.php" << "a.htm" << "b.php" << "Php";
+        QTest::newRow("moved") << "Deplacervers1" << "a.htm" << "dest" << "a.htm" << "dest/a.htm" << "Html";
+        QTest::newRow("folder renamed") << "Renommer1" << "pages.htm" << "site.htm" << "pages.htm/c.htm"
+                                        << "site.htm/c.htm" << "Html";
+    }
+
+    void openDocumentsFollowTheirFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, selected);
+        QFETCH(QString, answer);
+        QFETCH(QString, opened);
+        QFETCH(QString, expected);
+        QFETCH(QString, kind);
+        const QString dir = freshFolder("follow");
+        QVERIFY(test::writeFile(dir + "/a.htm", "<p>a</p>\n"));
+        QVERIFY(test::writeFile(dir + "/pages.htm/c.htm", "<p>c</p>\n"));
+        QVERIFY(QDir().mkpath(dir + "/dest"));
+        test::ExplorerFixture fx;
+        recovery::ChangeWatcher watcher(&fx.documents, &fx.prompter);
+        fx.explorer()->setFolder(dir);
+        QVERIFY(fx.documents.open(dir + "/" + opened));
+        const int n = fx.documents.current();
+        fx.documents.editor(n)->insertAt("mien ", 0, 0);
+        select(fx, selected);
+        if (command == "Renommer1")
+            fx.prompter.texts.enqueue(answer);
+        else
+            fx.folders.enqueue(dir + "/" + answer);
+        fx.action(command.toLatin1().constData())->trigger();
+        QVERIFY(QFile::exists(dir + "/" + expected));
+        QCOMPARE(fx.documents.path(n), dir + "/" + expected);
+        QCOMPARE(fx.documents.kind(n), kind);
+        QVERIFY(fx.documents.isModified(n));
+        QVERIFY(fx.documents.editor(n)->text().startsWith("mien <p>"));
+        const QStringList asked = command == "Renommer1" ? QStringList{"Entrer le nouveau nom du fichier"} : QStringList{};
+        watcher.checkAll();
+        QCoreApplication::processEvents();
+        QCOMPARE(fx.prompter.messages, asked);
+
+        // Another program changes the file under its new name: noticed.
+        fx.prompter.answers.enqueue(Prompter::No);
+        QVERIFY(test::writeFile(dir + "/" + expected, "<p>changé ailleurs</p>\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(fx.prompter.messages,
+                                  asked + QStringList{recovery::changedQuestion(dir + "/" + expected, true)}, 10000);
+    }
+
+    // A name that is not valid UTF-8 is listed (U+FFFD for the bad byte)
+    // and can be renamed; opening it says why it cannot be.
+    void namesOutsideTheEncodingAreListed()
+    {
+        const QString dir = freshFolder("bytes");
+        const QByteArray native = QFile::encodeName(dir) + "/caf\xe9.htm";
+        FILE *f = std::fopen(native.constData(), "w");
+        QVERIFY(f);
+        std::fputs("<p>caf</p>", f);
+        std::fclose(f);
+        test::ExplorerFixture fx;
+        fx.explorer()->setFolder(dir);
+        const QString shown = QString::fromUtf8("caf\uFFFD.htm");
+        for (const char *filter : {"fi1", "fi19", "fi20"}) {
+            fx.action(filter)->trigger();
+            QCOMPARE(rows(fichier(fx)), QStringList{shown});
+        }
+        select(fx, shown);
+        fx.action("Editer1")->trigger();
+        QCOMPARE(fx.prompter.messages,
+                 QStringList{QString::fromUtf8("Le nom du fichier « caf\uFFFD.htm » n'est pas un texte UTF-8 valable : "
+                                               "Tavrel ne peut ni l'ouvrir, ni le copier, ni le déplacer sous ce nom. "
+                                               "Renommez-le d'abord (Fichier, Renommer).")});
+        QVERIFY(fx.documents.numbers().isEmpty());
+        fx.prompter.texts.enqueue(QString("cafe.htm"));
+        fx.action("Renommer1")->trigger();
+        QCOMPARE(test::readFile(dir + "/cafe.htm"), QByteArray("<p>caf</p>"));
+        QCOMPARE(rows(fichier(fx)), QStringList{"cafe.htm"});
+    }
+
+    // A folder that cannot be read says why under the list.
+    void unreadableFolderSaysWhy_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << true << "Aucun fichier ou dossier de ce nom";
+        QTest::newRow("no permission") << false << QString::fromUtf8("Permission non accordée");
+    }
+
+    void unreadableFolderSaysWhy()
+    {
+        QFETCH(bool, removed);
+        QFETCH(QString, reason);
+        const QString dir = freshFolder("unreadable");
+        QVERIFY(test::writeFile(dir + "/a.htm", "a"));
+        QVERIFY(test::writeFile(dir + "/closed/b.htm", "b"));
+        test::ExplorerFixture fx;
+        auto *problem = fx.explorer()->findChild<QLabel *>("etatExplorateur");
+        QVERIFY(problem);
+        fx.explorer()->setFolder(dir);
+        QVERIFY(problem->isHidden());
+        QString folder = dir + "/closed";
+        {
+            WithoutReadAnything lowered;
+            QVERIFY(lowered.effective());
+            if (removed) {
+                QVERIFY(QDir(folder).removeRecursively());
+            } else {
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+            }
+            fx.explorer()->setFolder(folder);
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        }
+        QVERIFY(rows(fichier(fx)).isEmpty());
+        const QString message = "Le dossier " + folder + " ne peut pas être lu : " + reason + ".";
+        QCOMPARE(fx.explorer()->folderProblem(), message);
+        QVERIFY(!problem->isHidden());
+        QCOMPARE(problem->accessibleName(), message);
+        fx.explorer()->setFolder(dir);
+        QVERIFY(problem->isHidden());
+        QCOMPARE(rows(fichier(fx)), QStringList{"a.htm"});
+    }
+
+    // A link to nothing: opening it says so, and its icon does not stand
+    // for every file of its extension afterwards.
+    void danglingLinkSaysWhy()
+    {
+        const QString dir = freshFolder("dangling");
+        QVERIFY(test::writeFile(dir + "/a.htm", "a"));
+        QVERIFY(QFile::link("nulle.htm", dir + "/lien.htm"));
+        test::ExplorerFixture fx;
+        fx.explorer()->setFolder(dir);
+        select(fx, "lien.htm");
+        const QString message = QString::fromUtf8("Le lien %1/lien.htm mène à %1/nulle.htm, qui n'existe pas : il n'y a "
+                                                  "rien à ouvrir.")
+                                    .arg(dir);
+        fx.action("Editer1")->trigger();
+        QCOMPARE(fx.prompter.messages, QStringList{message});
+        QVERIFY(fx.documents.numbers().isEmpty());
+        fx.action("Ouvrir2")->trigger();
+        QCOMPARE(fx.prompter.messages, (QStringList{message, message}));
+        QVERIFY(fx.openedUrls.isEmpty());
+
+        auto *delegate = qobject_cast<PairedListDelegate *>(fichier(fx)->itemDelegate());
+        QVERIFY(delegate);
+        const QFileIconProvider provider;
+        const QImage fileIcon = provider.icon(QFileIconProvider::File).pixmap(16).toImage();
+        QCOMPARE(delegate->iconFor(dir + "/lien.htm").pixmap(16).toImage(), fileIcon);
+        QVERIFY(!delegate->iconFor(dir + "/a.htm").isNull());
+        QCOMPARE(delegate->iconFor(dir + "/a.htm").pixmap(16).toImage(),
+                 provider.icon(QFileInfo(dir + "/a.htm")).pixmap(16).toImage());
+    }
+
     void hintDescribesTheSelectedRow()
     {
         const QString dir = freshFolder("hint");
@@ -354,7 +553,7 @@ private slots:
         const QString dir = freshFolder("tree");
         QVERIFY(test::writeFile(dir + "/t.htm", "x"));
         auto *rep = fx.explorer()->findChild<QTreeView *>("rep");
-        auto *model = qobject_cast<QFileSystemModel *>(rep->model());
+        auto *model = qobject_cast<explorer::FolderTreeModel *>(rep->model());
         QVERIFY(model);
         rep->setCurrentIndex(model->index(dir));
         QCOMPARE(fx.explorer()->folder(), dir);

@@ -32,6 +32,30 @@ class TestExplorerRules : public QObject
     Q_OBJECT
 
 private slots:
+    // Which open document follows a rename or a move, and where to.
+    void followedPath_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the file") << "/w/a.htm" << "/w/a.htm" << "/w/b.php" << "/w/b.php";
+        QTest::newRow("under the folder") << "/w/site/p/a.htm" << "/w/site" << "/x/web" << "/x/web/p/a.htm";
+        QTest::newRow("folder with a slash") << "/w/site/a.htm" << "/w/site/" << "/x/web" << "/x/web/a.htm";
+        QTest::newRow("same start, other folder") << "/w/site2/a.htm" << "/w/site" << "/x/web" << "";
+        QTest::newRow("another file") << "/w/ab.htm" << "/w/a.htm" << "/w/b.htm" << "";
+        QTest::newRow("untitled") << "" << "/w/a.htm" << "/w/b.htm" << "";
+    }
+
+    void followedPath()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, expected);
+        QCOMPARE(explorer::followedPath(document, from, to), expected);
+    }
+
     void filterTable_data()
     {
         QTest::addColumn<int>("index");

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tavrel;
@@ -98,6 +99,68 @@ private slots:
         QCOMPARE(fx.projects()->names(), (QStringList{"index.htm", "index.htm"}));
         const QByteArray p = (dir + "/index.htm").toUtf8();
         QCOMPARE(test::readFile(dir + "/site.ptv"), "[Fichiers]\r\n0=" + p + "\r\n1=" + p + "\r\n");
+    }
+
+    // A new project named like an existing project file: asked first, "Non"
+    // (open it) being the default; "Oui" starts an empty list in its place,
+    // "Annuler" goes back to the fields.
+    void newProjectOverAnExistingFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("dialogStays");
+        QTest::addColumn<QByteArray>("fileAfterAdd");
+        QTest::newRow("Non opens it") << int(Prompter::No) << QStringList{"a.htm", "b.htm"} << true << false
+                                      << QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n2=/w/c.htm\r\n");
+        QTest::newRow("Oui replaces it") << int(Prompter::Yes) << QStringList{} << true << false
+                                         << QByteArray("[Fichiers]\r\n0=/w/c.htm\r\n");
+        QTest::newRow("Annuler goes back") << int(Prompter::Cancel) << QStringList{} << false << true << QByteArray();
+    }
+
+    void newProjectOverAnExistingFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, open);
+        QFETCH(bool, dialogStays);
+        QFETCH(QByteArray, fileAfterAdd);
+        const QString dir = freshFolder("reuse");
+        const QByteArray old("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n");
+        QVERIFY(test::writeFile(dir + "/site.ptv", old));
+        test::ExplorerFixture fx;
+        fx.prompter.answers.enqueue(Prompter::Answer(answer));
+        bool stayed = false;
+        QTimer::singleShot(0, &fx.window, [&] {
+            auto *form = fx.window.findChild<NewProjectDialog *>("Form40");
+            QVERIFY(form && form->isVisible());
+            form->findChild<QLineEdit *>("nom")->setText("site");
+            form->findChild<QLineEdit *>("chemin")->setText(dir);
+            form->findChild<QPushButton *>("Button1")->click();
+            stayed = form->isVisible();
+            if (stayed) {
+                QCOMPARE(form->findChild<QLineEdit *>("nom")->text(), QString("site"));
+                form->reject();
+            }
+        });
+        fx.action("Nouveau2")->trigger();
+        QCOMPARE(fx.prompter.messages,
+                 QStringList{QString::fromUtf8("Le projet %1 existe déjà.\n\n"
+                                               "Oui : le remplacer par un projet vide (sa liste de fichiers sera perdue).\n"
+                                               "Non : ouvrir ce projet tel qu'il est.\n"
+                                               "Annuler : choisir un autre nom.")
+                                 .arg(dir + "/site.ptv")});
+        QCOMPARE(fx.prompter.defaults, QList<Prompter::Answer>{Prompter::No});
+        QCOMPARE(stayed, dialogStays);
+        QCOMPARE(fx.projects()->isOpen(), open);
+        QCOMPARE(fx.projects()->names(), rows);
+        if (!open) {
+            QCOMPARE(test::readFile(dir + "/site.ptv"), old);
+            return;
+        }
+        QCOMPARE(fx.projects()->projectPath(), dir + "/site.ptv");
+        QVERIFY(fx.projects()->addFile("/w/c.htm"));
+        QCOMPARE(test::readFile(dir + "/site.ptv"), fileAfterAdd);
     }
 
     void newProjectChecks_data()
@@ -210,6 +273,100 @@ private slots:
         fx.prompter.answers.enqueue(Prompter::Yes);
         fx.action("Supprimer4")->trigger();
         QCOMPARE(test::readFile(dir + "/site.ptv"), QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n1=/w/c.htm\r\n"));
+    }
+
+    // Lines the program does not own (notes, comments, other keys and
+    // sections) survive a remove, in their places and with their bytes.
+    void removeKeepsOtherLines_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("after"); // empty: no file left
+        QTest::newRow("notes and sections")
+            << QByteArray("; Projet du site\r\n[Fichiers]\r\n0=/w/a.htm\r\nNote : page d'accueil\r\n1=/w/b.htm\r\n"
+                          "2=/w/c.htm\r\n\r\n[Infos]\r\nauteur=moi\r\n")
+            << 1
+            << QByteArray("; Projet du site\r\n[Fichiers]\r\n0=/w/a.htm\r\nNote : page d'accueil\r\n1=/w/c.htm\r\n"
+                          "\r\n[Infos]\r\nauteur=moi\r\n");
+        QTest::newRow("Windows-1252, LF, no final line end")
+            << QByteArray("[Fichiers]\n0=/w/\xe9t\xe9.htm\nnom=Mon \xe9t\xe9\n1=/w/b.htm\n# fin") << 1
+            << QByteArray("[Fichiers]\n0=/w/\xe9t\xe9.htm\nnom=Mon \xe9t\xe9\n# fin");
+        QTest::newRow("last file, a note stays")
+            << QByteArray("[Fichiers]\r\n; garder\r\n0=/w/a.htm\r\n") << 0 << QByteArray("[Fichiers]\r\n; garder\r\n");
+        QTest::newRow("last file, nothing else") << QByteArray("[Fichiers]\r\n0=/w/a.htm\r\n\r\n") << 0 << QByteArray();
+    }
+
+    void removeKeepsOtherLines()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, row);
+        QFETCH(QByteArray, after);
+        const QString dir = freshFolder("keep");
+        QVERIFY(test::writeFile(dir + "/site.ptv", before));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        lprj(fx)->setCurrentRow(row);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(fx.prompter.messages.size(), 1);
+        QCOMPARE(QFile::exists(dir + "/site.ptv"), !after.isEmpty());
+        if (!after.isEmpty())
+            QCOMPARE(test::readFile(dir + "/site.ptv"), after);
+    }
+
+    // An add writes its key into the section and leaves every other line.
+    void addKeepsOtherLines()
+    {
+        const QString dir = freshFolder("keepadd");
+        QVERIFY(test::writeFile(dir + "/site.ptv", "[Infos]\r\nauteur=moi\r\nsans signe \xe9gal\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        QVERIFY(fx.projects()->names().isEmpty());
+        QVERIFY(fx.projects()->addFile("/w/a.htm"));
+        QVERIFY(fx.projects()->addFile("/w/b.htm"));
+        QCOMPARE(test::readFile(dir + "/site.ptv"),
+                 QByteArray("[Infos]\r\nauteur=moi\r\nsans signe \xe9gal\r\n[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n"));
+        // Not counted as files: the other keys of the section.
+        QVERIFY(test::writeFile(dir + "/other.ptv", "[Fichiers]\r\nnom=site\r\n0=/w/a.htm\r\n"));
+        QCOMPARE(ProjectFile(dir + "/other.ptv").entries(), QStringList{"/w/a.htm"});
+    }
+
+    // The open project's folder (or its file) moved away: adding or removing
+    // says so and writes nothing, nowhere; the rows stay as they were.
+    void projectMovedAwayIsNotMadeAgain_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::newRow("folder moved") << true;
+        QTest::newRow("file moved") << false;
+    }
+
+    void projectMovedAwayIsNotMadeAgain()
+    {
+        QFETCH(bool, wholeFolder);
+        const QString dir = freshFolder("moved");
+        QVERIFY(test::writeFile(dir + "/site/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n"));
+        test::ExplorerFixture fx;
+        fx.projects()->ChargerProjet(dir + "/site/site.ptv");
+        if (wholeFolder)
+            QVERIFY(QDir().rename(dir + "/site", dir + "/ailleurs"));
+        else
+            QVERIFY(QFile::rename(dir + "/site/site.ptv", dir + "/ailleurs.ptv"));
+        const QString message = wholeFolder
+            ? QString::fromUtf8("Le dossier du projet %1/site n'existe plus : il a été déplacé ou supprimé. Rien n'a été "
+                                "écrit ; rouvrez le projet là où il se trouve maintenant.").arg(dir)
+            : QString::fromUtf8("Le fichier du projet %1/site/site.ptv n'existe plus : il a été déplacé ou supprimé. Rien "
+                                "n'a été écrit ; rouvrez le projet là où il se trouve maintenant.").arg(dir);
+
+        QVERIFY(!fx.projects()->addFile("/w/c.htm"));
+        QCOMPARE(fx.prompter.messages, QStringList{message});
+        lprj(fx)->setCurrentRow(0);
+        fx.prompter.answers.enqueue(Prompter::Yes);
+        fx.action("Supprimer4")->trigger();
+        QCOMPARE(fx.prompter.messages.size(), 3);
+        QCOMPARE(fx.prompter.messages.last(), message);
+        QCOMPARE(fx.projects()->names(), (QStringList{"a.htm", "b.htm"}));
+        QCOMPARE(QFileInfo::exists(dir + "/site"), !wholeFolder);
+        QVERIFY(!QFile::exists(dir + "/site/site.ptv"));
     }
 
     void openingAFileOfTheProject()

@@ -1,4 +1,5 @@
 #include "testenv.h"
+#include "unprivileged.h"
 #include "webtree.h"
 
 #include "findinfiles/filesearch.h"
@@ -81,6 +82,19 @@ class TestFileSearch : public QObject
 
     QTemporaryDir m_dir{test::sandboxRoot() + QStringLiteral("/arbre-XXXXXX")};
     QString m_root;
+
+public:
+    // A child started by readOnlyFileReported(): replaces in one file as the
+    // user it runs as and prints the outcome.
+    TestFileSearch()
+    {
+        const test::ChildJob job = test::childJob();
+        if (job.name != "replace")
+            return;
+        const QStringList &a = job.arguments;
+        const FileReplacement r = replaceInFile(a.value(0), Matcher(options(QString(), a.value(1))), a.value(2));
+        test::endChildJob({QString::number(r.count), r.error});
+    }
 
 private slots:
     void initTestCase()
@@ -193,13 +207,13 @@ private slots:
         QCOMPARE(f.hits[2].line, 3);
         QCOMPARE(f.hits[0].column, 9);
         QCOMPARE(f.hits[0].length, 8);
-        QCOMPARE(f.hits[0].excerpt, QStringLiteral("<p>texte motcible numéro 0</p>"));
-        QCOMPARE(f.hits[0].excerpt.mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("motcible"));
-        QCOMPARE(f.hits[2].excerpt, QStringLiteral("<p>des motcibles ici</p>"));
+        QCOMPARE(f.excerpt(0), QStringLiteral("<p>texte motcible numéro 0</p>"));
+        QCOMPARE(f.excerpt(0).mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("motcible"));
+        QCOMPARE(f.excerpt(2), QStringLiteral("<p>des motcibles ici</p>"));
 
         const Run latin = search(options(m_root, QStringLiteral("motcible"), QString(), QStringLiteral("latin.html")));
         QCOMPARE(latin.files.size(), 1);
-        QCOMPARE(latin.files[0].hits[0].excerpt, QStringLiteral("<p>café motcible</p>"));
+        QCOMPARE(latin.files[0].excerpt(0), QStringLiteral("<p>café motcible</p>"));
         QCOMPARE(latin.files[0].hits[0].column, 8);
     }
 
@@ -231,11 +245,107 @@ private slots:
         const QString text = QString(500, u'a') + QStringLiteral("cible") + QString(500, u'b');
         const FileHits f = findHits(Matcher(options(QString(), QStringLiteral("cible"))), text);
         QCOMPARE(f.hits.size(), 1);
-        QVERIFY(f.hits[0].excerpt.size() < 400);
-        QVERIFY(f.hits[0].excerpt.startsWith(QChar(0x2026)));
-        QVERIFY(f.hits[0].excerpt.endsWith(QChar(0x2026)));
-        QCOMPARE(f.hits[0].excerpt.mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("cible"));
+        QVERIFY(f.excerpt(0).size() < 400);
+        QVERIFY(f.excerpt(0).startsWith(QChar(0x2026)));
+        QVERIFY(f.excerpt(0).endsWith(QChar(0x2026)));
+        QCOMPARE(f.excerpt(0).mid(f.hits[0].excerptStart, f.hits[0].excerptLength), QStringLiteral("cible"));
         QCOMPARE(f.hits[0].column, 500);
+    }
+
+    // Columns and lengths count UTF-16 units as the editor's line text does,
+    // whatever the bytes; the excerpt is the line from its first non-blank.
+    void placesInMultiByteLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("excerpt");
+        QTest::addColumn<QString>("marked");
+        QTest::newRow("accents avant") << QStringLiteral("a\n\tdéjà été cible fin") << "cible" << "" << 1 << 10 << 5
+                                       << QStringLiteral("déjà été cible fin") << QStringLiteral("cible");
+        QTest::newRow("hors BMP avant") << QString::fromUtf8("x \xF0\x9F\x98\x80 cible") << "cible" << "" << 0 << 5
+                                        << 5 << QString::fromUtf8("x \xF0\x9F\x98\x80 cible")
+                                        << QStringLiteral("cible");
+        QTest::newRow("majuscule accentuée") << QStringLiteral("un CAFÉ noir") << "café" << "" << 0 << 3 << 4
+                                             << QStringLiteral("un CAFÉ noir") << QStringLiteral("CAFÉ");
+        QTest::newRow("expression sur deux lignes") << QStringLiteral("é\r\nab\r\ncd") << "b\\r\\nc" << "x" << 1 << 1
+                                                    << 1 << QStringLiteral("ab") << QStringLiteral("b");
+        QTest::newRow("deuxième sur une longue ligne")
+            << QString(300, u'é') + QStringLiteral("zz") << "zz" << "c" << 0 << 300 << 2
+            << QChar(0x2026) + QString(80, u'é') + QStringLiteral("zz") << QStringLiteral("zz");
+    }
+
+    void placesInMultiByteLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, flags);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        QFETCH(int, length);
+        QFETCH(QString, excerpt);
+        QFETCH(QString, marked);
+        const FileHits f = findHits(Matcher(options(QString(), find, flags)), text);
+        QCOMPARE(f.total, 1);
+        QCOMPARE(f.hits.size(), 1);
+        const Hit &h = f.hits.first();
+        QCOMPARE(h.line, line);
+        QCOMPARE(int(h.column), column);
+        QCOMPARE(int(h.length), length);
+        QCOMPARE(f.excerpt(0), excerpt);
+        QCOMPARE(f.excerpt(0).mid(h.excerptStart, h.excerptLength), marked);
+    }
+
+    // What is counted as a match: empty matches never, whole words by letters of any script.
+    void matchCounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<QStringList>("matches");
+        QTest::newRow("étoile sans vide") << "axxbx" << "x*" << "x" << QStringList{"xx", "x"};
+        QTest::newRow("vide puis plus long au même endroit") << "ab" << "(?=a)|ab" << "x" << QStringList{"ab"};
+        QTest::newRow("fins de ligne vides") << "a\r\n\r\nb" << "^" << "x" << QStringList{};
+        QTest::newRow("mot entier accentué") << "l'été, étés, été_x" << "été" << "w" << QStringList{"été"};
+        QTest::newRow("mot entier avec casse") << "Été été ÉtéS" << "Été" << "cw" << QStringList{"Été"};
+        QTest::newRow("casse, chevauchement") << "aaaa" << "aa" << "c" << QStringList{"aa", "aa"};
+        QTest::newRow("sans casse, lettres grecques") << "ΣΊΣΥΦΟΣ σίσυφος" << "σίσυφος" << ""
+                                                       << QStringList{"ΣΊΣΥΦΟΣ", "σίσυφος"};
+    }
+
+    void matchCounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, flags);
+        QFETCH(QStringList, matches);
+        const FileHits f = findHits(Matcher(options(QString(), find, flags)), text);
+        QStringList got;
+        for (qsizetype i = 0; i < f.hits.size(); ++i)
+            got << f.excerpt(i).mid(f.hits[i].excerptStart, f.hits[i].excerptLength);
+        QCOMPARE(got, matches);
+        QCOMPARE(f.total, int(matches.size()));
+    }
+
+    // Files are read on several threads but come in the walk's order.
+    void filesComeInWalkOrder()
+    {
+        const SearchOptions o = options(m_root, QStringLiteral("page"), QStringLiteral("c"));
+        QStringList walked;
+        std::atomic_bool stop{false};
+        walkFiles(o, stop, [&](const QString &path) {
+            if (!path.contains(QLatin1String("/d05/image")) && !path.endsWith(QLatin1String("latin.html"))
+                && !path.endsWith(QLatin1String("bom.php")))
+                walked << path;
+        });
+        QCOMPARE(walked.size(), webtree::kPages);
+        QStringList found;
+        const SearchSummary s = searchFiles(o, Matcher(o), stop, [&](FileHits &&h) { found << h.path; });
+        QCOMPARE(found, walked);
+        QCOMPARE(s.hits, qint64(webtree::kPages));
     }
 
     void invalidExpression_data()
@@ -422,6 +532,9 @@ private slots:
                                  << "\\2 chez \\1 \\\\ \\0" << QByteArray("exemple chez jean \\ jean@exemple, site chez "
                                                                           "marie \\ marie@site\n")
                                  << 2;
+        QTest::newRow("alternative en mots entiers")
+            << QByteArray("catalog cat dogs dog\n") << "cat|dog" << "xw" << "animal"
+            << QByteArray("catalog animal dogs animal\n") << 2;
         QTest::newRow("saut de ligne selon le fichier")
             << QByteArray("a;b\r\n") << ";" << "x" << "\\n" << QByteArray("a\r\nb\r\n") << 1;
         QTest::newRow("sans expression, texte tel quel")
@@ -479,14 +592,29 @@ private slots:
 
     void readOnlyFileReported()
     {
-        if (::geteuid() == 0)
-            QSKIP("root writes through any mode");
-        const QString path = m_dir.path() + QStringLiteral("/intact/lecture.html");
+        const QString folder = m_dir.path() + QStringLiteral("/lecture");
+        const QString path = folder + QStringLiteral("/lecture.html");
         QVERIFY(test::writeFile(path, "motcible\n"));
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
-        const FileReplacement r = replaceInFile(path, Matcher(options(QString(), QStringLiteral("motcible"))), "x");
+        FileReplacement r;
+        if (test::runningAsRoot()) {
+            // Root writes through any mode: the replace runs as nobody, whose file it is.
+            for (const QString &owned : {folder, path})
+                QCOMPARE(::chown(QFile::encodeName(owned).constData(), test::kNobody, test::kNobody), 0);
+            test::letOthersReach(folder);
+            const test::ChildRun run = test::runAsNobody(QStringLiteral("replace"), {path, QStringLiteral("motcible"), "x"});
+            if (run.refused)
+                QSKIP(qPrintable(QStringLiteral("changer d'utilisateur n'est pas permis ici (%1)").arg(run.error)));
+            QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+            QCOMPARE(run.lines.size(), 2);
+            r.count = run.lines[0].toInt();
+            r.error = run.lines[1];
+        } else {
+            r = replaceInFile(path, Matcher(options(QString(), QStringLiteral("motcible"))), "x");
+        }
         QCOMPARE(r.count, 0);
-        QVERIFY(!r.error.isEmpty());
+        // Read, then refused at the write.
+        QCOMPARE(r.error, QStringLiteral("Impossible d'enregistrer le fichier %1 : Permission non accordée.").arg(path));
         QCOMPARE(test::readFile(path), QByteArray("motcible\n"));
     }
 

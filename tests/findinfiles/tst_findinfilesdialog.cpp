@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <utime.h>
 
@@ -90,7 +90,7 @@ struct Fixture : test::ExplorerFixture
         auto *d = window.findChild<FindInFilesDialog *>(QStringLiteral("RechercheFichiers"));
         return d ? d->findChild<T *>(QLatin1String(name)) : nullptr;
     }
-    QTreeWidget *results() { return field<QTreeWidget>("ResultatsRecherche"); }
+    QTreeView *results() { return field<QTreeView>("ResultatsRecherche"); }
     QString status() { return field<QLabel>("etatRecherche")->text(); }
 
     // Fills the fields, presses a button and waits for the end of the search.
@@ -160,7 +160,7 @@ private slots:
             if (qobject_cast<QLineEdit *>(w) && qobject_cast<QComboBox *>(w->parentWidget()))
                 continue;  // the combo box's own editor
             if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w)
-                || qobject_cast<QTreeWidget *>(w))
+                || qobject_cast<QTreeView *>(w))
                 QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
         }
         QVERIFY(!fx.field<QLineEdit>("texteRemplacement")->toolTip().isEmpty());
@@ -186,18 +186,22 @@ private slots:
         Fixture fx;
         QVERIFY(fx.run(QStringLiteral("motcible"), dir));
         QVERIFY(fx.prompter.messages.isEmpty());
-        QTreeWidget *tree = fx.results();
-        QCOMPARE(tree->topLevelItemCount(), 2);
-        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("a.html"));
-        QCOMPARE(tree->topLevelItem(1)->text(0), QDir::toNativeSeparators(QStringLiteral("sous/b.php")));
-        QCOMPARE(tree->topLevelItem(1)->childCount(), 2);
-        QTreeWidgetItem *hit = tree->topLevelItem(1)->child(1);
-        QCOMPARE(hit->text(1), QStringLiteral("4"));
-        QCOMPARE(hit->text(2), QStringLiteral("$y = 'motcible';"));
+        QTreeView *tree = fx.results();
+        const QAbstractItemModel *model = tree->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("a.html"));
+        const QModelIndex b = model->index(1, 0);
+        QCOMPARE(b.data().toString(), QDir::toNativeSeparators(QStringLiteral("sous/b.php")));
+        QCOMPARE(model->index(1, 2).data().toString(), QStringLiteral("2 occurrences"));
+        QCOMPARE(model->rowCount(b), 2);
+        QVERIFY(tree->isExpanded(b));
+        const QModelIndex hit = model->index(1, 0, b);
+        QCOMPARE(model->index(1, 1, b).data().toString(), QStringLiteral("4"));
+        QCOMPARE(model->index(1, 2, b).data().toString(), QStringLiteral("$y = 'motcible';"));
         QCOMPARE(fx.status(), QStringLiteral("3 occurrences dans 2 fichiers (3 fichiers parcourus)."));
 
-        tree->scrollToItem(hit);
-        doubleClick(tree, tree->visualItemRect(hit));
+        tree->scrollTo(hit);
+        doubleClick(tree, tree->visualRect(hit));
         QCOMPARE(fx.documents.currentPath(), dir + "/sous/b.php");
         Editor *e = fx.editor();
         QCOMPARE(e->selectedText(), QStringLiteral("motcible"));
@@ -206,8 +210,8 @@ private slots:
         QCOMPARE(line, 3);
 
         // The match after an accented line on its own line.
-        QTreeWidgetItem *first = tree->topLevelItem(1)->child(0);
-        doubleClick(tree, tree->visualItemRect(first));
+        const QModelIndex first = model->index(0, 2, b);
+        doubleClick(tree, tree->visualRect(first));
         QCOMPARE(e->selectedText(), QStringLiteral("MOTCIBLE"));
     }
 
@@ -312,7 +316,7 @@ private slots:
         QVERIFY(fx.run(text, test::sandboxRoot() + "/" + folder));
         QCOMPARE(fx.prompter.messages.size(), 1);
         QVERIFY2(fx.prompter.messages.first().startsWith(message), qPrintable(fx.prompter.messages.first()));
-        QCOMPARE(fx.results()->topLevelItemCount(), 0);
+        QCOMPARE(fx.results()->model()->rowCount(), 0);
     }
 
     // "Arrêter" ends a search over the whole tree early.
@@ -356,8 +360,8 @@ private slots:
         QCOMPARE(dossier->currentText(), QStringLiteral("Fichiers du projet"));
         QCOMPARE(dossier->itemText(1), QDir::toNativeSeparators(dir));
         QVERIFY(fx.run(QStringLiteral("motcible"), QStringLiteral("Fichiers du projet")));
-        QCOMPARE(fx.results()->topLevelItemCount(), 1);
-        QCOMPARE(fx.results()->topLevelItem(0)->text(0), QDir::toNativeSeparators(dir + "/dans.html"));
+        QCOMPARE(fx.results()->model()->rowCount(), 1);
+        QCOMPARE(fx.results()->model()->index(0, 0).data().toString(), QDir::toNativeSeparators(dir + "/dans.html"));
     }
 
     // One question; closed files written keeping their bytes, an open one

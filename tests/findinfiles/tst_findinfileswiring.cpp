@@ -17,7 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace tavrel;
 
@@ -60,10 +60,10 @@ private slots:
         d->findChild<QLineEdit *>("texteRecherche")->setText("motcible");
         QTest::mouseClick(d->findChild<QPushButton *>("rechercher"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!d->isSearching(), 60000);
-        auto *tree = d->findChild<QTreeWidget *>("ResultatsRecherche");
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QTreeWidgetItem *hit = tree->topLevelItem(0)->child(0);
-        const QRect rect = tree->visualItemRect(hit);
+        auto *tree = d->findChild<QTreeView *>("ResultatsRecherche");
+        QCOMPARE(tree->model()->rowCount(), 1);
+        const QModelIndex hit = tree->model()->index(0, 0, tree->model()->index(0, 0));
+        const QRect rect = tree->visualRect(hit);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTRY_COMPARE(w.documentManager()->currentPath(), dir + "/index.html");

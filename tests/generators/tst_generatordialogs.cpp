@@ -522,7 +522,7 @@ private slots:
                                  new LinkDialog(m_prompter, m_insert),    new LineDialog(m_insert, {}),
                                  new CommentDialog(m_insert),             new DateDialog(m_insert),
                                  new ImageDialog(m_prompter, m_insert, {}), new ListDialog(m_insert),
-                                 new ColourPalette,                        new TableDialog(m_insert, {}),
+                                 new ColourPalette,                        new TableDialog(m_prompter, m_insert, {}),
                                  new SqlTableDialog(m_prompter, m_insert, {}), new PageWizard({}, {}, {}),
                                  new MetaDialog(m_prompter),               new RollOverDialog(m_prompter, {})};
         for (QDialog *d : dialogs) {

@@ -2,6 +2,7 @@
 // palette and image dialog in the services, the tag toolbar's colour button.
 
 #include "scriptedprompter.h"
+#include "dialogdriver.h"
 #include "testenv.h"
 
 #include "app/mainwindow.h"
@@ -31,24 +32,9 @@
 #include <functional>
 
 using namespace tavrel;
+using tavrel::test::whenModal;
 
 namespace {
-
-// Runs `answer` on the next modal dialog (of that name, when given) once it is shown.
-void whenModal(std::function<void(QWidget *)> answer, const QString &name = QString())
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && (name.isEmpty() || modal->objectName() == name)) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 void clickSwatch(QWidget *palette, int index, int columns)
 {

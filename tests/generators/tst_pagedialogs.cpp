@@ -19,7 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProgressDialog>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -37,10 +39,15 @@ public:
         titles << title;
         ScriptedPrompter::information(text, title);
     }
-    Answer question(const QString &text, Buttons buttons, const QString &title) override
+    void warning(const QString &text, const QString &title) override
     {
         titles << title;
-        return ScriptedPrompter::question(text, buttons, title);
+        ScriptedPrompter::warning(text, title);
+    }
+    Answer question(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override
+    {
+        titles << title;
+        return ScriptedPrompter::question(text, buttons, title, defaultAnswer);
     }
 };
 
@@ -99,7 +106,7 @@ private slots:
 
     void tableDefaults()
     {
-        TableDialog d(m_insert, {});
+        TableDialog d(m_prompter, m_insert, {});
         d.show();
         QVERIFY(child<QRadioButton>(&d, "pcent")->isChecked());
         QCOMPARE(child<QComboBox>(&d, "align")->currentText(), QStringLiteral("Défaut"));
@@ -108,12 +115,96 @@ private slots:
         const QString row = "    <tr>\n      <td width=\"50\">&nbsp;</td>\n      <td width=\"50\">&nbsp;</td>\n    </tr>\n";
         QCOMPARE(m_editor->text(), "sel  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n" + row
                                        + row + "  </table>\n");
-        QCOMPARE(m_pieces.size(), 10); // one insertion per line
+        // One insertion, so one undo step brings the selection back.
+        QCOMPARE(m_pieces.size(), 1);
+        m_editor->undo();
+        QCOMPARE(m_editor->text(), QStringLiteral("sel"));
+        QVERIFY(!m_editor->isUndoAvailable());
+    }
+
+    // Above 10 000 cells the user is asked first ("Non" by default); a table
+    // too large for a document is refused with the reason; whatever its size
+    // the table goes in as one undo step.
+    void largeTables_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("answer"); // -1: nothing asked
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("inserted");
+        const QString question = QString::fromUtf8("Le tableau demandé compte 20 000 cellules : sa création peut prendre "
+                                                   "du temps et beaucoup de mémoire. Le créer quand même ?");
+        QTest::newRow("100 x 100, not asked") << 100 << 100 << -1 << QString() << true;
+        QTest::newRow("200 x 100, Non") << 200 << 100 << int(Prompter::No) << question << false;
+        QTest::newRow("200 x 100, Oui") << 200 << 100 << int(Prompter::Yes) << question << true;
+        QTest::newRow("99999 x 99999, refused")
+            << 99999 << 99999 << -1
+            << QString::fromUtf8("Le tableau demandé compte 9 999 800 001 cellules, soit environ 305 172 Mo de texte : "
+                                 "c'est plus que les 64 Mo qu'un document peut recevoir en une fois. Réduisez le nombre "
+                                 "de lignes ou de colonnes.")
+            << false;
+    }
+
+    void largeTables()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, inserted);
+        TableDialog d(m_prompter, m_insert, {});
+        d.show();
+        child<QSpinBox>(&d, "ligne")->setValue(rows);
+        child<QSpinBox>(&d, "colonnes")->setValue(columns);
+        if (answer >= 0)
+            m_prompter->answers.enqueue(Prompter::Answer(answer));
+        click(&d, "inserer");
+        QCOMPARE(m_prompter->messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(m_prompter->titles, QStringList{"Creation de tableau"});
+        if (answer >= 0)
+            QCOMPARE(m_prompter->defaults, QList<Prompter::Answer>{Prompter::No});
+        if (!inserted) {
+            QVERIFY(m_pieces.isEmpty());
+            QCOMPARE(m_editor->text(), QStringLiteral("sel"));
+            return;
+        }
+        const QString cell = QStringLiteral("      <td width=\"%1\">&nbsp;</td>\n").arg(100 / columns);
+        const QString row = "    <tr>\n" + cell.repeated(columns) + "    </tr>\n";
+        QCOMPARE(m_editor->text(), "sel  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n"
+                                       + row.repeated(rows) + "  </table>\n");
+        QCOMPARE(m_pieces.size(), 1);
+        m_editor->undo();
+        QCOMPARE(m_editor->text(), QStringLiteral("sel"));
+    }
+
+    // The progress window's "Annuler" stops the work: nothing is inserted.
+    void largeTableCanBeCancelled()
+    {
+        TableDialog d(m_prompter, m_insert, {});
+        d.show();
+        child<QSpinBox>(&d, "ligne")->setValue(400);
+        child<QSpinBox>(&d, "colonnes")->setValue(250);
+        m_prompter->answers.enqueue(Prompter::Yes);
+        bool seen = false;
+        QTimer::singleShot(0, &d, [&seen] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                    progress && progress->objectName() == QLatin1String("progressionTableau") && progress->isVisible()) {
+                    seen = true;
+                    QCOMPARE(progress->labelText(), QString::fromUtf8("Création du tableau en cours..."));
+                    progress->cancel();
+                }
+        });
+        click(&d, "inserer");
+        QVERIFY(seen);
+        QVERIFY(m_pieces.isEmpty());
+        QCOMPARE(m_editor->text(), QStringLiteral("sel"));
     }
 
     void tableFields()
     {
-        TableDialog d(m_insert, [] { return std::optional<QString>(QStringLiteral("#FF0000")); });
+        TableDialog d(m_prompter, m_insert, [] { return std::optional<QString>(QStringLiteral("#FF0000")); });
         d.show();
         auto *tail = child<QSpinBox>(&d, "tail");
         typeInto(tail, "150");
@@ -262,6 +353,7 @@ private slots:
         QCOMPARE(proposals, QStringList({"clients.sql", "clients.sql"}));
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Le fichier existe déjà etes vous sure de vouloir le remplacer ?"));
         QCOMPARE(m_prompter->titles.last(), QStringLiteral("Fichier existant"));
+        QCOMPARE(m_prompter->defaults.last(), Prompter::No); // Enter keeps the file
         QCOMPARE(test::readFile(first), QByteArray("ancien"));
         QCOMPARE(test::readFile(second), QByteArray("CREATE TABLE clients (\r\nnom VARCHAR(50),\r\n\r\n);"));
         QVERIFY(!d.isVisible());

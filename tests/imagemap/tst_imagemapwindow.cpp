@@ -41,24 +41,9 @@
 #include <utility>
 
 using namespace tavrel;
+using tavrel::test::whenModal;
 
 namespace {
-
-// Runs `answer` on the next modal dialog of that name once it is shown.
-void whenModal(std::function<void(QWidget *)> answer, const QString &name)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 // Checks made inside a modal dialog, which must be answered whatever they
 // find; cleanup() reports them.
@@ -212,7 +197,9 @@ private slots:
         FeatureContext context{m_documents, m_commands, side, m_prompter, m_main, m_services};
         auto *feature = new ImageMapFeature(m_main);
         feature->install(context);
-        m_form = m_main->findChild<imagemap::ImageMapWindow *>(QStringLiteral("Form36"));
+        QVERIFY(!m_main->findChild<imagemap::ImageMapWindow *>(QStringLiteral("Form36")));
+        m_form = feature->window();
+        QCOMPARE(m_main->findChild<imagemap::ImageMapWindow *>(QStringLiteral("Form36")), m_form);
         QVERIFY(m_form);
         QCOMPARE(m_services->get<ImageMapFeature>(), feature);
         m_main->show();
@@ -530,15 +517,25 @@ private slots:
         QCOMPARE(code()->item(1)->text(), "<area alt=\"\" coords=\"10,20,110,70\" href=" + target + " >");
     }
 
-    // The program's window installs the editor under "&Outils".
+    // The program's window installs the editor under "&Outils"; its window
+    // and dialogs are made when the command first opens it.
     void inTheMainWindow()
     {
         MainWindow w;
         QVERIFY(w.findChild<QMenu *>(QStringLiteral("Outils"))->actions().contains(
             w.findChild<QAction *>(QStringLiteral("ImageMap1"))));
-        QVERIFY(w.findChild<QMainWindow *>(QStringLiteral("Form36")));
+        QVERIFY(!w.findChild<QMainWindow *>(QStringLiteral("Form36")));
+        w.findChild<QAction *>(QStringLiteral("ImageMap1"))->trigger();
+        auto *form = w.findChild<QMainWindow *>(QStringLiteral("Form36"));
+        QVERIFY(form && form->isVisible());
         QVERIFY(w.findChild<QDialog *>(QStringLiteral("Form37")));
         QVERIFY(w.findChild<QDialog *>(QStringLiteral("Form38")));
+        // The same window the next time.
+        form->close();
+        w.findChild<QAction *>(QStringLiteral("ImageMap1"))->trigger();
+        QCOMPARE(w.findChild<QMainWindow *>(QStringLiteral("Form36")), form);
+        QVERIFY(form->isVisible());
+        form->close();
     }
 };
 

@@ -3,6 +3,7 @@
 // scroll position kept, the layout settings, and PHP pages run by PHP.
 
 #include "testenv.h"
+#include "windowdriver.h"
 
 #include "../workspace/webtestutil.h"
 
@@ -43,12 +44,7 @@ class TestLivePreview : public QObject
 
     static std::unique_ptr<MainWindow> openWindow(const QString &page)
     {
-        auto w = std::make_unique<MainWindow>(page);
-        w->resize(1000, 700);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w.get()))
-            return {};
-        return w;
+        return test::openMainWindow(page, test::WindowWait::Exposed, QSize(1000, 700));
     }
 
 private slots:

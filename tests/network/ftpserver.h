@@ -1,6 +1,7 @@
 #pragma once
 // A real FTP server for the tests: pyftpdlib on 127.0.0.1, a free port, one
 // user with write rights on a temporary home. Stopped with the object.
+// `startHostile` starts the misbehaving server of hostile_ftp.py instead.
 
 #include "testenv.h"
 
@@ -21,7 +22,24 @@ public:
 
     // With `tls`, explicit TLS is required; the server's certificate is
     // written to caFile().
-    bool start(bool tls = false)
+    bool start(bool tls = false) { return launch(tls, QString()); }
+
+    // MODE as hostile_ftp.py takes it: "files", "many:N", "endless",
+    // "endless-line", "stall-retr".
+    bool startHostile(const QString &mode) { return launch(false, mode); }
+
+    ~FtpServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    int port() const { return m_port; }
+    QString home() const { return m_home.path(); }
+    QString caFile() const { return m_home.path() + QStringLiteral(".ca.pem"); }
+
+private:
+    bool launch(bool tls, const QString &hostileMode)
     {
         if (!m_home.isValid())
             return false;
@@ -34,7 +52,10 @@ public:
         m_process.setStandardOutputFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         QStringList arguments;
-        if (tls)
+        const QString scripts = qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/");
+        if (!hostileMode.isEmpty())
+            arguments = {scripts + QStringLiteral("hostile_ftp.py"), QString::number(m_port), m_home.path(), hostileMode};
+        else if (tls)
             arguments = {qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/ftps_server.py"),
                          QString::number(m_port), m_home.path(), caFile()};
         else
@@ -58,17 +79,6 @@ public:
         return false;
     }
 
-    ~FtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    int port() const { return m_port; }
-    QString home() const { return m_home.path(); }
-    QString caFile() const { return m_home.path() + QStringLiteral(".ca.pem"); }
-
-private:
     QTemporaryDir m_home{sandboxRoot() + QStringLiteral("/ftphome-XXXXXX")};
     QProcess m_process;
     int m_port = 0;

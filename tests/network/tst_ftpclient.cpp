@@ -21,34 +21,40 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrel;
 
 namespace {
 
-QStringList rows(QListWidget *list)
+QStringList rows(QAbstractItemView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        out << list->model()->index(i, 0).data().toString();
     return out;
 }
 
-void selectRows(QListWidget *list, const QStringList &names)
+void selectRows(QAbstractItemView *list, const QStringList &names)
 {
     list->clearSelection();
-    for (int i = 0; i < list->count(); ++i)
-        if (names.contains(list->item(i)->text())) {
-            list->item(i)->setSelected(true);
-            list->setCurrentItem(list->item(i), QItemSelectionModel::Select);
-        }
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        const QModelIndex index = list->model()->index(i, 0);
+        if (names.contains(index.data().toString()))
+            list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
+    }
 }
 
 } // namespace
@@ -87,6 +93,15 @@ class TestFtpClient : public QObject
         auto *nom = child<QComboBox>("Nom");
         nom->setCurrentIndex(nom->findText(name));
         QCOMPARE(nom->currentText(), name);
+    }
+
+    // Connects to another server through a site of its own ("Autre").
+    void connectTo(const test::FtpServer &server)
+    {
+        QVERIFY(test::writeFile(ftpIniPath(), "[Autre]\r\nAdresse=127.0.0.1\r\nPort=" + QByteArray::number(server.port())
+                                                  + "\r\nIdentifiant=u\r\nMDP=sdaqaq\r\n"));
+        chooseSite("Autre");
+        child<QToolButton>("SpeedButton5")->click();
     }
 
     void connectLocal()
@@ -148,14 +163,14 @@ private slots:
                                          "Répertoire courant : /"}));
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/"));
         // README has no extension: it is shown among the folders.
-        QCOMPARE(rows(child<QListWidget>("ListWeb")), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
+        QCOMPARE(rows(child<QListView>("ListWeb")), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
         QVERIFY(child<QAction>("refreshRemoteItem")->isEnabled());
 
         child<QToolButton>("SpeedButton7")->click();
         QVERIFY(!m_window->client()->isConnected());
         QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QString());
-        QCOMPARE(child<QListWidget>("ListWeb")->count(), 0);
+        QCOMPARE(child<QListView>("ListWeb")->model()->rowCount(), 0);
         QVERIFY(!child<QAction>("refreshRemoteItem")->isEnabled());
     }
 
@@ -165,8 +180,8 @@ private slots:
         chooseSite("Local");
         QTest::keyClick(child<QComboBox>("Nom"), Qt::Key_Return);
         QVERIFY(m_window->client()->isConnected());
-        auto *list = child<QListWidget>("ListWeb");
-        emit list->itemDoubleClicked(list->item(0));
+        auto *list = child<QListView>("ListWeb");
+        emit list->doubleClicked(list->model()->index(0, 0));
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
         QCOMPARE(rows(list), QStringList({"inside.txt"}));
         QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /alpha"));
@@ -184,7 +199,7 @@ private slots:
         child<QToolButton>("SpeedButton6")->click();
 
         // README is taken for a folder: double-clicking tries to enter it, and fails.
-        emit list->itemDoubleClicked(list->item(1));
+        emit list->doubleClicked(list->model()->index(1, 0));
         QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/README"));
         QVERIFY(journal().last().startsWith("Erreur : "));
     }
@@ -216,7 +231,7 @@ private slots:
         QCOMPARE(log.at(log.size() - 3), QStringLiteral("Envoi du fichier : page.html en cours"));
         QCOMPARE(log.at(log.size() - 2), QStringLiteral("Répertoire courant : /"));
         QCOMPARE(log.last(), QStringLiteral("Envoi du fichier : page.html reussi"));
-        QVERIFY(rows(child<QListWidget>("ListWeb")).contains("page.html"));
+        QVERIFY(rows(child<QListView>("ListWeb")).contains("page.html"));
     }
 
     void uploadWhileNotConnectedDoesNothing()
@@ -235,7 +250,7 @@ private slots:
     void downloadSkipsFolders()
     {
         connectLocal();
-        selectRows(child<QListWidget>("ListWeb"), {"b.txt", "zeta"});
+        selectRows(child<QListView>("ListWeb"), {"b.txt", "zeta"});
         child<QToolButton>("SpeedButton2")->click();
         QCOMPARE(test::readFile(m_local + "/b.txt"), QByteArray("bonjour"));
         QVERIFY(!QFile::exists(m_local + "/zeta"));
@@ -246,7 +261,7 @@ private slots:
     void renameAndCreateFolder()
     {
         connectLocal();
-        auto *list = child<QListWidget>("ListWeb");
+        auto *list = child<QListView>("ListWeb");
         selectRows(list, {"b.txt"});
         m_prompter->texts.enqueue(QStringLiteral("c.txt"));
         child<QAction>("renameRemoteItem")->trigger();
@@ -278,7 +293,7 @@ private slots:
         QVERIFY(test::writeFile(home() + "/zeta/.keep", ""));
         QVERIFY(QFile::remove(home() + "/zeta/.keep"));
         connectLocal();
-        auto *list = child<QListWidget>("ListWeb");
+        auto *list = child<QListView>("ListWeb");
         selectRows(list, {"a.html"});
         m_prompter->answers.enqueue(Prompter::No);
         child<QToolButton>("SpeedButton4")->click();
@@ -301,19 +316,21 @@ private slots:
     void failedConnections_data()
     {
         QTest::addColumn<QString>("site");
-        QTest::addColumn<QString>("line");
-        QTest::newRow("wrong password") << "Mauvais" << "Connexion impossible à l'hôte : 127.0.0.1";
-        QTest::newRow("invalid host") << "Invalide" << "Connexion impossible, l'hôte : hôte invalide! semble invalide";
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("wrong password") << "Mauvais"
+                                        << QStringList({"Connexion impossible à l'hôte : 127.0.0.1",
+                                                        "Cause : Identifiant ou mot de passe refusé (Access denied: 530 ; réponse 530)"});
+        QTest::newRow("invalid host") << "Invalide"
+                                      << QStringList({"Connexion impossible, l'hôte : hôte invalide! semble invalide"});
     }
     void failedConnections()
     {
         QFETCH(QString, site);
-        QFETCH(QString, line);
+        QFETCH(QStringList, lines);
         chooseSite(site);
         child<QToolButton>("SpeedButton5")->click();
         QVERIFY(!m_window->client()->isConnected());
-        QCOMPARE(journal().size(), 2);
-        QCOMPARE(journal().last(), line);
+        QCOMPARE(journal().mid(1), lines);
         QVERIFY(!child<QPlainTextEdit>("journal")->toPlainText().contains("faux"));
     }
 
@@ -348,7 +365,7 @@ private slots:
         QVERIFY(m_window->client()->isConnected());
         QVERIFY(QFile::remove(home() + "/b.txt"));
         m_window->ListerDistant();
-        QVERIFY(!rows(child<QListWidget>("ListWeb")).contains("b.txt"));
+        QVERIFY(!rows(child<QListView>("ListWeb")).contains("b.txt"));
     }
 
     void abortedDownloadKeepsTheLocalFile()
@@ -361,7 +378,7 @@ private slots:
         big.close();
         QVERIFY(test::writeFile(m_local + "/gros.bin", "ancien"));
         connectLocal();
-        selectRows(child<QListWidget>("ListWeb"), {"gros.bin"});
+        selectRows(child<QListView>("ListWeb"), {"gros.bin"});
         bool pressed = false;
         connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done) {
             if (!pressed && done > 0) {
@@ -379,9 +396,9 @@ private slots:
     {
         QVERIFY(test::writeFile(home() + "/..\\..\\evil.txt", "x"));
         connectLocal();
-        QVERIFY(!rows(child<QListWidget>("ListWeb")).contains("..\\..\\evil.txt"));
+        QVERIFY(!rows(child<QListView>("ListWeb")).contains("..\\..\\evil.txt"));
         QVERIFY(journal().contains("Nom refusé dans la liste du serveur : ..\\..\\evil.txt"));
-        selectRows(child<QListWidget>("ListWeb"), {"a.html", "b.txt"});
+        selectRows(child<QListView>("ListWeb"), {"a.html", "b.txt"});
         child<QToolButton>("SpeedButton2")->click();
         QCOMPARE(QDir(m_local).entryList(QDir::Files | QDir::Hidden).size(), 2);
         QCOMPARE(QDir(test::sandboxRoot()).entryList({"*evil*"}), QStringList());
@@ -403,7 +420,7 @@ private slots:
         m_window->refreshLocal();
         connectLocal();
         selectRows(child<QListWidget>("fichier"), {"drop.txt"});
-        auto *listWeb = child<QListWidget>("ListWeb");
+        auto *listWeb = child<QListView>("ListWeb");
         QMetaObject::invokeMethod(listWeb, "dropped");
         QCOMPARE(test::readFile(home() + "/drop.txt"), QByteArray("posé"));
 
@@ -443,8 +460,8 @@ private slots:
 
         // "Connexion en cours" takes the client window's site and folder.
         connectLocal();
-        auto *list = child<QListWidget>("ListWeb");
-        emit list->itemDoubleClicked(list->item(0));
+        auto *list = child<QListView>("ListWeb");
+        emit list->doubleClicked(list->model()->index(0, 0));
         nom->setCurrentIndex(nom->findText("Invalide"));
         child<QPushButton>("Button2", &dialog)->click();
         QCOMPARE(nom->currentText(), QStringLiteral("Local"));
@@ -468,7 +485,10 @@ private slots:
         chooseSite("TLS");
         child<QToolButton>("SpeedButton5")->click();
         QVERIFY(!m_window->client()->isConnected());
-        QCOMPARE(journal().last(), QStringLiteral("Connexion impossible à l'hôte : ftps://127.0.0.1"));
+        QCOMPARE(journal().mid(journal().size() - 2),
+                 QStringList({"Connexion impossible à l'hôte : ftps://127.0.0.1",
+                              "Cause : Identité du serveur non reconnue (certificat ou clé d'hôte inconnus) "
+                              "(SSL certificate problem: self-signed certificate)"}));
 
         FtpSession::setExtraAuthorities(tls.caFile());
         child<QToolButton>("SpeedButton5")->click();
@@ -480,6 +500,216 @@ private slots:
         // are not checked against this server.
         child<QToolButton>("SpeedButton7")->click();
         QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
+    }
+
+    void hostileListingsAreBounded_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("names for ever") << "endless";
+        QTest::newRow("one name for ever") << "endless-line";
+    }
+    void hostileListingsAreBounded()
+    {
+        QFETCH(QString, mode);
+        test::FtpServer hostile;
+        QVERIFY(hostile.startHostile(mode));
+        connectTo(hostile);
+        QVERIFY(m_window->client()->isConnected());
+        QCOMPARE(journal().last(), QStringLiteral("Liste interrompue : le serveur envoie plus de 1 000 000 noms ou plus de 256 Mo ; "
+                                                  "le dossier n'est pas affiché."));
+        QCOMPARE(child<QListView>("ListWeb")->model()->rowCount(), 0);
+    }
+
+    void longListingCanBeCancelled()
+    {
+        test::FtpServer hostile;
+        QVERIFY(hostile.startHostile("endless"));
+        bool pressed = false;
+        connect(m_window->client(), &FtpClient::listingProgress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
+                pressed = true;
+                child<QToolButton>("SpeedButton8")->click();
+            }
+        });
+        connectTo(hostile);
+        QVERIFY(pressed);
+        QCOMPARE(journal().last(), QStringLiteral("Action annulé par l'utilisateur"));
+        QCOMPARE(child<QListView>("ListWeb")->model()->rowCount(), 0);
+        QVERIFY(m_window->client()->isConnected());
+    }
+
+    void hundredThousandEntries()
+    {
+        test::FtpServer hostile;
+        QVERIFY(test::writeFile(hostile.home() + "/zz.txt", "z"));
+        QVERIFY(QDir().mkpath(hostile.home() + "/Dossier"));
+        QVERIFY(hostile.startHostile("many:100000"));
+        connectTo(hostile);
+        auto *list = child<QListView>("ListWeb");
+        QCOMPARE(list->model()->rowCount(), 100002);
+        QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("Dossier"));
+        QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("entree-000001.txt"));
+        QCOMPARE(list->model()->index(100000, 0).data().toString(), QStringLiteral("entree-100000.txt"));
+        QCOMPARE(list->model()->index(100001, 0).data().toString(), QStringLiteral("zz.txt"));
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /"));
+    }
+
+    void silentTransferIsGivenUp()
+    {
+        test::FtpServer hostile;
+        QVERIFY(test::writeFile(hostile.home() + "/muet.txt", "jamais envoyé"));
+        QVERIFY(hostile.startHostile("stall-retr"));
+        connectTo(hostile);
+        FtpSession::setStallSeconds(1);
+        selectRows(child<QListView>("ListWeb"), {"muet.txt"});
+        child<QToolButton>("SpeedButton2")->click();
+        FtpSession::setStallSeconds(FtpSession::kDefaultStallSeconds);
+        QVERIFY(!journal().contains("Réception du fichier : muet.txt reussi"));
+        QVERIFY(journal().last().startsWith("Erreur : "));
+        QVERIFY(!QFile::exists(m_local + "/muet.txt"));
+    }
+
+    void relistingKeepsUnchangedRows()
+    {
+        QVERIFY(test::writeFile(m_local + "/nouveau.txt", "neuf"));
+        m_window->refreshLocal();
+        connectLocal();
+        auto *list = child<QListView>("ListWeb");
+        QAbstractItemModel *model = list->model();
+        selectRows(list, {"a.html"});
+        const QPersistentModelIndex alpha = model->index(0, 0);
+        QCOMPARE(alpha.data().toString(), QStringLiteral("alpha"));
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+        selectRows(child<QListWidget>("fichier"), {"nouveau.txt"});
+        child<QToolButton>("SpeedButton1")->click();
+        QCOMPARE(rows(list), QStringList({"alpha", "README", "zeta", "a.html", "b.txt", "nouveau.txt"}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 5);
+        QCOMPARE(inserted.first().at(2).toInt(), 5);
+        QVERIFY(alpha.isValid());
+        QCOMPARE(alpha.row(), 0);
+        QVERIFY(list->selectionModel()->isSelected(model->index(3, 0)));
+
+        // A file gone from the server leaves; the other rows stay.
+        QVERIFY(QFile::remove(home() + "/b.txt"));
+        child<QAction>("refreshRemoteItem")->trigger();
+        QCOMPARE(rows(list), QStringList({"alpha", "README", "zeta", "a.html", "nouveau.txt"}));
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.first().at(1).toInt(), 4);
+        QVERIFY(alpha.isValid());
+    }
+
+    void namesThatAreNotUtf8()
+    {
+        test::FtpServer hostile;
+        const QByteArray home = QFile::encodeName(hostile.home());
+        auto writeRaw = [](const QByteArray &path, const QByteArray &bytes) {
+            FILE *f = std::fopen(path.constData(), "wb");
+            if (!f)
+                return false;
+            const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+            return std::fclose(f) == 0 && ok;
+        };
+        QVERIFY(writeRaw(home + "/caf\xe9.html", "<p>caf\xe9</p>"));
+        QVERIFY(writeRaw(home + "/\xc3\xa9t\xc3\xa9.txt", "ete"));
+        QVERIFY(::mkdir((home + "/d\xe9p\xf4t").constData(), 0700) == 0);
+        QVERIFY(writeRaw(home + "/d\xe9p\xf4t/\x80uro.txt", "euro"));
+        QVERIFY(hostile.startHostile("files"));
+        connectTo(hostile);
+        auto *list = child<QListView>("ListWeb");
+        // Windows-1252 for the bytes that are not UTF-8.
+        QCOMPARE(rows(list), QStringList({"dépôt", "café.html", "été.txt"}));
+
+        selectRows(list, {"café.html"});
+        child<QToolButton>("SpeedButton2")->click();
+        QCOMPARE(test::readFile(m_local + "/café.html"), QByteArray("<p>caf\xe9</p>"));
+
+        m_prompter->texts.enqueue(QStringLiteral("menu.html"));
+        child<QAction>("renameRemoteItem")->trigger();
+        QVERIFY(QFile::exists(hostile.home() + "/menu.html"));
+        QVERIFY(::access((home + "/caf\xe9.html").constData(), F_OK) != 0);
+        QCOMPARE(rows(list), QStringList({"dépôt", "menu.html", "été.txt"}));
+
+        emit list->doubleClicked(list->model()->index(0, 0));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/dépôt/"));
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /dépôt"));
+        QCOMPARE(rows(list), QStringList({"€uro.txt"}));
+        selectRows(list, {"€uro.txt"});
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QToolButton>("SpeedButton4")->click();
+        QVERIFY(::access((home + "/d\xe9p\xf4t/\x80uro.txt").constData(), F_OK) != 0);
+        QCOMPARE(rows(list), QStringList());
+        child<QToolButton>("SpeedButton6")->click();
+        QCOMPARE(rows(list).size(), 3);
+    }
+
+    void progressBarIsResetAfterSmallOrFailedTransfers()
+    {
+        QVERIFY(test::writeFile(m_local + "/petit.txt", "12"));
+        m_window->refreshLocal();
+        connectLocal();
+        auto *bar = child<QProgressBar>("progresse");
+        QList<int> maxima;
+        connect(m_window->client(), &FtpClient::progress, this, [&] { maxima << bar->maximum(); });
+        selectRows(child<QListWidget>("fichier"), {"petit.txt"});
+        child<QToolButton>("SpeedButton1")->click();
+        QCOMPARE(test::readFile(home() + "/petit.txt"), QByteArray("12"));
+        QVERIFY(!maxima.isEmpty());
+        QVERIFY(!maxima.contains(0));
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+
+        // A download that fails leaves the bar as it was at first too.
+        QVERIFY(QFile::remove(home() + "/b.txt"));
+        selectRows(child<QListView>("ListWeb"), {"b.txt"});
+        child<QToolButton>("SpeedButton2")->click();
+        QVERIFY(journal().last().startsWith("Erreur : "));
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void abortInASubfolderNamesIt()
+    {
+        QFile big(home() + "/alpha/gros.bin");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'z');
+        for (int i = 0; i < 256; ++i)
+            big.write(block);
+        big.close();
+        connectLocal();
+        auto *list = child<QListView>("ListWeb");
+        emit list->doubleClicked(list->model()->index(0, 0));
+        QCOMPARE(child<QLineEdit>("RepWeb")->text(), QStringLiteral("/alpha/"));
+        selectRows(list, {"gros.bin"});
+        bool pressed = false;
+        connect(m_window->client(), &FtpClient::progress, this, [&](qint64 done) {
+            if (!pressed && done > 0) {
+                pressed = true;
+                child<QToolButton>("SpeedButton8")->click();
+            }
+        });
+        child<QToolButton>("SpeedButton2")->click();
+        QVERIFY(pressed);
+        QCOMPARE(journal().last(), QStringLiteral("Action annulé par l'utilisateur"));
+        child<QAction>("refreshRemoteItem")->trigger();
+        QCOMPARE(journal().last(), QStringLiteral("Répertoire courant : /alpha"));
+        QCOMPARE(rows(list), QStringList({"gros.bin", "inside.txt"}));
+    }
+
+    void failuresAreToldInFrench()
+    {
+        connectLocal();
+        QVERIFY(QFile::remove(home() + "/a.html"));
+        selectRows(child<QListView>("ListWeb"), {"a.html"});
+        m_prompter->answers.enqueue(Prompter::Yes);
+        child<QToolButton>("SpeedButton4")->click();
+        QVERIFY(journal().contains("Erreur : Le serveur a refusé la commande (QUOT string not accepted: DELE a.html ; réponse 550)"));
     }
 
     void sendingAnUnsavedDocumentAsksToSave()

@@ -112,6 +112,67 @@ private slots:
         QCOMPARE(ftp::progressText(2047, 307200), QStringLiteral("1 Ko sur 300 Ko"));
     }
 
+    void shownNames_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ascii") << QByteArray("index.html") << "index.html";
+        QTest::newRow("utf-8") << QByteArray("\xc3\xa9t\xc3\xa9.txt") << "été.txt";
+        QTest::newRow("latin-1") << QByteArray("caf\xe9.html") << "café.html";
+        QTest::newRow("windows-1252 euro") << QByteArray("\x80uro.txt") << "€uro.txt";
+        QTest::newRow("windows-1252 quotes") << QByteArray("\x93x\x94.php") << "“x”.php";
+        QTest::newRow("cut utf-8") << QByteArray("a\xc3") << "aÃ";
+    }
+    void shownNames()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, shown);
+        QCOMPARE(ftp::shownName(raw), shown);
+    }
+
+    void listingRowsKeepTheBytes()
+    {
+        const ftp::RemoteListing listing = ftp::remoteListing(
+            {"b.txt", ".", "..", "caf\xe9.html", "Zeta", "alpha", "B.txt", "a/b", "caf\xe9.html", "img.old"});
+        QStringList shown;
+        QList<QByteArray> raw;
+        for (const ftp::RemoteEntry &e : listing.entries) {
+            shown << e.shown;
+            raw << e.raw;
+        }
+        QCOMPARE(shown, QStringList({"alpha", "Zeta", "B.txt", "b.txt", "café.html", "img.old"}));
+        QCOMPARE(raw.at(4), QByteArray("caf\xe9.html"));
+        QCOMPARE(listing.refused, QStringList({"a/b"}));
+        QVERIFY(listing.entries.first().folder);
+        QCOMPARE(listing.entries.at(4).iconClass, QStringLiteral("webpage"));
+    }
+
+    void failureTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<int>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quote") << 21 << "QUOT string not accepted: DELE x" << 550
+                               << "Le serveur a refusé la commande (QUOT string not accepted: DELE x ; réponse 550)";
+        QTest::newRow("upload") << 25 << "Failed FTP upload: 553" << 553
+                                << "Le serveur a refusé le fichier envoyé (Failed FTP upload: 553 ; réponse 553)";
+        QTest::newRow("login") << 67 << "Access denied: 530" << 530
+                               << "Identifiant ou mot de passe refusé (Access denied: 530 ; réponse 530)";
+        QTest::newRow("timeout") << 28 << "Operation too slow." << 0
+                                 << "Le serveur ne répond plus (délai dépassé) (Operation too slow.)";
+        QTest::newRow("not found") << 78 << "" << 550 << "Fichier ou dossier introuvable sur le serveur (réponse 550)";
+        QTest::newRow("unknown") << 9999 << "odd" << 0 << "Échec de l'opération (odd)";
+    }
+    void failureTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, raw);
+        QFETCH(int, reply);
+        QFETCH(QString, text);
+        QCOMPARE(ftp::failureText(code, raw, reply), text);
+    }
+
     void localListLikeTheExplorer()
     {
         const QString folder = test::sandboxRoot() + "/local-list";

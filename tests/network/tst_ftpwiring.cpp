@@ -5,8 +5,17 @@
 #include "app/mainwindow.h"
 #include "network/ftpclientwindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 
 using namespace tavrel;
 
@@ -46,6 +55,68 @@ private slots:
         client->trigger();
         QCOMPARE(w.findChildren<FtpClientWindow *>().size(), 1);
         QVERIFY(form->isVisible());
+    }
+
+    // The FTP window stays on top: each of its questions must be its own
+    // window's child, or it opens hidden behind it.
+    void questionsOpenOverTheFtpWindow()
+    {
+        MainWindow w{QString()};
+        w.show();
+        w.findChild<QAction *>("ClientFTP1")->trigger();
+        auto *form = w.findChild<FtpClientWindow *>("Form44");
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        const QString folder = test::sandboxRoot() + "/questions";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(test::writeFile(folder + "/page.html", "<p>"));
+        form->setLocalFolder(folder);
+        auto *fichier = form->findChild<QListWidget *>("fichier");
+        QCOMPARE(fichier->count(), 1);
+        fichier->setCurrentRow(0);
+
+        // Each box met is answered as scripted and its owner window noted.
+        QStringList owners;
+        QList<std::function<void(QWidget *)>> answers;
+        QTimer watcher;
+        watcher.setInterval(10);
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box || answers.isEmpty())
+                return;
+            owners << (box->parentWidget() ? box->parentWidget()->window()->objectName() : QStringLiteral("none"));
+            answers.takeFirst()(box);
+        });
+        watcher.start();
+        auto typeAndAccept = [](const QString &text) {
+            return [text](QWidget *box) {
+                auto *input = qobject_cast<QInputDialog *>(box);
+                QVERIFY(input);
+                input->setTextValue(text);
+                input->accept();
+            };
+        };
+        auto close = [](QWidget *box) { qobject_cast<QDialog *>(box)->reject(); };
+        auto no = [](QWidget *box) {
+            auto *message = qobject_cast<QMessageBox *>(box);
+            QVERIFY(message);
+            message->button(QMessageBox::No)->click();
+        };
+
+        // Rename box, then the invalid-name alert.
+        answers = {typeAndAccept("a/b"), close};
+        form->findChild<QAction *>("renameLocalItem")->trigger();
+        QCOMPARE(owners, QStringList({"Form44", "Form44"}));
+        // Delete confirmation.
+        answers = {no};
+        form->findChild<QAction *>("deleteLocalItem")->trigger();
+        QVERIFY(QFile::exists(folder + "/page.html"));
+        // The window's own Options, from its menu (so the window is the active one).
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        answers = {close};
+        form->findChild<QAction *>("optionsItem")->trigger();
+        QCOMPARE(owners, QStringList({"Form44", "Form44", "Form44", "Form44"}));
+        QVERIFY(answers.isEmpty());
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -230,6 +231,7 @@ private slots:
         QTest::newRow("2.71") << QByteArray("2.71") << false << true;
         QTest::newRow("10.0") << QByteArray("10.0") << false << false;
         QTest::newRow("2.70 and a line break") << QByteArray("2.70\n") << false << true;
+        QTest::newRow("markup") << QByteArray("<b>2.71</b>") << false << true;
     }
     void versionCheck()
     {
@@ -252,6 +254,8 @@ private slots:
         QVERIFY(done.wait(20000));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Mise à jour"));
         QCOMPARE(label(&dialog, "dispo")->text(), QString::fromLatin1(versionFile));
+        // Shown as received: a tag stays visible text.
+        QCOMPARE(label(&dialog, "dispo")->textFormat(), Qt::PlainText);
         QCOMPARE(label(&dialog, "dern")->isVisible(), latest);
         if (latest) {
             QCOMPARE(label(&dialog, "dern")->text(), QStringLiteral("Vous possédez la dernière version de Tavrel"));
@@ -333,6 +337,64 @@ private slots:
         QCOMPARE(dl->pos(), at);
         // Nothing was fetched from the download address by the program itself.
         QVERIFY(!m_server.requests().contains("GET /telechargement.htm HTTP/1.1"));
+    }
+
+    void installerLinkOffersToSaveIt()
+    {
+        const QByteArray installer = QByteArray("MZ\x90", 3) + QByteArray(1, '\0') + " pas un vrai programme";
+        serve("tv.txt", "2.71");
+        serve("tavrel-setup.exe", installer);
+        QVERIFY(Settings::write(setting::adresse_version, m_server.address() + "/tv.txt"));
+        QVERIFY(Settings::write(setting::adresse_installateur, m_server.address() + "/tavrel-setup.exe"));
+        test::ScriptedPrompter prompter;
+        QList<QUrl> shown;
+        UpdateDialog dialog(&prompter, [&](const QUrl &url) { shown << url; });
+        const QString target = test::sandboxRoot() + "/enregistre-setup.exe";
+        QStringList suggested;
+        dialog.setSavePicker([&](const QString &path) {
+            suggested << QFileInfo(path).fileName();
+            return target;
+        });
+        dialog.show();
+        QSignalSpy done(&dialog, &UpdateDialog::checkFinished);
+        dialog.verifier();
+        QVERIFY(done.wait(20000));
+        QSignalSpy saved(&dialog, &UpdateDialog::downloadFinished);
+
+        // Declined: nothing fetched, nothing shown.
+        prompter.answers.enqueue(Prompter::No);
+        dialog.telecharger();
+        QCOMPARE(saved.size(), 1);
+        QVERIFY(!QFile::exists(target));
+
+        prompter.answers.enqueue(Prompter::Yes);
+        dialog.telecharger();
+        QVERIFY(saved.wait(20000));
+        QCOMPARE(suggested, QStringList({"tavrel-setup.exe"}));
+        QCOMPARE(test::readFile(target), installer);
+        QVERIFY(!(QFile::permissions(target) & QFileDevice::ExeUser));
+        QCOMPARE(prompter.messages.first(), QStringLiteral("Le lien mène au fichier « tavrel-setup.exe ».\nVoulez-vous "
+                                                           "l'enregistrer ? Il sera seulement enregistré, pas ouvert ni lancé."));
+        QCOMPARE(prompter.messages.last(), QStringLiteral("Le fichier a été enregistré : ") + target);
+        QVERIFY(shown.isEmpty());
+    }
+
+    void downloadFileNames_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("installer") << "http://exemple.fr/dl/tavrel-setup.exe" << "tavrel-setup.exe";
+        QTest::newRow("archive") << "https://exemple.fr/tavrel.tar.gz" << "tavrel.tar.gz";
+        QTest::newRow("page") << "http://exemple.fr/telechargement.htm" << "";
+        QTest::newRow("script page") << "http://exemple.fr/dl.PHP?v=2" << "";
+        QTest::newRow("folder") << "http://exemple.fr/dl/" << "";
+        QTest::newRow("no extension") << "http://exemple.fr/telecharger" << "";
+    }
+    void downloadFileNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, file);
+        QCOMPARE(webimport::downloadFileName(QUrl(address)), file);
     }
 
     // --- Extensions -----------------------------------------------------------

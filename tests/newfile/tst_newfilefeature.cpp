@@ -3,6 +3,7 @@
 
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "dialogdriver.h"
 
 #include "core/commandtable.h"
 #include "core/feature.h"
@@ -399,6 +400,55 @@ private slots:
         d->reject();
     }
 
+    // "Enregistrer les modifications" writes the model back as it was read:
+    // its encoding, BOM, line ends and final line end.
+    void modelsTabKeepsTheFileFormat_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("Windows-1252, CR LF")
+            << "Xml" << "xml.mtv"
+            << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<r>\xe9t\xe9</r>\r\n")
+            << QString::fromUtf8("été") << QString::fromUtf8("déjà")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<r>d\xe9j\xe0</r>\r\n");
+        QTest::newRow("UTF-8 with BOM, no final line end")
+            << "Html" << "html.mtv" << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\n<p>b</p>")
+            << "<p>b</p>" << "<p>c</p>" << QByteArray("\xEF\xBB\xBF<p>\xC3\xA9</p>\n<p>c</p>");
+        QTest::newRow("CR only") << "Css" << "css.mtv" << QByteArray("a{}\rb{}\r") << "b{}" << "c{}"
+                                 << QByteArray("a{}\rc{}\r");
+    }
+
+    void modelsTabKeepsTheFileFormat()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QByteArray, saved);
+        const QString path = dataFolder() + "/modele/" + file;
+        QVERIFY(test::writeFile(path, bytes));
+        NewFileDialog *d = form32();
+        d->show();
+        child<QTabWidget>(d, "page")->setCurrentIndex(1);
+        auto *mtype = child<QComboBox>(d, "mtype");
+        mtype->setCurrentText("Php");
+        mtype->setCurrentText(kind);
+        child<QToolButton>(d, "SpeedButton1")->click();
+        QCOMPARE(test::readFile(path), bytes);
+        auto *model = child<QPlainTextEdit>(d, "model");
+        model->setPlainText(model->toPlainText().replace(from, to));
+        child<QToolButton>(d, "SpeedButton1")->click();
+        QCOMPARE(test::readFile(path), saved);
+        QVERIFY(m_prompter->messages.isEmpty());
+        d->reject();
+        QFile::remove(path);
+    }
+
     void importIntoModel()
     {
         const QString source = test::sandboxRoot() + "/import.txt";
@@ -601,7 +651,16 @@ private slots:
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(child<QLineEdit>(editorWithChooser, "icone")->text(), chosen);
         QVERIFY(child<QLabel>(editorWithChooser, "ico")->isVisible());
+        // The feature's own editor browses with its file dialog, made then.
+        QVERIFY(!m_window->findChild<QWidget *>("image"));
+        CustomButtonEditor *own = m_feature->customButtonEditor();
+        own->show();
+        test::answerFileDialog(chosen);
+        child<QToolButton>(own, "SpeedButton1")->click();
+        QCOMPARE(test::pendingAnswers(), 0);
         QCOMPARE(m_window->findChild<QWidget *>("image")->windowTitle(), QString("Choississez une image de 16x16"));
+        QCOMPARE(child<QLineEdit>(own, "icone")->text(), chosen);
+        own->hide();
     }
 
     void changeButtonTwo()

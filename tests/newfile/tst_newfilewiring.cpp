@@ -1,6 +1,7 @@
 // The new-file dialog, the documents list and the custom buttons as the main
 // window installs them.
 
+#include "dialogdriver.h"
 #include "testenv.h"
 
 #include "app/mainwindow.h"
@@ -28,24 +29,9 @@
 #include <functional>
 
 using namespace tavrel;
+using tavrel::test::whenModal;
 
 namespace {
-
-// Runs `answer` on the modal dialog named `name` once it is shown.
-void whenModal(const QString &name, std::function<void(QWidget *)> answer)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 QStringList tabCaptions(const QTabWidget *tabs)
 {
@@ -79,13 +65,13 @@ private slots:
         QVERIFY(w.menuNamed("Fichier1")->actions().contains(nouveau));
         const int before = w.documentTabs()->count();
         bool answered = false;
-        whenModal("Form32", [&answered](QWidget *d) {
+        whenModal([&answered](QWidget *d) {
             auto *type = d->findChild<QListWidget *>("type");
             type->setCurrentItem(type->findItems("Php", Qt::MatchExactly).constFirst());
             d->findChild<QSpinBox *>("combien")->setValue(3);
             d->findChild<QPushButton *>("Button2")->click();
             answered = true;
-        });
+        }, QStringLiteral("Form32"));
         QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
         QVERIFY(answered);
         QCOMPARE(w.documentTabs()->count(), before + 3);
@@ -113,16 +99,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const int before = w.documentTabs()->count();
         bool wizardShown = false;
-        whenModal("Form32", [&wizardShown](QWidget *d) {
+        whenModal([&wizardShown](QWidget *d) {
             auto *type = d->findChild<QListWidget *>("type");
             type->setCurrentItem(type->findItems("Assistant", Qt::MatchExactly).constFirst());
             d->findChild<QSpinBox *>("combien")->setValue(5);
-            whenModal("Form28", [&wizardShown](QWidget *wizard) {
+            whenModal([&wizardShown](QWidget *wizard) {
                 wizardShown = true;
                 static_cast<QDialog *>(wizard)->reject();
-            });
+            }, QStringLiteral("Form28"));
             d->findChild<QPushButton *>("Button2")->click();
-        });
+        }, QStringLiteral("Form32"));
         w.findChild<QAction *>("Nouveau1")->trigger();
         QVERIFY(wizardShown);
         QCOMPARE(w.documentTabs()->count(), before);
@@ -153,11 +139,11 @@ private slots:
         QVERIFY(w.menuNamed("Outils")->actions().contains(w.findChild<QAction *>("Boutons1")));
 
         bool listShown = false;
-        whenModal("Form26", [&listShown](QWidget *d) {
+        whenModal([&listShown](QWidget *d) {
             listShown = true;
             QCOMPARE(d->findChild<QListWidget *>("ListeScript")->count(), 1);
             d->findChild<QPushButton *>("Button1")->click();
-        });
+        }, QStringLiteral("Form26"));
         tags->findChild<QToolButton *>("SpeedButton125")->click();
         QVERIFY(listShown);
     }

@@ -151,6 +151,22 @@ private slots:
         SettingsStore::set("adresse_php", "");
     }
 
+    // The lists hold thousands of words: nothing is made before the page shows.
+    void madeWhenItsPageIsShown()
+    {
+        Fixture f;
+        f.window.show();
+        QVERIFY(!f.get("objets"));
+        QVERIFY(!f.get("type"));
+        f.sidePanel->setCurrentIndex(2);
+        QVERIFY(!f.get("objets"));
+        f.sidePanel->setCurrentIndex(1);
+        QVERIFY(f.get("objets"));
+        QCOMPARE(f.get("objets"), f.panel());
+        QVERIFY(f.sidePanel->widget(1)->isAncestorOf(f.get("objets")));
+        QVERIFY(f.get<QListWidget>("type")->isVisible());
+    }
+
     void layoutAsDesigned()
     {
         Fixture f;
@@ -471,6 +487,7 @@ private slots:
         f.prompter.answers << Prompter::No;
         QVERIFY(!editor->save());
         QCOMPARE(f.prompter.messages, QStringList{"Ce nom de template est déjà utilisé voulez vous l'écraser ?"});
+        QCOMPARE(f.prompter.defaults, QList<Prompter::Answer>{Prompter::No}); // Enter keeps the list
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->findChild<QLineEdit *>("nom")->text(), QString("Essai"));
         QCOMPARE(Fixture::items(editor->findChild<QListWidget *>("templat")), QStringList{"nouveau"});

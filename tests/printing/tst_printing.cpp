@@ -39,24 +39,9 @@
 #include <functional>
 
 using namespace tavrel;
+using tavrel::test::whenModal;
 
 namespace {
-
-// Runs `answer` on the next modal dialog of that name once it is shown.
-void whenModal(std::function<void(QWidget *)> answer, const QString &name)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, name] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == name) {
-            timer->stop();
-            timer->deleteLater();
-            answer(modal);
-        }
-    });
-    timer->start();
-}
 
 QStringList names(const QMenu *menu)
 {

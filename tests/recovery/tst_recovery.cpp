@@ -20,8 +20,12 @@
 #include <QTreeWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 using namespace tavrel;
 using namespace tavrel::recovery;
@@ -34,6 +38,29 @@ QStringList filesIn(const QString &folder, const QString &pattern = QStringLiter
 }
 
 QByteArray text(Editor *e) { return e->textBytes(); }
+
+// Caps the size of files this process may write: writes fail as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
 
 } // namespace
 
@@ -80,10 +107,14 @@ private slots:
         QVERIFY(Settings::flag(setting::Recuperation));
         QVERIFY(Settings::flag(setting::SurveillerFichiers));
         QVERIFY(!Settings::flag(setting::RestaurerSession));
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        qunsetenv("XDG_STATE_HOME");
+        QCOMPARE(defaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/Tavrel/recuperation");
+        qputenv("XDG_STATE_HOME", "etat-relatif");
         QCOMPARE(defaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/Tavrel/recuperation");
         qputenv("XDG_STATE_HOME", (root + "/etat").toLocal8Bit());
         QCOMPARE(defaultFolder(), root + "/etat/Tavrel/recuperation");
-        qunsetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state);
     }
 
     void fileFormatRoundTrip()
@@ -193,6 +224,77 @@ private slots:
         QCOMPARE(filesIn(folder, "*.rec").size(), 1);
         keeper.reset();
         QCOMPARE(filesIn(folder), QStringList());
+    }
+
+    // Typing that never pauses is still written: the longest wait runs from
+    // the first change, not from the last key.
+    void continuousTypingIsWritten()
+    {
+        const QString path = file("long.html", "<p></p>\n");
+        RecoveryKeeper keeper(documents.get(), prompter.get(), folder);
+        QVERIFY(documents->open(path));
+        Editor *e = documents->currentEditor();
+        const QString recoveryFile = keeper.store().fileFor(documents->current());
+        // A key every 100 ms, well inside the pause the keeper waits for.
+        QTimer typist;
+        typist.setInterval(100);
+        QElapsedTimer sinceKey;
+        qint64 longestGap = 0;
+        int keys = 0;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (keys > 0)
+                longestGap = std::max(longestGap, sinceKey.elapsed());
+            sinceKey.start();
+            e->insertAt(QStringLiteral("a"), 0, 3 + keys++);
+        });
+        typist.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recoveryFile), 20000);
+        typist.stop();
+        // Written while the keys still came: no pause made it happen.
+        QVERIFY2(longestGap < RecoveryKeeper::kDelayMs, qPrintable(QString::number(longestGap)));
+        keeper.flush();
+        const std::optional<RecoveryEntry> entry = parse(test::readFile(recoveryFile));
+        QVERIFY(entry);
+        QCOMPARE(entry->utf8, "<p>" + QByteArray(keys, 'a') + "</p>\n");
+    }
+
+    // When unsaved text cannot be kept, the user is told, once.
+    void notKeptIsToldOnce_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("dossier impossible a creer") << "dossier" << "il ne peut pas être créé";
+        QTest::newRow("ecriture refusee (disque plein)") << "plein" << "fichier trop volumineux";
+    }
+    void notKeptIsToldOnce()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        if (cause == "dossier") // a file where the folder should go
+            QVERIFY(test::writeFile(QFileInfo(folder).absolutePath(), "pas un dossier"));
+        const QString path = file("page.html", "<p>x</p>\n");
+        RecoveryKeeper keeper(documents.get(), prompter.get(), folder);
+        QCOMPARE(keeper.store().usable(), cause != "dossier");
+        QVERIFY(documents->open(path));
+        Editor *editor = documents->editor(documents->current());
+
+        std::unique_ptr<FileSizeLimit> full;
+        if (cause == "plein")
+            full = std::make_unique<FileSizeLimit>(0);
+        for (int round = 0; round < 2; ++round) {
+            editor->insertAt("a", 0, 0);
+            keeper.flush();
+            QTRY_COMPARE(prompter->messages.size(), 1);
+            QCoreApplication::processEvents();
+        }
+        full.reset();
+        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(prompter->messages.first(),
+                 QStringLiteral("La récupération des documents non enregistrés ne fonctionne pas : le dossier %1 "
+                                "ne peut pas être utilisé (%2).\nEnregistrez vos documents : un arrêt brutal de "
+                                "Tavrel les perdrait.").arg(folder, reason));
+        QCOMPARE(filesIn(folder, "*.rec"), QStringList());
+        QCOMPARE(test::readFile(path), QByteArray("<p>x</p>\n"));
     }
 
     // A second instance never offers the files of one that is running.
@@ -308,12 +410,17 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<QByteArray>("expectedText");
         QTest::addColumn<bool>("expectedModified");
+        QTest::addColumn<int>("enterAnswers"); // the default button: what Enter alone does
         const QString plain = "Le fichier %1 a été modifié par un autre programme. Recharger ?";
         const QString lose = "Le fichier %1 a été modifié par un autre programme. Recharger et perdre vos modifications ? (Non garde votre texte)";
-        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true;
-        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false;
-        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true;
+        QTest::newRow("unmodified, reload") << false << true << plain << QByteArray("version 2, plus longue\n") << false
+                                            << int(Prompter::Yes);
+        QTest::newRow("unmodified, keep") << false << false << plain << QByteArray("version 1\n") << true
+                                          << int(Prompter::Yes);
+        QTest::newRow("modified, reload") << true << true << lose << QByteArray("version 2, plus longue\n") << false
+                                          << int(Prompter::No);
+        QTest::newRow("modified, keep") << true << false << lose << QByteArray("mien version 1\n") << true
+                                        << int(Prompter::No);
     }
     // Another program writes the file: the watcher notices and asks.
     void reload()
@@ -323,6 +430,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QByteArray, expectedText);
         QFETCH(bool, expectedModified);
+        QFETCH(int, enterAnswers);
         const QString path = file("page.txt", "version 1\n");
         ChangeWatcher watcher(documents.get(), prompter.get());
         QVERIFY(documents->open(path));
@@ -332,6 +440,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QVERIFY(test::writeFile(path, "version 2, plus longue\n"));
         QTRY_COMPARE_WITH_TIMEOUT(prompter->messages, QStringList{question.arg(path)}, 10000);
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::Answer(enterAnswers)});
         QCOMPARE(text(documents->editor(n)), expectedText);
         QCOMPARE(documents->isModified(n), expectedModified);
         // Asked once per change; the focus check finds nothing new.
@@ -342,6 +451,14 @@ private slots:
             QVERIFY(documents->save(n));
             QCOMPARE(prompter->messages.size(), 1);
             QCOMPARE(test::readFile(path), expectedText);
+        } else {
+            // A reload is one undo step: the text before it comes back, unsaved.
+            documents->editor(n)->undo();
+            QCOMPARE(text(documents->editor(n)), edited ? QByteArray("mien version 1\n") : QByteArray("version 1\n"));
+            QVERIFY(documents->isModified(n));
+            documents->editor(n)->redo();
+            QCOMPARE(text(documents->editor(n)), QByteArray("version 2, plus longue\n"));
+            QVERIFY(!documents->isModified(n));
         }
     }
 
@@ -401,6 +518,7 @@ private slots:
         prompter->answers.enqueue(yes ? Prompter::Yes : Prompter::No);
         QCOMPARE(documents->save(n), yes);
         QCOMPARE(prompter->messages, QStringList{"Le fichier " + path + " a été modifié sur le disque depuis son ouverture. Écraser ?"});
+        QCOMPARE(prompter->defaults, QList<Prompter::Answer>{Prompter::No}); // Enter keeps the file
         QCOMPARE(test::readFile(path), yes ? QByteArray("// encore\n// moi\nvar a = 1;\n") : QByteArray("var a = 2; // git checkout\n"));
         QCOMPARE(documents->isModified(n), !yes);
     }

@@ -1,5 +1,7 @@
 #include "testenv.h"
 
+#include "documents/documentmanager.h"
+#include "documents/editor.h"
 #include "search/finder.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -86,8 +88,25 @@ private slots:
         QTest::newRow("introuvable depuis le curseur") << "abc abc" << 6 << 6 << "abc" << "" << 0 << 6 << 6;
         QTest::newRow("expression") << "a1 b22 c333" << 0 << 0 << "[a-z]\\d{2,}" << "ex" << 1 << 3 << 6;
         QTest::newRow("expression en mots entiers") << "ab1 b1 b1c" << 0 << 0 << "b1" << "exw" << 1 << 4 << 6;
+        QTest::newRow("alternative en mots entiers") << "catalog dog" << 0 << 0 << "cat|dog" << "exw" << 1 << 8 << 11;
         QTest::newRow("accents") << "été Été" << 0 << 0 << "ÉTÉ" << "ec" << 0 << 0 << 0;
         QTest::newRow("accents sans casse") << "x été" << 0 << 0 << "été" << "e" << 1 << 2 << 7;
+        // Positions in bytes of UTF-8: é, É, à, À, œ, Œ, ü, Ü take two.
+        QTest::newRow("déjà trouve DÉJÀ") << "x DÉJÀ" << 0 << 0 << "déjà" << "e" << 1 << 2 << 8;
+        QTest::newRow("DÉJÀ trouve déjà") << "déjà" << 0 << 0 << "DÉJÀ" << "e" << 1 << 0 << 6;
+        QTest::newRow("œuvre trouve ŒUVRE") << "une ŒUVRE" << 0 << 0 << "œuvre" << "e" << 1 << 4 << 10;
+        QTest::newRow("über trouve ÜBER") << "ÜBER alles" << 0 << 0 << "über" << "e" << 1 << 0 << 5;
+        QTest::newRow("accents, avec casse") << "DÉJÀ déjà" << 0 << 0 << "déjà" << "ec" << 1 << 7 << 13;
+        QTest::newRow("accents en mots entiers") << "déjàvu DÉJÀ" << 0 << 0 << "déjà" << "ew" << 1 << 9 << 15;
+        QTest::newRow("accents en arriere") << "DÉJÀ x déjà y" << 0 << 0 << "DÉJÀ" << "eb" << 1 << 15 << 9;
+        QTest::newRow("accents depuis le curseur") << "DÉJÀ x déjà" << 1 << 1 << "déjà" << "" << 1 << 9 << 15;
+        QTest::newRow("accents et signes d'expression") << "x (É)." << 0 << 0 << "(é)." << "e" << 1 << 2 << 7;
+        QTest::newRow("expression, accents sans casse") << "x DÉJÀ" << 0 << 0 << "d[éè]j." << "ex" << 1 << 2 << 8;
+        QTest::newRow("expression, plage d'accents") << "x ÀÉ" << 0 << 0 << "[à-é]+" << "ex" << 1 << 2 << 6;
+        QTest::newRow("expression, accents en mots entiers") << "étéé été" << 0 << 0 << "été" << "exw" << 1 << 8 << 13;
+        QTest::newRow("expression: pas de ligne apres la derniere fin de ligne")
+            << "a\n" << 2 << 2 << "^" << "x" << 0 << 2 << 2;
+        QTest::newRow("expression: fin de ligne en arriere") << "a\nb\n" << 0 << 0 << "b$" << "ebx" << 1 << 3 << 2;
     }
     void search()
     {
@@ -159,8 +178,20 @@ private slots:
                                                                 << "a[b]\t\\" << 6;
         QTest::newRow("echappements, une fois") << "ab" << 0 << 0 << "b" << "\\n\\q" << "erx" << 1 << "a\n\\q" << 4;
         QTest::newRow("sans expression: texte tel quel") << "ab" << 0 << 0 << "b" << "\\1\\t" << "ea" << 1 << "a\\1\\t" << 5;
-        QTest::newRow("debut de ligne vide") << "a\nb\n" << 0 << 0 << "^" << "> " << "eax" << 3 << "> a\n> b\n> " << 10;
+        QTest::newRow("debut de ligne, pas apres la derniere") << "a\nb\n" << 0 << 0 << "^" << "> " << "eax" << 2
+                                                               << "> a\n> b\n" << 6;
+        QTest::newRow("fins de ligne CR LF") << "a\r\nb\r\n" << 0 << 0 << "$" << ";" << "eax" << 2 << "a;\r\nb;\r\n"
+                                             << 6;
+        QTest::newRow("ligne vide gardee") << "a\n\n" << 0 << 0 << "^$" << "-" << "eax" << 1 << "a\n-\n" << 3;
+        QTest::newRow("tout remplacer, accents sans casse")
+            << "déjà DÉJÀ Déjà" << 0 << 0 << "déjà" << "vu" << "ea" << 3 << "vu vu vu" << 8;
+        QTest::newRow("tout remplacer, œ sans casse")
+            << "Œuvre, œuvre" << 0 << 0 << "œuvre" << "travail" << "ea" << 2 << "travail, travail" << 16;
+        QTest::newRow("remplacer, texte tel quel apres un accent") << "ÉTÉ" << 0 << 0 << "été" << "\\1" << "er" << 1
+                                                                   << "\\1" << 2;
         QTest::newRow("correspondances vides") << "bab" << 0 << 0 << "a*" << "-" << "eax" << 3 << "-b-b-" << 5;
+        QTest::newRow("tout remplacer, alternative en mots entiers")
+            << "catalog cat dogs dog" << 0 << 0 << "cat|dog" << "animal" << "eaxw" << 2 << "catalog animal dogs animal" << 26;
     }
     void replace()
     {
@@ -223,6 +254,25 @@ private slots:
         // Without the expression setting the same text is plain.
         QCOMPARE(finder.chercherRemplacer("(", QString(), options("e")), 1);
         QVERIFY(finder.error().isEmpty());
+    }
+
+    // A Windows-1252 file is searched in the editor's text: its accents fold
+    // the same way, and the replaced text is written back in Windows-1252.
+    void accentsInAWindows1252File()
+    {
+        const QString path = test::sandboxRoot() + "/cp1252/page.txt";
+        QVERIFY(test::writeFile(path, "D\xC9J\xC0 vu, \x8Cuvre, \xDC" "BER\n"));
+        DocumentManager documents;
+        QVERIFY(documents.open(path));
+        Editor *e = documents.currentEditor();
+        QCOMPARE(e->format().encoding, TextEncoding::Windows1252);
+        Finder finder(e);
+        QCOMPARE(finder.chercherRemplacer("déjà", QString(), options("e")), 1);
+        QCOMPARE(finder.chercherRemplacer("déjà", "encore", options("ea")), 1);
+        QCOMPARE(finder.chercherRemplacer("œuvre", "travail", options("ea")), 1);
+        QCOMPARE(finder.chercherRemplacer("über", "sur", options("ea")), 1);
+        QVERIFY(documents.save(documents.current()));
+        QCOMPARE(test::readFile(path), QByteArray("encore vu, travail, sur\n"));
     }
 
     void readOnlyEditorIsNotChanged()

@@ -12,6 +12,7 @@
 #include "search/searchfeature.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -341,6 +342,50 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
         QCOMPARE(editor()->text(), QStringLiteral("X abc abc"));
         QCOMPARE(d->historique(), (QStringList{"zzz", "abc"}));
+    }
+
+    // Typed through the keyboard, a text is searched and put in as typed,
+    // even when the history holds it in other case.
+    void typedTextIsNotSwappedForHistory()
+    {
+        document("ALPHA alpha");
+        const auto typeAndEnter = [this](SearchDialog *d, const QString &find, const QString &replacement) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QCOMPARE(QApplication::focusWidget(), recherche(d));
+            QTest::keyClicks(QApplication::focusWidget(), find);
+            if (!replacement.isNull()) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), child<QComboBox>(d, "remplacer"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(QApplication::focusWidget(), replacement);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!d->isVisible());
+        };
+
+        action("Chercher1")->trigger();
+        SearchDialog *search = m_feature->searchDialog();
+        child<QCheckBox>(search, "casse")->setChecked(true);
+        typeAndEnter(search, "ALPHA", QString());
+        QCOMPARE(selectionStart(), 0L);
+        select(0, 0);
+        action("Chercher1")->trigger();
+        typeAndEnter(search, "alpha", QString());
+        QCOMPARE(selectionStart(), 6L);
+        QCOMPARE(search->historique(), (QStringList{"alpha", "ALPHA"}));
+
+        select(0, 0);
+        action("Remplacer1")->trigger();
+        SearchDialog *replace = m_feature->replaceDialog();
+        child<QCheckBox>(replace, "casse")->setChecked(true);
+        typeAndEnter(replace, "ALPHA", "BETA");
+        QCOMPARE(editor()->text(), QStringLiteral("BETA alpha"));
+        select(0, 0);
+        action("Remplacer1")->trigger();
+        typeAndEnter(replace, "alpha", "beta");
+        QCOMPARE(editor()->text(), QStringLiteral("BETA beta"));
+        QCOMPARE(replace->historique(), (QStringList{"alpha", "ALPHA"}));
+        QCOMPARE(replace->historiqueRemplacement(), (QStringList{"beta", "BETA"}));
     }
 
     void replaceAllFromTheMiddle()

@@ -3,6 +3,7 @@
 
 #include "dialogdriver.h"
 #include "testenv.h"
+#include "windowdriver.h"
 
 #include "app/mainwindow.h"
 #include "documents/documentmanager.h"
@@ -21,15 +22,7 @@ class TestSearchWiring : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindow> openWindow()
-    {
-        auto w = std::make_unique<MainWindow>(QString());
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("window not active");
-        return w;
-    }
+    static std::unique_ptr<MainWindow> openWindow() { return test::openMainWindow(QString(), test::WindowWait::Active); }
 
     static QMenu *topMenu(MainWindow *w, const char *name)
     {

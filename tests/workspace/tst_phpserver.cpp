@@ -7,6 +7,7 @@
 #include "core/settingsstore.h"
 #include "workspace/phpserver.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -127,6 +128,29 @@ private slots:
         // 127.0.0.1 as the kernel writes it, and nothing on any other address.
         QCOMPARE(listeners(server.port()), QStringList{"0100007F"});
         QCOMPARE(fetch(outcome.address), QByteArray("42"));
+    }
+
+    // A page saved right after it was shown is run as saved: PHP's opcode
+    // cache (on for its web server where php.ini enables it) would otherwise
+    // keep serving the script it compiled for up to two seconds, and the
+    // preview, which asks once per save, would stay on the old page.
+    void savedPageRunsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath("calcul.php");
+        QVERIFY(test::writeFile(page, "<?php echo 6*7; ?>\n"));
+        // Older than PHP's two-second protection of files being written.
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        file.close();
+        PhpServer server;
+        const Outcome outcome = ask(server, dir.path(), page);
+        QVERIFY2(outcome.error.isEmpty(), qPrintable(outcome.error));
+        QCOMPARE(fetch(outcome.address), QByteArray("42"));
+        QVERIFY(test::writeFile(page, "<?php echo 6*7; ?>\n<?php echo 'x'; ?>"));
+        QCOMPARE(fetch(outcome.address), QByteArray("42x"));
     }
 
     // A page of some web site whose name was made to point at 127.0.0.1 sends

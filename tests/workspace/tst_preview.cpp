@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tavrel;
 
 class TestPreview : public QObject
@@ -360,6 +362,27 @@ private slots:
                 shownTexts << a->text();
         QCOMPARE(shownTexts, (QStringList{"Précédent", "Suivant", "Recharger", "Tout sélectionner"}));
         shown->close();
+    }
+
+    // The preview copy beside a page is no more readable than the page.
+    void previewCopyKeepsThePagesMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("prive 0600") << 0600;
+        QTest::newRow("groupe 0640") << 0640;
+        QTest::newRow("public 0644") << 0644;
+    }
+    void previewCopyKeepsThePagesMode()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString page = dir.filePath("secret.htm");
+        QVERIFY(test::writeFile(page, "<p>secret</p>"));
+        QCOMPARE(::chmod(QFile::encodeName(page).constData(), mode_t(mode)), 0);
+        QVERIFY(preview({page, "<p>secret</p>", "UTF-8"}));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath("tmp.htm")).constData(), &st), 0);
+        QCOMPARE(QString::number(st.st_mode & 0777, 8), QString::number(mode, 8));
     }
 
     void previousPreviewFileGoesAtTheNextPreview()

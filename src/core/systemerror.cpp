@@ -1,4 +1,4 @@
-#include "platform/systemerror.h"
+#include "core/systemerror.h"
 
 #include <cerrno>
 
