@@ -11,6 +11,8 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev libpcre2-dev
   # runtime look
   fonts-liberation libqt6svg6
+  # the default browser (xdg-open) and file types (file)
+  xdg-utils file
   # tests, screenshots and benchmarks
   xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
   # PHP pages previewed through its built-in server

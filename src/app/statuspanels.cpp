@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace tavrel {
 
 StatusPanels::StatusPanels(QWidget *parent)
@@ -21,7 +23,11 @@ StatusPanels::StatusPanels(QWidget *parent)
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setAlignment(i < 4 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        label->setFixedWidth(widths[i]);
+        // The line and column panels hold a number of up to seven digits unclipped.
+        const int digits = i >= 4 ? label->fontMetrics().horizontalAdvance(QStringLiteral("0000000"))
+                                        + 2 * label->frameWidth() + 2 * label->margin() + 4
+                                  : 0;
+        label->setFixedWidth(std::max(widths[i], digits));
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label);
         m_panels[i] = label;

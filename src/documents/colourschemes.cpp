@@ -145,15 +145,15 @@ const QList<ColourScheme> &colourSchemes()
           {"Default packages", {20}},
           {"Exception", {21}},
           {"Function", {22}},
-          {"Identifier", {11, 23}},
+          {"Identifier", {11}},
           {"Reserved word", {5}},
           {"Number", {4}},
-          {"Reserved word (PL/SQL)", {}, FontBold},
+          {"Reserved word (PL/SQL)", {16}, FontBold},
           {"Space", {0, E}},
           {"SQL*Plus command", {8, 9}},
           {"String", {6, 7}},
           {"Symbol", {10, 24}},
-          {"Table name", {}},
+          {"Table name", {23}}, // `quoted` names
           {"Variable", {}}}},
     };
     return schemes;

@@ -281,7 +281,8 @@ Editor::Editor(QWidget *parent)
     setTabWidth(8);
     setEdgeMode(EdgeLine);
     setEdgeColumn(80);
-    setEdgeColor(QColor(0, 128, 128));
+    // A hint at the 80th column, never a line across the text.
+    setEdgeColor(QColor(222, 232, 232));
     setEolMode(EolUnix);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     SendScintilla(SCI_SETSCROLLWIDTH, 1);

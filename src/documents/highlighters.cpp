@@ -1,6 +1,7 @@
 #include "documents/highlighters.h"
 
 #include "documents/pagelexer.h"
+#include "documents/sqllexer.h"
 #include "documents/vbslexer.h"
 
 #include <Qsci/qscilexercpp.h>
@@ -48,10 +49,16 @@ QsciLexer *Highlighters::createLexer(Highlighter which, QObject *parent)
     case Highlighter::Perl: lexer = new QsciLexerPerl(parent); break;
     case Highlighter::Vbs: lexer = new VbsLexer(parent); break;
     case Highlighter::Java: lexer = new QsciLexerJava(parent); break;
-    case Highlighter::Js: lexer = new QsciLexerJavaScript(parent); break;
+    case Highlighter::Js: {
+        // Template literals (`…${x}…`) are strings as a whole.
+        auto *js = new QsciLexerJavaScript(parent);
+        js->setHighlightBackQuotedStrings(true);
+        lexer = js;
+        break;
+    }
     case Highlighter::Css: lexer = new QsciLexerCSS(parent); break;
     case Highlighter::Xml: lexer = new QsciLexerXML(parent); break;
-    case Highlighter::Sql: lexer = new QsciLexerSQL(parent); break;
+    case Highlighter::Sql: lexer = new SqlLexer(parent); break;
     case Highlighter::Cpp: lexer = new QsciLexerCPP(parent); break;
     case Highlighter::None: return nullptr;
     }

@@ -29,9 +29,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace tavrel::imagemap {
 
@@ -361,11 +364,13 @@ bool ImageMapWindow::preview()
         return false;
     }
     m_previewWritten = file;
-    if (!platform::openWithDefaultHandler(QUrl::fromLocalFile(file))) {
-        m_prompter->warning(QStringLiteral("Impossible d'ouvrir l'aperçu %1 dans le navigateur.").arg(file));
-        return false;
-    }
-    return true;
+    const auto refused = std::make_shared<bool>(false); // said at once, or later by the opener
+    platform::openInDefaultBrowser(QUrl::fromLocalFile(file), [self = QPointer<ImageMapWindow>(this), file, refused](const QString &why) {
+        *refused = true;
+        if (self)
+            self->m_prompter->warning(QStringLiteral("Impossible d'ouvrir l'aperçu %1 dans le navigateur.\n%2").arg(file, why));
+    });
+    return !*refused;
 }
 
 void ImageMapWindow::insertIntoDocument()

@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -274,6 +276,8 @@ void OptionsDialog::buildEditorPage()
     m_cb->setEditable(true);
     m_cb->setInsertPolicy(QComboBox::NoInsert);
     m_cb->addItems(optionsData().fontSizes);
+    // Digits only; a number above 100 is brought back to 100 as it is typed.
+    m_cb->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}")), m_cb));
     connect(m_cb, &QComboBox::editTextChanged, this, [this](const QString &text) {
         const QString clamped = clampFontSize(text);
         if (clamped != text)

@@ -10,6 +10,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace tavrel {
 
 namespace {
@@ -68,7 +70,10 @@ DesktopPaths desktopPaths()
 const QStringList &handledMimeTypes()
 {
     static const QStringList types = {
-        QStringLiteral("text/html"),        QStringLiteral("application/xhtml+xml"),
+        // Not text/html nor application/xhtml+xml: the first entry claiming a
+        // type becomes its default where the user chose none, and pages the
+        // desktop opens (the preview in the default browser) would come back
+        // here. The associations page makes it the default when asked.
         QStringLiteral("text/vnd.wap.wml"), QStringLiteral("application/xml"),
         QStringLiteral("text/xml"),         QStringLiteral("text/css"),
         QStringLiteral("application/javascript"), QStringLiteral("text/javascript"),
@@ -82,13 +87,24 @@ const QStringList &handledMimeTypes()
 
 QString desktopExecArgument(const QString &argument)
 {
-    QString quoted = QStringLiteral("\"");
-    for (QChar c : argument) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            quoted += QLatin1Char('\\');
-        quoted += c;
+    // Quoted only when needed: xdg-open's own reading of Exec takes the first
+    // word as it stands, quotes included, and then cannot start the program.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    const bool needsQuotes = argument.isEmpty() || std::any_of(argument.begin(), argument.end(), [](QChar c) {
+        return reserved.contains(c);
+    });
+    QString quoted;
+    if (needsQuotes) {
+        quoted = QStringLiteral("\"");
+        for (QChar c : argument) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+                quoted += QLatin1Char('\\');
+            quoted += c;
+        }
+        quoted += QLatin1Char('"');
+    } else {
+        quoted = argument;
     }
-    quoted += QLatin1Char('"');
     quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
     // The Exec value is itself a string value of the file: its escapes apply first.
     QString escaped;
@@ -192,7 +208,7 @@ QString execProgram(const QByteArray &entry)
         // The value's own string escapes come first: "\\" stands for "\".
         value.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
         if (!value.startsWith(QLatin1Char('"')))
-            return value.section(QLatin1Char(' '), 0, 0);
+            return value.section(QLatin1Char(' '), 0, 0).replace(QStringLiteral("%%"), QStringLiteral("%"));
         QString word;
         for (int i = 1; i < value.size(); ++i) {
             const QChar c = value.at(i);

@@ -77,6 +77,10 @@ void RecoveryFeature::restoreSession()
         return;
     const Session session = readSession();
     DocumentManager *documents = m_context.documents;
+    // A file asked for at start (command line, project) stays in front of the
+    // restored ones; an untitled page asked for nothing.
+    const int asked = documents->current();
+    const QString askedPath = asked && !documents->isUntitled(asked) ? documents->path(asked) : QString();
     int front = 0;
     for (int i = 0; i < session.entries.size(); ++i) {
         const SessionEntry &e = session.entries[i];
@@ -88,6 +92,8 @@ void RecoveryFeature::restoreSession()
         if (i == session.current)
             front = number;
     }
+    if (const int again = askedPath.isEmpty() ? 0 : documents->findOpen(askedPath))
+        front = again;
     if (front)
         documents->activate(front);
 }

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStyle>
 #include <QTabWidget>
@@ -316,7 +317,10 @@ void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
         report(error);
         return;
     }
-    platform::openWithDefaultHandler(target.address);
+    platform::openInDefaultBrowser(target.address, [self = QPointer<PreviewController>(this)](const QString &why) {
+        if (self)
+            self->report(why);
+    });
 }
 
 void PreviewController::TesterResolution(int width, int height, const PreviewDocument &document)

@@ -72,7 +72,7 @@ private slots:
         const QString entry = QString::fromUtf8(tavrel::test::readFile(m_root + "/usr/share/applications/tavrel.desktop"));
         QVERIFY(entry.contains("\nExec=tavrel %F\n"));
         QVERIFY(entry.contains("application/x-tavrel-project;"));
-        QVERIFY(entry.contains("text/html;"));
+        QVERIFY(!entry.contains("text/html;"));
         QVERIFY(entry.contains("\nComment=Éditeur de pages web et de scripts serveur\n"));
     }
 

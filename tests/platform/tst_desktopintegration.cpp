@@ -3,6 +3,7 @@
 #include "testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -66,15 +67,20 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("written");
-        QTest::newRow("simple") << "/usr/bin/tavrel" << "\"/usr/bin/tavrel\"";
+        // Desktop Entry rules: quoted only when a reserved character is there.
+        QTest::newRow("simple") << "/usr/bin/tavrel" << "/usr/bin/tavrel";
         QTest::newRow("espace") << "/opt/mes outils/tavrel" << "\"/opt/mes outils/tavrel\"";
         QTest::newRow("dollar") << "/opt/x$y/t" << "\"/opt/x\\\\$y/t\"";
         QTest::newRow("guillemet") << "/opt/\"q\"/t" << "\"/opt/\\\\\"q\\\\\"/t\"";
         QTest::newRow("barre inverse") << "/opt/a\\b" << "\"/opt/a\\\\\\\\b\"";
         QTest::newRow("accent grave") << "/opt/`x`" << "\"/opt/\\\\`x\\\\`\"";
-        QTest::newRow("pour cent") << "/opt/100%/t" << "\"/opt/100%%/t\"";
+        QTest::newRow("pour cent") << "/opt/100%/t" << "/opt/100%%/t";
+        QTest::newRow("pour cent et espace") << "/opt/100 %/t" << "\"/opt/100 %%/t\"";
         QTest::newRow("saut de ligne") << "/opt/a\nb" << "\"/opt/a\\nb\"";
-        QTest::newRow("accents") << "/home/éric/tavrel" << "\"/home/éric/tavrel\"";
+        QTest::newRow("accents") << "/home/éric/tavrel" << "/home/éric/tavrel";
+        QTest::newRow("tilde") << "/opt/v~1/tavrel" << "\"/opt/v~1/tavrel\"";
+        QTest::newRow("parenthèse") << "/opt/t(2)/tavrel" << "\"/opt/t(2)/tavrel\"";
+        QTest::newRow("point-virgule") << "/opt/a;b/tavrel" << "\"/opt/a;b/tavrel\"";
     }
     void execArgumentQuoting()
     {
@@ -97,15 +103,56 @@ private slots:
         const QString mime = lines.filter(QRegularExpression("^MimeType=")).value(0);
         QVERIFY(mime.endsWith(';'));
         const QStringList types = mime.mid(9).split(';', Qt::SkipEmptyParts);
-        for (const char *t : {"text/html", "application/xhtml+xml", "application/x-php", "text/css",
-                              "application/javascript", "text/xml", "application/x-tavrel-project"})
+        for (const char *t : {"application/x-php", "text/css", "application/javascript", "text/xml",
+                              "application/x-tavrel-project"})
             QVERIFY2(types.contains(t), t);
+        // Claiming them would make the program the desktop's default for pages.
+        for (const char *t : {"text/html", "application/xhtml+xml"})
+            QVERIFY2(!types.contains(t), t);
         QCOMPARE(types, handledMimeTypes());
         // Each key once.
         QStringList keys;
         for (const QString &l : lines.mid(1))
             keys << l.section('=', 0, 0);
         QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size());
+    }
+
+    // What the desktop does with the per-user entry (xdg-utils): it is never
+    // the default for pages, and xdg-open can start the program it names.
+    void desktopUsesTheEntry()
+    {
+        const QString xdgOpen = QStandardPaths::findExecutable("xdg-open");
+        if (xdgOpen.isEmpty() || QStandardPaths::findExecutable("update-desktop-database").isEmpty()
+            || QStandardPaths::findExecutable("file").isEmpty())
+            QSKIP("xdg-utils, desktop-file-utils and file are needed");
+        for (const char *var : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            qunsetenv(var);
+        qputenv("DISPLAY", ":0"); // xdg-open consults the desktop entries only with a display
+        qputenv("BROWSER", "false"); // its last resort: never a real browser here
+        const QString root = test::sandboxRoot() + "/xdg";
+        QDir(root).removeRecursively();
+        const QString out = root + "/args.txt";
+        const QString program = root + "/bin/tavrel";
+        QVERIFY(test::writeFile(program, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out.toUtf8() + "\"\n"));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const DetachedLauncher runNow = [](const QString &tool, const QStringList &args) {
+            return QProcess::execute(tool, args) == 0;
+        };
+        QVERIFY(integrateDesktop(program, runNow).contains(desktopPaths().desktopEntry));
+
+        const auto run = [](const QString &tool, const QStringList &args) {
+            QProcess p;
+            p.start(tool, args);
+            p.waitForFinished(30000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed()};
+        };
+        QVERIFY(run("xdg-mime", {"query", "default", "text/plain"}).second == "tavrel.desktop");
+        QCOMPARE(run("xdg-mime", {"query", "default", "text/html"}).second, QString());
+
+        const QString note = root + "/note.txt";
+        QVERIFY(test::writeFile(note, "bonjour\n"));
+        QCOMPARE(run(xdgOpen, {note}).first, 0);
+        QCOMPARE(QString::fromUtf8(test::readFile(out)).trimmed(), note);
     }
 
     void mimePackageDeclaresProjects()

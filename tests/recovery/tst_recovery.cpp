@@ -567,6 +567,47 @@ private slots:
         Settings::writeFlag(setting::RestaurerSession, false);
     }
 
+    // With the session restore on, the file asked for at start wins the front.
+    void askedFileStaysInFront_data()
+    {
+        QTest::addColumn<QString>("asked"); // empty: the untitled page of a plain start
+        QTest::addColumn<QString>("front");
+        QTest::newRow("asked file outside the session") << "demande.php" << "demande.php";
+        QTest::newRow("asked file also in the session") << "un.html" << "un.html";
+        QTest::newRow("nothing asked") << "" << "deux.css";
+    }
+
+    void askedFileStaysInFront()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, front);
+        const QString one = file("un.html", "1\n");
+        const QString two = file("deux.css", "2\n");
+        const QString requested = file("demande.php", "3\n");
+        recovery::Session saved;
+        saved.entries = {{one, 0}, {two, 0}};
+        saved.current = 1;
+        QDir().mkpath(QFileInfo(sessionFile()).path());
+        QVERIFY(test::writeFile(sessionFile(), serialiseSession(saved)));
+        Settings::writeFlag(setting::RestaurerSession, true);
+        for (int n : documents->numbers())
+            documents->remove(n);
+        if (asked.isEmpty())
+            QVERIFY(documents->create("Sans Titre.htm"));
+        else
+            QVERIFY(documents->open(QFileInfo(requested).dir().filePath(asked)));
+
+        FeatureContext context;
+        context.documents = documents.get();
+        context.prompter = prompter.get();
+        recovery::RecoveryFeature feature;
+        feature.install(context);
+        feature.start();
+        Settings::writeFlag(setting::RestaurerSession, false);
+        QCOMPARE(QFileInfo(documents->path(documents->current())).fileName(), front);
+        QVERIFY(documents->findOpen(one) && documents->findOpen(two));
+    }
+
     void dialog_data()
     {
         QTest::addColumn<QString>("button");

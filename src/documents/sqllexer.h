@@ -1,0 +1,23 @@
+#pragma once
+// SQL colouring: QScintilla's SQL lexer with the words it lacks (MySQL's
+// EXISTS, UNSIGNED, AUTO_INCREMENT…) and the PL/SQL reserved words, from the
+// built-in list data/highlighting/sql.json.
+
+#include <Qsci/qscilexersql.h>
+
+namespace tavrel {
+
+class SqlLexer : public QsciLexerSQL
+{
+    Q_OBJECT
+public:
+    // Scintilla's SCE_SQL_WORD2: the words of keyword set 2, which
+    // QsciLexerSQL leaves empty and unnamed.
+    static constexpr int PlSqlKeyword = 16;
+
+    using QsciLexerSQL::QsciLexerSQL;
+    const char *keywords(int set) const override;
+    QString description(int style) const override;
+};
+
+} // namespace tavrel
