@@ -15,7 +15,8 @@ public:
     // QsciLexerSQL leaves empty and unnamed.
     static constexpr int PlSqlKeyword = 16;
 
-    using QsciLexerSQL::QsciLexerSQL;
+    // MySQL's `name` is a table or column name, not a string.
+    explicit SqlLexer(QObject *parent = nullptr) : QsciLexerSQL(parent) { setQuotedIdentifiers(true); }
     const char *keywords(int set) const override;
     QString description(int style) const override;
 };

@@ -200,7 +200,7 @@ private slots:
         writeAssociation("/nouveau/tavrel", [](const QString &, const QStringList &) { return true; });
         QCOMPARE(SettingsStore::readString("SOFTWARE/CLASSES/Tavrel/Shell/Open/command", ""),
                  QString("\"/nouveau/tavrel\" \"%1\""));
-        QVERIFY(test::readFile(desktopPaths().desktopEntry).contains("Exec=\"/nouveau/tavrel\" %F\n"));
+        QVERIFY(test::readFile(desktopPaths().desktopEntry).contains("Exec=/nouveau/tavrel %F\n"));
     }
 
     // A normal start only reads: the store file is not replaced.

@@ -45,8 +45,8 @@ private slots:
         QTest::newRow("AUTO_INCREMENT") << int(Highlighter::Sql) << sql << QByteArray("AUTO_INCREMENT") << 5;
         QTest::newRow("COMMENT") << int(Highlighter::Sql) << sql << QByteArray("COMMENT") << 5;
         QTest::newRow("quoted table name") << int(Highlighter::Sql) << sql << QByteArray("clients") << 23;
-        QTest::newRow("PL/SQL word") << int(Highlighter::Sql) << QByteArray("DECLARE x NUMBER;\nBEGIN NULL; END;\n")
-                                     << QByteArray("DECLARE") << 16;
+        QTest::newRow("PL/SQL word") << int(Highlighter::Sql) << QByteArray("BEGIN IF x THEN NULL; ELSIF y THEN NULL; END IF; END;\n")
+                                     << QByteArray("ELSIF") << 16;
     }
 
     void wordsTakeTheirStyle()

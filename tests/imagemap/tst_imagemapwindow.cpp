@@ -5,6 +5,7 @@
 #include "dialogdriver.h"
 #include "scriptedprompter.h"
 #include "shots.h"
+#include "fakeopener.h"
 #include "testenv.h"
 
 #include "app/mainwindow.h"
@@ -125,15 +126,6 @@ QStringList items(const QListWidget *list)
         out << list->item(i)->text();
     return out;
 }
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 } // namespace
 
@@ -465,13 +457,11 @@ private slots:
         action("copierCode")->trigger();
         QCOMPARE(QApplication::clipboard()->text(), lines.join("\r\n") + "\r\n");
 
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        test::FakeOpener opener;
         child<QToolButton>("apercu")->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         const QString preview = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                 + QStringLiteral("/Tavrel/map.htm");
-        QCOMPARE(recorder.urls, QList<QUrl>({QUrl::fromLocalFile(preview)}));
+        QTRY_COMPARE_WITH_TIMEOUT(opener.urls(), QList<QUrl>({QUrl::fromLocalFile(preview)}), 30000);
         QVERIFY(preview.startsWith(test::sandboxRoot()));
         QCOMPARE(test::readFile(preview), page.toUtf8());
 

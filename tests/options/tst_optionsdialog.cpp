@@ -157,8 +157,9 @@ private slots:
         QTest::keyClicks(cb->lineEdit(), "150");
         QCOMPARE(cb->currentText(), QString("100"));
         cb->lineEdit()->clear();
-        QTest::keyClicks(cb->lineEdit(), "-3");
-        QCOMPARE(cb->currentText(), QString("0"));
+        // Digits only: a minus sign or letters never reach the stored size.
+        QTest::keyClicks(cb->lineEdit(), "-3abc");
+        QCOMPARE(cb->currentText(), QString("3"));
 
         get<QCheckBox>("code")->setChecked(false);
         get<QRadioButton>("std")->setChecked(true);
@@ -166,7 +167,7 @@ private slots:
         auto *tab = get<QComboBox>("tab");
         tab->setCurrentIndex(tab->findText("4"));
         click("Bediteur");
-        QCOMPARE(SettingsStore::get("ptaille"), QString("0"));
+        QCOMPARE(SettingsStore::get("ptaille"), QString("3"));
         QCOMPARE(SettingsStore::get("tabulation"), QString("4"));
         QCOMPARE(SettingsStore::get("cc"), QString("0"));
         QCOMPARE(SettingsStore::get("Tmenu"), QString("std"));
@@ -186,7 +187,7 @@ private slots:
         // The next opening shows what is stored.
         dialog->hide();
         dialog->show();
-        QCOMPARE(cb->currentText(), QString("0"));
+        QCOMPARE(cb->currentText(), QString("3"));
         QVERIFY(get<QRadioButton>("ongboutpl")->isChecked());
         QVERIFY(!get<QCheckBox>("code")->isChecked());
     }

@@ -1,3 +1,4 @@
+#include "fakeopener.h"
 #include "testenv.h"
 
 #include "core/settingsstore.h"
@@ -15,15 +16,6 @@
 #include <QtTest>
 
 using namespace tavrel;
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
 
 class TestBrowsers : public QObject
 {
@@ -235,16 +227,15 @@ private slots:
         SettingsStore::set("c_serveur", www.path());
         SettingsStore::set("a_serveur", "http://127.0.0.1");
         SettingsStore::set("t_serveur", "Php");
-        UrlRecorder recorder;
-        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        test::FakeOpener opener;
         m_document = PreviewDocument{dir.filePath("index.htm"), "<p>défaut</p>", "UTF-8"};
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         QTest::keyClick(m_window, Qt::Key_F4);
         m_window->findChild<QToolButton *>("SpeedButton19")->click();
-        QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(recorder.urls, (QList<QUrl>{QUrl::fromLocalFile(dir.filePath("tmp.htm")),
-                                             QUrl::fromLocalFile(dir.filePath("tmp.htm"))}));
+        QTRY_COMPARE_WITH_TIMEOUT(opener.urls(), (QList<QUrl>{QUrl::fromLocalFile(dir.filePath("tmp.htm")),
+                                                               QUrl::fromLocalFile(dir.filePath("tmp.htm"))}),
+                                  30000);
         QCOMPARE(test::readFile(dir.filePath("tmp.htm")), QByteArray("<p>défaut</p>"));
         QVERIFY(QDir(www.path()).isEmpty());
     }
