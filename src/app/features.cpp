@@ -8,6 +8,7 @@
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
 #include "editing/foldingfeature.h"
+#include "editing/splitview.h"
 #include "explorer/explorerfeature.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
@@ -53,6 +54,8 @@ void MainWindow::installFeatures()
     };
     install(new EditingFeature);
     install(new FoldingFeature);
+    install(new MultiCaretFeature);
+    install(new SplitViewFeature);
     auto *preview = new PreviewFeature;
     install(preview);
     m_services.provide(preview);
