@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "abbreviations/abbreviationsfeature.h"
 #include "completion/completionfeature.h"
 #include "documents/editor.h"
 #include "documents/highlighters.h"
@@ -68,6 +69,9 @@ void MainWindow::installFeatures()
     install(ftp);
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
+    // Before the completion lists: its editor filter then sees Tab first, and
+    // leaves it to the abbreviations unless the user moved into a list.
+    install(new AbbreviationsFeature);
     install(new CompletionFeature);
     install(new LivePreviewFeature);
     install(new OptionsFeature);

@@ -86,6 +86,11 @@ inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag,
 // Typing aids: completion lists and closing tags added after ">".
 inline constexpr Setting completion{"completion", SettingType::Flag, "1"};
 inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag, "1"};
+// Abbreviations: Tab expands them (Ctrl+E always does); the language and
+// character set of the page that "!" writes.
+inline constexpr Setting abreviations_tab{"abreviations_tab", SettingType::Flag, "1"};
+inline constexpr Setting abreviations_langue{"abreviations_langue", SettingType::String, "fr"};
+inline constexpr Setting abreviations_encodage{"abreviations_encodage", SettingType::String, "UTF-8"};
 // Find in files: the fields of the last search and the last folders searched
 // (one key each, most recent first, so that any character of a path is kept).
 inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};
