@@ -969,7 +969,9 @@ void OptionsDialog::buildEditingPage()
                   &setting::completion},
                  {QStringLiteral("CheckFermetureBalises"), QStringLiteral("Fermer automatiquement les balises après « > »"),
                   &setting::fermeturebalises},
-                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage}},
+                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage},
+                 {QStringLiteral("CheckAbreviationsTab"),
+                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abreviations_tab}},
                 QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
 }
 

@@ -116,6 +116,19 @@ private slots:
         QCOMPARE(editor()->text(), QStringLiteral("<a href=\"\t\"></a>"));
     }
 
+    // Stops after accented letters land where the letters end.
+    void stopsAfterAccents()
+    {
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("a[title=été]+a"));
+        trigger("DevelopperAbreviation");
+        QCOMPARE(editor()->text(), QStringLiteral("<a href=\"\" title=\"été\"></a><a href=\"\"></a>"));
+        QCOMPARE(caret(), 9);
+        tab();
+        QCOMPARE(caret(), 25); // each "é" takes two bytes
+        tab();
+        QCOMPARE(caret(), 38);
+    }
+
     void expansionIsOneUndoStep()
     {
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>\n"));
