@@ -28,12 +28,22 @@ bool cssCharacter(QChar c)
     return c.isLetterOrNumber() || signs.contains(c);
 }
 
-// Whether the ">" at `index` of `line` ends a tag rather than being the child operator.
+// Whether the ">" at `index` of `line` ends a tag rather than being the child
+// operator. Looks back only to the previous "<" or ">", so that a long run of
+// ">" is read in one pass.
 bool endsTag(const QString &line, int index)
 {
-    const QStringView before = QStringView(line).left(index);
-    return before.lastIndexOf(u'<') > before.lastIndexOf(u'>');
+    for (int i = index - 1; i >= 0; --i) {
+        if (line.at(i) == u'<')
+            return true;
+        if (line.at(i) == u'>')
+            return false;
+    }
+    return false;
 }
+
+// Longer text before the caret is not taken for an abbreviation.
+constexpr int maxLength = 64 * 1024;
 
 } // namespace
 
@@ -91,10 +101,13 @@ bool isXhtml(const QString &kind, const QString &documentStart)
 int abbreviationLength(const QString &line, Syntax syntax)
 {
     const int size = int(line.size());
+    const int limit = std::max(0, size - maxLength);
     int i = size;
     if (syntax == Syntax::Css) {
-        while (i > 0 && cssCharacter(line.at(i - 1)))
+        while (i > limit && cssCharacter(line.at(i - 1)))
             --i;
+        if (i == limit && limit > 0)
+            return 0;
         while (i < size && (line.at(i) == u'+' || line.at(i) == u'!' || line.at(i) == u':'))
             ++i;
         return size - i;
@@ -102,7 +115,7 @@ int abbreviationLength(const QString &line, Syntax syntax)
     if (syntax != Syntax::Markup)
         return 0;
     int depth = 0;
-    while (i > 0) {
+    while (i > limit) {
         const QChar c = line.at(i - 1);
         if (c == u']' || c == u'}') {
             ++depth;
@@ -120,7 +133,7 @@ int abbreviationLength(const QString &line, Syntax syntax)
         }
         --i;
     }
-    if (depth > 0)
+    if (depth > 0 || (i == limit && limit > 0))
         return 0;
     // An abbreviation does not start with an operator.
     while (i < size && (line.at(i) == u'+' || line.at(i) == u'>' || line.at(i) == u'^' || line.at(i) == u'*'

@@ -53,7 +53,9 @@ Expansion expandCss(const QString &abbreviation, const Style &style);
 // ordinary text, not something to expand on Tab.
 bool isPlainUnknownWord(const QString &abbreviation);
 
-// Upper bound on the elements one abbreviation may produce.
+// Upper bounds on what one abbreviation may produce and on its nesting.
 inline constexpr int maxElements = 100000;
+inline constexpr int maxCharacters = 16 * 1024 * 1024;
+inline constexpr int maxDepth = 100;
 
 } // namespace tavrel::abbreviations

@@ -100,6 +100,13 @@ QString positioned(const QString &reason, int position)
     return QStringLiteral("Abréviation non valide : %1 (caractère %2).").arg(reason).arg(position + 1);
 }
 
+QString tooLarge()
+{
+    return QStringLiteral("Abréviation trop grande : plus de %L1 éléments ou de %L2 caractères.")
+        .arg(maxElements)
+        .arg(maxCharacters);
+}
+
 class Parser
 {
 public:
@@ -162,7 +169,12 @@ private:
             if (peek() == u'(') {
                 ++m_pos;
                 last = add(Node{Node::Group, {}, {}, {}, 1, false, {}}, parents.back());
-                if (!sequence(last, true))
+                m_depth += int(parents.size());
+                if (m_depth > maxDepth)
+                    return failAt(QStringLiteral("imbrication trop profonde"));
+                const bool parsed = sequence(last, true);
+                m_depth -= int(parents.size());
+                if (!parsed)
                     return false;
                 if (peek() != u')')
                     return failAt(QStringLiteral("« ) » attendu"));
@@ -191,6 +203,8 @@ private:
                     return failAt(QStringLiteral("un texte ne prend pas d'enfant"));
                 ++m_pos;
                 parents.push_back(last);
+                if (m_depth + int(parents.size()) > maxDepth)
+                    return failAt(QStringLiteral("imbrication trop profonde"));
             } else if (c == u'+') {
                 ++m_pos;
             } else if (c == u'^') {
@@ -336,7 +350,7 @@ private:
             return true;
         }
         if (digits.size() > 6 || digits.toInt() > maxElements)
-            return fail(QStringLiteral("Abréviation trop grande : plus de %L1 éléments.").arg(maxElements));
+            return fail(tooLarge());
         node.repeat = digits.toInt();
         if (node.repeat == 0)
             return failAt(QStringLiteral("multiplication par zéro"));
@@ -347,6 +361,7 @@ private:
     bool m_allowPerLine;
     bool m_perLineSeen = false;
     int m_pos = 0;
+    int m_depth = 0; // levels open around the sequence being read
     QString m_error;
     Tree *m_tree = nullptr;
 };
@@ -447,6 +462,7 @@ private:
     {
         if (text.isEmpty())
             return;
+        m_characters += text.size();
         m_out.push_back(Out{true, text, {}, {}});
         m_out[size_t(parent)].children.push_back(int(m_out.size()) - 1);
     }
@@ -476,6 +492,7 @@ private:
 
     int newElement(int parent, const QString &name)
     {
+        m_characters += name.size() + 16;
         m_out.push_back(Out{false, name, {}, {}});
         const int index = int(m_out.size()) - 1;
         m_out[size_t(parent)].children.push_back(index);
@@ -489,8 +506,8 @@ private:
         const int count = node.perLine ? int(m_lines.size()) : node.repeat;
         for (int i = 1; i <= count; ++i) {
             const Numbering here = (count > 1 || node.perLine) ? Numbering{i, count} : numbering;
-            if (m_elements > maxElements)
-                return fail(QStringLiteral("Abréviation trop grande : plus de %L1 éléments.").arg(maxElements));
+            if (m_elements > maxElements || m_characters > maxCharacters)
+                return fail(tooLarge());
             switch (node.kind) {
             case Node::Group:
                 for (int child : node.children)
@@ -517,8 +534,11 @@ private:
                                      equals < 0 ? QString() : attribute.mid(equals + 1));
                     }
                 }
-                for (const Attribute &a : node.attributes)
-                    setAttribute(m_out[size_t(element)].attributes, numbered(a.name, here), numbered(a.value, here));
+                for (const Attribute &a : node.attributes) {
+                    const QString value = numbered(a.value, here);
+                    m_characters += a.name.size() + value.size();
+                    setAttribute(m_out[size_t(element)].attributes, numbered(a.name, here), value);
+                }
                 const int inner = deepestLast(element);
                 addText(inner, numbered(node.text, here));
                 for (int child : node.children)
@@ -568,6 +588,7 @@ private:
     QStringList m_lines;
     std::vector<Out> m_out;
     int m_elements = 0;
+    qsizetype m_characters = 0;
     QString m_error;
 };
 
@@ -599,6 +620,10 @@ public:
         m_text.reserve(int(m_out.size()) * 24);
         content(0, 0, true);
         Expansion e;
+        if (m_text.size() > maxCharacters) {
+            e.error = tooLarge();
+            return e;
+        }
         e.ok = true;
         e.text = m_text;
         e.stops = m_stops;
@@ -643,6 +668,8 @@ private:
 
     void node(int index, int depth)
     {
+        if (m_text.size() > maxCharacters)
+            return; // refused once written
         const Out &o = m_out[size_t(index)];
         if (o.isText) {
             if (o.name.contains(u'\n')) {

@@ -226,6 +226,9 @@ private slots:
         QTest::newRow("stray character") << "div,p";
         QTest::newRow("multiplier too large") << "li*9999999";
         QTest::newRow("too many elements") << "div*1000>p*1000";
+        QTest::newRow("too much text") << "p{" + QString(1000, u'x') + "}*90000";
+        QTest::newRow("too deep") << QString("div>").repeated(150) + "p";
+        QTest::newRow("groups too deep") << QString("(").repeated(150) + "p" + QString(")").repeated(150);
     }
 
     void invalid()
@@ -392,6 +395,8 @@ private slots:
         QTest::newRow("after a tag, spaces in text") << "<p>ul>li{a > b}" << false << "ul>li{a > b}";
         QTest::newRow("attributes with spaces") << "x a[title=\"a b\"]" << false << "a[title=\"a b\"]";
         QTest::newRow("unbalanced") << "p{a b" << false << "b";
+        QTest::newRow("longer than any abbreviation") << QString("a>").repeated(100000) + "a" << false << "";
+        QTest::newRow("deep but short") << QString("a>").repeated(99) + "a" << false << QString("a>").repeated(99) + "a";
         QTest::newRow("css") << "  margin: 0; p10" << true << "p10";
         QTest::newRow("css important") << "\tm10-20!" << true << "m10-20!";
     }
