@@ -969,7 +969,9 @@ void OptionsDialog::buildEditingPage()
                   &setting::completion},
                  {QStringLiteral("CheckFermetureBalises"), QStringLiteral("Fermer automatiquement les balises après « > »"),
                   &setting::fermeturebalises},
-                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage}},
+                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage},
+                 {QStringLiteral("CheckValidationEnregistrement"),
+                  QStringLiteral("Valider la page avec Tidy à chaque enregistrement"), &setting::validation_enregistrement}},
                 QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
 }
 
