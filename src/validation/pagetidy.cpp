@@ -201,7 +201,8 @@ QByteArray tokenPrefix(const QByteArray &text)
     return prefix;
 }
 
-QByteArray tokenized(const QByteArray &t, const QList<ServerBlock> &blocks, const QByteArray &prefix)
+// `inTag` tells, for each block, whether it stands in a tag where an attribute would.
+QByteArray tokenized(const QByteArray &t, const QList<ServerBlock> &blocks, const QByteArray &prefix, QList<bool> *inTag)
 {
     QByteArray out;
     out.reserve(t.size());
@@ -216,7 +217,8 @@ QByteArray tokenized(const QByteArray &t, const QList<ServerBlock> &blocks, cons
     while (i < n) {
         if (next < blocks.size() && i == blocks[next].start) {
             const QByteArray word = prefix + QByteArray::number(next) + "z";
-            out += place == Place::Text && quote == 0 ? "<!--" + word + "-->" : word;
+            out += place == Place::Text ? "<!--" + word + "-->" : word;
+            *inTag << (place == Place::Tag && quote == 0);
             i = blocks[next].end;
             ++next;
             continue;
@@ -392,7 +394,8 @@ CleanOutcome cleanPage(const QByteArray &utf8, PageMode mode, const CleanOptions
     CleanOutcome outcome;
     const QList<ServerBlock> blocks = serverBlocks(utf8, mode);
     const QByteArray prefix = tokenPrefix(utf8);
-    const QByteArray text = tokenized(utf8, blocks, prefix);
+    QList<bool> inTag;
+    const QByteArray text = tokenized(utf8, blocks, prefix, &inTag);
     if (progress)
         progress->total = text.size();
 
@@ -466,6 +469,18 @@ CleanOutcome cleanPage(const QByteArray &utf8, PageMode mode, const CleanOptions
             restored += asText.mid(from, m.capturedStart() - from).toUtf8();
             restored += utf8.mid(blocks[index].start, blocks[index].end - blocks[index].start);
             from = m.capturedEnd();
+            // Tidy gives every attribute a value: a block standing for attributes loses the
+            // empty one it was given; any other value would change the page.
+            const bool valued = from < asText.size() && asText[from] == QLatin1Char('=');
+            const bool hadValue = blocks[index].end < utf8.size() && utf8[blocks[index].end] == '=';
+            if (inTag[index] && valued && !hadValue) {
+                if (!QStringView(asText).sliced(from).startsWith(QLatin1String("=\"\""))) {
+                    outcome.status = CleanOutcome::Refused;
+                    outcome.message = refusal();
+                    return outcome;
+                }
+                from += 3;
+            }
             ++expected;
         }
         restored += asText.mid(from).toUtf8();
