@@ -17,7 +17,7 @@ namespace {
 
 QString counted(int n, const char *one, const char *many)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n <= 1 ? one : many));
 }
 
 QIcon severityIcon(Severity severity)
