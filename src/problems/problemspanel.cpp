@@ -55,8 +55,8 @@ ProblemsPanel::ProblemsPanel(ProblemList *list, QWidget *parent)
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
     m_view->setAllColumnsShowFocus(true);
-    m_view->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Ligne"), QStringLiteral("Colonne"),
-                             QStringLiteral("Message"), QStringLiteral("Fichier"), QStringLiteral("Source")});
+    m_view->setHeaderLabels({QStringLiteral("Ligne"), QStringLiteral("Colonne"), QStringLiteral("Message"),
+                             QStringLiteral("Type"), QStringLiteral("Fichier"), QStringLiteral("Source")});
     m_view->header()->setStretchLastSection(false);
     m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
     layout->addWidget(m_view, 1);
@@ -99,19 +99,21 @@ void ProblemsPanel::refill()
     for (const Problem &p : std::as_const(m_shown)) {
         m_indexInDocument << (p.document != 0 ? seen[p.document]++ : -1);
         auto *item = new QTreeWidgetItem;
-        item->setIcon(TypeColumn, severityIcon(p.severity));
+        item->setIcon(LineColumn, severityIcon(p.severity));
         item->setText(TypeColumn, severityText(p.severity));
+        const QString tip = severityText(p.severity) + QStringLiteral(" : ") + p.message;
         item->setText(LineColumn, p.line > 0 ? QString::number(p.line) : QString());
         item->setText(ColumnColumn, p.column > 0 ? QString::number(p.column) : QString());
         item->setText(MessageColumn, p.message);
-        item->setToolTip(MessageColumn, p.message);
+        for (int c : {LineColumn, ColumnColumn, MessageColumn, TypeColumn})
+            item->setToolTip(c, tip);
         item->setText(FileColumn, QFileInfo(p.file).fileName());
         item->setToolTip(FileColumn, p.file);
         item->setText(SourceColumn, p.source);
         items << item;
     }
     m_view->addTopLevelItems(items);
-    for (int c : {TypeColumn, LineColumn, ColumnColumn})
+    for (int c : {LineColumn, ColumnColumn})
         m_view->resizeColumnToContents(c);
     m_summary->setText(m_list ? summary(*m_list) : QString());
     m_clear->setEnabled(!m_shown.isEmpty());

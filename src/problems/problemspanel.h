@@ -1,6 +1,7 @@
 #pragma once
-// The "Problèmes" list: a summary line, one row per problem (type, line,
-// column, message, file, source) and a button that empties the list.
+// The "Problèmes" list: a summary line, one row per problem (line with the
+// type's icon, column, message, type, file, source: what matters first, the
+// side panel being narrow) and a button that empties the list.
 // Activating a row (double-click, Return) asks to go to the problem.
 
 #include "problems/problemlist.h"
@@ -19,7 +20,7 @@ class ProblemsPanel : public QWidget
 {
     Q_OBJECT
 public:
-    enum Column { TypeColumn, LineColumn, ColumnColumn, MessageColumn, FileColumn, SourceColumn };
+    enum Column { LineColumn, ColumnColumn, MessageColumn, TypeColumn, FileColumn, SourceColumn };
 
     explicit ProblemsPanel(ProblemList *list, QWidget *parent = nullptr);
 

@@ -195,8 +195,9 @@ enum class Place { Text, Tag, Comment, Raw };
 
 QByteArray tokenPrefix(const QByteArray &text)
 {
+    const QByteArray lower = text.toLower();
     QByteArray prefix("tavrelbloc");
-    for (int k = 0; text.contains(prefix) || text.toLower().contains(prefix); ++k)
+    for (int k = 0; lower.contains(prefix); ++k)
         prefix = "tavrelbloc" + QByteArray::number(k) + "x";
     return prefix;
 }

@@ -11,9 +11,14 @@
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
 #include "problems/problemsfeature.h"
+#include "validation/cleanupdialog.h"
 #include "validation/validationfeature.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QDir>
 #include <QMenu>
 #include <QSignalSpy>
@@ -126,8 +131,8 @@ private slots:
         QCOMPARE(done.size(), 1);
         QCOMPARE(done[0], (QList<QVariant>{number, true}));
         QCOMPARE(list()->topLevelItemCount(), 2);
-        QCOMPARE(row(0), (QStringList{"Avertissement", "6", "1", "<img> absence d'attribut \"alt\"", "page.html", "Tidy"}));
-        QCOMPARE(row(1), (QStringList{"Avertissement", "7", "21", "<div> ancre \"x\" déjà défini", "page.html", "Tidy"}));
+        QCOMPARE(row(0), (QStringList{"6", "1", "<img> absence d'attribut \"alt\"", "Avertissement", "page.html", "Tidy"}));
+        QCOMPARE(row(1), (QStringList{"7", "21", "<div> ancre \"x\" déjà défini", "Avertissement", "page.html", "Tidy"}));
         QCOMPARE(m_window->findChild<QWidget *>(QStringLiteral("resumeProblemes"))->property("text").toString(),
                  QStringLiteral("0 erreur, 2 avertissements"));
         QCOMPARE(m_side->currentIndex(), 1);
@@ -259,6 +264,39 @@ private slots:
         QVERIFY(cleaned.wait(10000));
         QCOMPARE(cleaned[0], (QList<QVariant>{number, true}));
         QVERIFY(m_documents->currentEditor()->textBytes().contains("\n<body>\n  <p>Un paragraphe</p><img src=\"a.png\">\n"));
+    }
+
+    // The dialog's fields make the options and are remembered; an XHTML page is written as XHTML.
+    void cleanupDialog()
+    {
+        {
+            CleanupDialog dialog(PageMode::Xhtml);
+            const auto *xhtml = dialog.findChild<QCheckBox *>(QStringLiteral("nettoyageXhtml"));
+            QVERIFY(xhtml->isChecked() && !xhtml->isEnabled());
+            for (QWidget *w : dialog.findChildren<QWidget *>())
+                if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) || qobject_cast<QSpinBox *>(w)
+                    || qobject_cast<QPushButton *>(w))
+                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            dialog.findChild<QCheckBox *>(QStringLiteral("nettoyageIndentation"))->setChecked(false);
+            dialog.findChild<QCheckBox *>(QStringLiteral("nettoyageCoupure"))->setChecked(true);
+            dialog.findChild<QSpinBox *>(QStringLiteral("nettoyageColonne"))->setValue(100);
+            dialog.findChild<QRadioButton *>(QStringLiteral("nettoyageMajuscules"))->setChecked(true);
+            dialog.findChild<QCheckBox *>(QStringLiteral("nettoyageEncodage"))->setChecked(false);
+            const CleanOptions o = dialog.options();
+            QVERIFY(!o.indent && o.wrap && o.xhtml && !o.keepEncoding);
+            QCOMPARE(o.wrapColumn, 100);
+            QCOMPARE(o.tagCase, TagCase::Upper);
+            dialog.findChild<QPushButton *>(QStringLiteral("nettoyageOk"))->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(Settings::raw(setting::nettoyage_indentation), QStringLiteral("0"));
+        QCOMPARE(Settings::raw(setting::nettoyage_colonne), QStringLiteral("100"));
+        QCOMPARE(Settings::raw(setting::nettoyage_majuscules), QStringLiteral("1"));
+        QCOMPARE(Settings::raw(setting::nettoyage_xhtml), QString()); // not the user's choice on an XHTML page
+        CleanupDialog again(PageMode::Html);
+        QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("nettoyageXhtml"))->isChecked());
+        QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("nettoyageCoupure"))->isChecked());
+        QVERIFY(again.findChild<QRadioButton *>(QStringLiteral("nettoyageMajuscules"))->isChecked());
     }
 
     void validationOnSave_data()
