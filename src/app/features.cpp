@@ -22,11 +22,13 @@
 #include "objects/objectsfeature.h"
 #include "options/optionsfeature.h"
 #include "printing/printingfeature.h"
+#include "problems/problemsfeature.h"
 #include "search/searchfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "recovery/recoveryfeature.h"
+#include "validation/validationfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -74,6 +76,8 @@ void MainWindow::installFeatures()
     install(new AbbreviationsFeature);
     install(new CompletionFeature);
     install(new LivePreviewFeature);
+    install(new ProblemsFeature);
+    install(new validation::ValidationFeature);
     install(new OptionsFeature);
 
     // Between features.

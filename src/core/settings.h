@@ -91,6 +91,15 @@ inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag,
 inline constexpr Setting abreviations_tab{"abreviations_tab", SettingType::Flag, "1"};
 inline constexpr Setting abreviations_langue{"abreviations_langue", SettingType::String, "fr"};
 inline constexpr Setting abreviations_encodage{"abreviations_encodage", SettingType::String, "UTF-8"};
+// Page checks with HTML Tidy: on each save (off unless asked), and the last
+// choices of the cleaning dialog.
+inline constexpr Setting validation_enregistrement{"validation_enregistrement", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_indentation{"nettoyage_indentation", SettingType::Flag, "1"};
+inline constexpr Setting nettoyage_coupure{"nettoyage_coupure", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_colonne{"nettoyage_colonne", SettingType::Number, "80"};
+inline constexpr Setting nettoyage_majuscules{"nettoyage_majuscules", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_xhtml{"nettoyage_xhtml", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_encodage{"nettoyage_encodage", SettingType::Flag, "1"};
 // Find in files: the fields of the last search and the last folders searched
 // (one key each, most recent first, so that any character of a path is kept).
 inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};

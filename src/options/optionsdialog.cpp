@@ -971,7 +971,9 @@ void OptionsDialog::buildEditingPage()
                   &setting::fermeturebalises},
                  {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage},
                  {QStringLiteral("CheckAbreviationsTab"),
-                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abreviations_tab}},
+                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abreviations_tab},
+                 {QStringLiteral("CheckValidationEnregistrement"),
+                  QStringLiteral("Valider la page avec Tidy à chaque enregistrement"), &setting::validation_enregistrement}},
                 QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
 }
 

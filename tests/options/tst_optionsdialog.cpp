@@ -360,6 +360,8 @@ private slots:
         QTest::newRow("fermeture") << "Édition" << "Bedition" << "CheckFermetureBalises" << "fermeturebalises" << "0";
         QTest::newRow("pliage") << "Édition" << "Bedition" << "CheckPliage" << "pliage" << "0";
         QTest::newRow("abreviations") << "Édition" << "Bedition" << "CheckAbreviationsTab" << "abreviations_tab" << "0";
+        QTest::newRow("validation") << "Édition" << "Bedition" << "CheckValidationEnregistrement"
+                                    << "validation_enregistrement" << "1";
         QTest::newRow("recuperation") << "Récupération" << "Brecuperation" << "CheckRecuperation" << "Recuperation" << "0";
         QTest::newRow("surveiller") << "Récupération" << "Brecuperation" << "CheckSurveillerFichiers"
                                     << "SurveillerFichiers" << "0";
