@@ -22,6 +22,7 @@
 #include "options/optionsfeature.h"
 #include "printing/printingfeature.h"
 #include "search/searchfeature.h"
+#include "spelling/spellingfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -69,6 +70,7 @@ void MainWindow::installFeatures()
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
     install(new CompletionFeature);
+    install(new SpellingFeature);
     install(new LivePreviewFeature);
     install(new OptionsFeature);
 
