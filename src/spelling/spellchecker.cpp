@@ -140,12 +140,8 @@ QString languageCaption(const QString &name)
     if (locale.language() == QLocale::C || !name.startsWith(QLocale::languageToCode(locale.language()), Qt::CaseInsensitive))
         return name;
     QString caption = locale.nativeLanguageName();
-    if (name.contains(QLatin1Char('_')) || name.contains(QLatin1Char('-'))) {
-        // Territory names in French whatever the locale of the machine.
-        const QString territory = QLocale(QLocale::French).territoryToString(locale.territory());
-        const QString french = QLocale::territoryToString(locale.territory());
-        caption += QStringLiteral(" (%1)").arg(territory.isEmpty() ? french : territory);
-    }
+    if (name.contains(QLatin1Char('_')) || name.contains(QLatin1Char('-')))
+        caption += QStringLiteral(" (%1)").arg(locale.nativeTerritoryName());
     return caption;
 }
 
