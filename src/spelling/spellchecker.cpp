@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QThread>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 
 namespace tavrel::spelling {
@@ -192,7 +194,12 @@ SpellChecker::SpellChecker(QList<Dictionary> dictionaries, QString personalPath)
 {
 }
 
-SpellChecker::~SpellChecker() = default;
+SpellChecker::~SpellChecker()
+{
+    m_alive.reset();
+    for (const Reading &reading : std::as_const(m_reading))
+        reading.thread->wait();
+}
 
 SpellChecker &SpellChecker::shared()
 {
@@ -223,39 +230,101 @@ QString SpellChecker::dictionaryFor(const QString &language) const
     return language.isEmpty() ? defaultDictionary() : dictionaryForLanguage(language, names());
 }
 
-SpellChecker::Loaded *SpellChecker::load(const QString &dictionary)
+const Dictionary *SpellChecker::find(const QString &dictionary) const
 {
-    if (const auto it = m_loaded.constFind(dictionary); it != m_loaded.constEnd())
-        return it->get();
     const auto d = std::find_if(m_dictionaries.cbegin(), m_dictionaries.cend(),
                                 [&dictionary](const Dictionary &x) { return x.name == dictionary; });
-    std::shared_ptr<Loaded> loaded;
-    if (d == m_dictionaries.cend()) {
-        m_problems.insert(dictionary, QStringLiteral("Le dictionnaire %1 n'est pas installé.").arg(dictionary));
-    } else if (!QFileInfo(d->affix).isFile() || !QFileInfo(d->words).isFile()) {
-        // Hunspell reads the files itself: nothing but regular files is handed over.
-        m_problems.insert(dictionary, QStringLiteral("Le dictionnaire %1 est illisible (%2).")
-                                          .arg(dictionary, QDir::toNativeSeparators(d->affix)));
+    return d == m_dictionaries.cend() ? nullptr : &*d;
+}
+
+namespace {
+
+// Hunspell reads the files itself: nothing but regular files is handed over.
+bool readable(const Dictionary &d)
+{
+    return QFileInfo(d.affix).isFile() && QFileInfo(d.words).isFile();
+}
+
+std::unique_ptr<Hunspell> openHunspell(const Dictionary &d)
+{
+    // Hunspell sets up shared tables when an instance is made.
+    static std::mutex opening;
+    const std::lock_guard<std::mutex> lock(opening);
+    return std::make_unique<Hunspell>(QFile::encodeName(d.affix).constData(), QFile::encodeName(d.words).constData());
+}
+
+} // namespace
+
+void SpellChecker::preload(const QString &dictionary, QObject *context, std::function<void()> ready)
+{
+    const Dictionary *d = find(dictionary);
+    if (!d || !readable(*d) || m_loaded.contains(dictionary) || m_reading.contains(dictionary)) {
+        QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
+        return;
+    }
+    Reading reading;
+    reading.result = std::make_shared<std::unique_ptr<Hunspell>>();
+    reading.thread = QThread::create([result = reading.result, copy = *d] { *result = openHunspell(copy); });
+    // Taken in whoever waits for it (the thread object lives in this thread).
+    QObject::connect(reading.thread, &QThread::finished, reading.thread,
+                     [this, alive = std::weak_ptr<bool>(m_alive), dictionary] {
+                         if (!alive.expired())
+                             finishReading(dictionary);
+                     });
+    QObject::connect(reading.thread, &QThread::finished, context, std::move(ready));
+    QObject::connect(reading.thread, &QThread::finished, reading.thread, &QObject::deleteLater);
+    m_reading.insert(dictionary, reading);
+    reading.thread->start(QThread::LowPriority);
+}
+
+void SpellChecker::finishReading(const QString &dictionary)
+{
+    const auto it = m_reading.find(dictionary);
+    if (it == m_reading.end())
+        return;
+    const Reading reading = *it;
+    m_reading.erase(it);
+    reading.thread->wait();
+    adopt(dictionary, std::move(*reading.result));
+}
+
+void SpellChecker::adopt(const QString &dictionary, std::unique_ptr<Hunspell> h)
+{
+    auto loaded = std::make_shared<Loaded>();
+    loaded->codec = codecOf(QByteArray::fromStdString(h->get_dict_encoding()));
+    if (loaded->codec == Codec::Other) {
+        m_problems.insert(dictionary,
+                          QStringLiteral("Le dictionnaire %1 est écrit dans l'encodage %2, que Tavrel ne lit pas.")
+                              .arg(dictionary, QString::fromStdString(h->get_dict_encoding())));
+        loaded.reset();
     } else {
-        auto h = std::make_unique<Hunspell>(QFile::encodeName(d->affix).constData(),
-                                            QFile::encodeName(d->words).constData());
-        loaded = std::make_shared<Loaded>();
-        loaded->codec = codecOf(QByteArray::fromStdString(h->get_dict_encoding()));
-        if (loaded->codec == Codec::Other) {
-            m_problems.insert(dictionary,
-                              QStringLiteral("Le dictionnaire %1 est écrit dans l'encodage %2, que Tavrel ne lit pas.")
-                                  .arg(dictionary, QString::fromStdString(h->get_dict_encoding())));
-            loaded.reset();
-        } else {
-            loaded->hunspell = std::move(h);
-            readPersonal();
-            for (const QString &word : std::as_const(m_personal))
-                if (const auto bytes = loaded->encode(word))
-                    loaded->hunspell->add(*bytes);
-        }
+        loaded->hunspell = std::move(h);
+        readPersonal();
+        for (const QString &word : std::as_const(m_personal))
+            if (const auto bytes = loaded->encode(word))
+                loaded->hunspell->add(*bytes);
     }
     m_loaded.insert(dictionary, loaded);
-    return loaded.get();
+}
+
+SpellChecker::Loaded *SpellChecker::load(const QString &dictionary)
+{
+    if (m_reading.contains(dictionary))
+        finishReading(dictionary);
+    if (const auto it = m_loaded.constFind(dictionary); it != m_loaded.constEnd())
+        return it->get();
+    const Dictionary *d = find(dictionary);
+    if (!d) {
+        m_problems.insert(dictionary, QStringLiteral("Le dictionnaire %1 n'est pas installé.").arg(dictionary));
+        m_loaded.insert(dictionary, nullptr);
+    } else if (!readable(*d)) {
+        m_problems.insert(dictionary, QStringLiteral("Le dictionnaire %1 est illisible (%2).")
+                                          .arg(dictionary, QDir::toNativeSeparators(d->affix)));
+        m_loaded.insert(dictionary, nullptr);
+    } else {
+        adopt(dictionary, openHunspell(*d));
+    }
+    return m_loaded.value(dictionary).get();
 }
 
 QString SpellChecker::problem(const QString &dictionary) const

@@ -14,9 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Hunspell;
+class QObject;
+class QThread;
 
 namespace tavrel::spelling {
 
@@ -65,6 +68,13 @@ public:
     // empty when no installed dictionary fits.
     QString dictionaryFor(const QString &language) const;
 
+    // Reads the dictionary in another thread (a large one takes a fifth of a
+    // second); `ready` then runs in `context`'s thread. A word checked before
+    // waits for the reading to end.
+    void preload(const QString &dictionary, QObject *context, std::function<void()> ready);
+    // Whether a dictionary is still being read.
+    bool loading() const { return !m_reading.isEmpty(); }
+
     // False only when `dictionary` knows better: a word it cannot hold, or a
     // dictionary that could not be loaded, passes.
     bool isCorrect(const QString &word, const QString &dictionary);
@@ -83,7 +93,15 @@ public:
 
 private:
     struct Loaded;
+    struct Reading
+    {
+        QThread *thread = nullptr;
+        std::shared_ptr<std::unique_ptr<Hunspell>> result;
+    };
+    const Dictionary *find(const QString &dictionary) const;
     Loaded *load(const QString &dictionary);
+    void adopt(const QString &dictionary, std::unique_ptr<Hunspell> hunspell);
+    void finishReading(const QString &dictionary);
     void readPersonal();
 
     QList<Dictionary> m_dictionaries;
@@ -92,6 +110,8 @@ private:
     QStringList m_personal;
     QSet<QString> m_ignored;
     QHash<QString, std::shared_ptr<Loaded>> m_loaded;
+    QHash<QString, Reading> m_reading;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QHash<QString, QString> m_problems;
     int m_generation = 0;
 };

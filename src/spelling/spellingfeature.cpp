@@ -76,6 +76,10 @@ void SpellingFeature::install(FeatureContext &context)
         }
     });
 
+    // The default dictionary is read while the window comes up.
+    if (Settings::flag(setting::orthographe) && m_checker->hasDictionaries())
+        m_checker->preload(m_checker->defaultDictionary(), this, [] {});
+
     connect(m_documents, &DocumentManager::documentAdded, this, &SpellingFeature::attach);
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int number) { configure(number); });
     for (int number : m_documents->numbers())

@@ -21,6 +21,8 @@ constexpr long kSlice = 64 * 1024;
 constexpr qint64 kSliceMs = 4;
 // A pause in the typing before the screen is checked.
 constexpr int kTypingPauseMs = 250;
+// While a dictionary is read in another thread.
+constexpr int kLoadingPollMs = 50;
 // The screen's check never reads more than this (a page on one huge line).
 constexpr long kVisibleLimit = 512 * 1024;
 
@@ -388,6 +390,10 @@ void SpellRunner::checkVisible()
 {
     if (!m_editor || !enabled())
         return;
+    if (m_checker->loading()) {
+        m_visibleDelay.start(kLoadingPollMs);
+        return;
+    }
     if (m_checker->generation() != m_generation) {
         recheckAll();
         return;
@@ -422,7 +428,7 @@ void SpellRunner::backgroundSlice()
     QElapsedTimer spent;
     spent.start();
     while (spent.elapsed() < kSliceMs) {
-        if (!m_editor || !enabled()) {
+        if (!m_editor || !enabled() || m_checker->loading()) { // the screen's check starts it again
             m_background.stop();
             return;
         }
