@@ -1,5 +1,7 @@
 #include "core/settingsstore.h"
 
+#include "core/savefile.h"
+
 #include "core/filelock.h"
 #include "core/statefile.h"
 
@@ -562,14 +564,13 @@ bool SettingsStore::transact(const std::function<void(SettingsEdit &)> &edit)
         if (!view.m_changed)
             return true;
         const QString file = path();
-        QSaveFile out(file);
-        if (out.open(QIODevice::WriteOnly) && out.write(serialise(data)) >= 0 && out.commit()) {
+        const QString why = replaceFileWith(file, serialise(data));
+        if (why.isEmpty()) {
             reportedProblems().remove(QStringLiteral("écriture"));
             return true;
         }
         noteProblem(messages, QStringLiteral("écriture"),
-                    QStringLiteral("Le registre de Tavrel (%1) ne peut pas être enregistré : %2.")
-                        .arg(file, out.errorString()));
+                    QStringLiteral("Le registre de Tavrel (%1) ne peut pas être enregistré : %2.").arg(file, why));
         return false;
     });
 }

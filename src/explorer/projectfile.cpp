@@ -1,5 +1,7 @@
 #include "explorer/projectfile.h"
 
+#include "core/savefile.h"
+
 #include "core/builtindata.h"
 #include "core/statefile.h"
 
@@ -232,10 +234,8 @@ bool writeContent(const QString &path, Content &content, QString *error)
         content.format.bom = false;
         encoded = encodeFromUtf8(utf8, content.format);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Impossible d'écrire le projet %1 (%2).")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
+    if (const QString why = replaceFileWith(path, encoded.bytes); !why.isEmpty()) {
+        *error = QStringLiteral("Impossible d'écrire le projet %1 (%2).").arg(QDir::toNativeSeparators(path), why);
         return false;
     }
     return true;

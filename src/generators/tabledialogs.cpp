@@ -1,4 +1,6 @@
 #include "generators/tabledialogs.h"
+
+#include "core/savefile.h"
 #include "generators/choices.h"
 #include "generators/pagemarkup.h"
 
@@ -385,9 +387,8 @@ void SqlTableDialog::save()
                                     Prompter::YesNo, QStringLiteral("Fichier existant"), Prompter::No)
                    != Prompter::Yes)
             continue;
-        QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            m_prompter->warning(QStringLiteral("Impossible d'enregistrer le fichier %1 : %2").arg(*path, file.errorString()));
+        if (const QString why = replaceFileWith(*path, bytes); !why.isEmpty()) {
+            m_prompter->warning(QStringLiteral("Impossible d'enregistrer le fichier %1 : %2").arg(*path, why));
             return;
         }
         accept();

@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStorageInfo>
@@ -157,6 +159,16 @@ void FtpClientWindow::buildUi()
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setRootPath(QDir::rootPath());
+    // Connected before the view's own handlers, so that the flag is up when
+    // the view reacts to the removal.
+    connect(m_folders, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { ++m_foldersRemoving; });
+    connect(m_folders, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (--m_foldersRemoving == 0)
+            QTimer::singleShot(0, this, [this] {
+                if (m_foldersRemoving == 0 && m_folders->filePath(m_rep->currentIndex()) != m_localFolder)
+                    showLocalFolderInTree();
+            });
+    });
     m_rep = new QTreeView(local);
     m_rep->setObjectName(QStringLiteral("rep"));
     m_rep->setAccessibleName(QStringLiteral("Dossier local"));
@@ -170,7 +182,7 @@ void FtpClientWindow::buildUi()
             showLocalFolderInTree();
     });
     connect(m_rep->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        if (!m_settingFolder && index.isValid())
+        if (!m_settingFolder && m_foldersRemoving == 0 && index.isValid())
             setLocalFolder(m_folders->filePath(index));
     });
     m_fichier = new FtpDropList(local);
@@ -425,12 +437,25 @@ void FtpClientWindow::showLocalFolderInTree()
 
 void FtpClientWindow::refreshLocal()
 {
+    // A refresh comes by itself when the folder changes: what the user had
+    // picked stays picked, or the next command would act on nothing.
+    const QListWidgetItem *was = m_fichier->currentItem();
+    const QString current = was ? was->data(Qt::UserRole).toString() : QString();
+    QSet<QString> picked;
+    for (const QListWidgetItem *item : m_fichier->selectedItems())
+        picked.insert(item->data(Qt::UserRole).toString());
+    const int scrolled = m_fichier->verticalScrollBar()->value();
     m_fichier->clear();
     QFileIconProvider icons;
     for (const ftp::LocalEntry &entry : ftp::localEntries(m_localFolder)) {
         auto *row = new QListWidgetItem(icons.icon(QFileInfo(entry.path)), entry.shown, m_fichier);
         row->setData(Qt::UserRole, entry.path);
+        if (!current.isEmpty() && entry.path == current)
+            m_fichier->setCurrentItem(row, QItemSelectionModel::NoUpdate);
+        if (picked.contains(entry.path))
+            row->setSelected(true);
     }
+    m_fichier->verticalScrollBar()->setValue(scrolled);
 }
 
 void FtpClientWindow::log(const QString &line)

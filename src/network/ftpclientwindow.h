@@ -112,6 +112,9 @@ private:
     QList<QAction *> m_remoteActions;   // disabled while not connected
     QString m_localFolder;
     bool m_settingFolder = false;
+    // Rows of the folder tree being removed: the tree then moves its current
+    // row to a neighbour, which is not the user choosing another folder.
+    int m_foldersRemoving = 0;
     std::function<void()> m_runOptions;
     std::function<QString()> m_pickFolder;
 };

@@ -405,9 +405,11 @@ FtpResult FtpSession::download(const QByteArray &remoteFolder, const QByteArray 
         sink.cancelWriting();
         return result;
     }
-    if (!sink.commit()) {
+    // The last block may still sit in the buffer: a full disk shows here.
+    if (!sink.flush() || !sink.commit()) {
         result.failure = FtpResult::Failed;
         result.error = sink.errorString();
+        sink.cancelWriting();
     }
     return result;
 }

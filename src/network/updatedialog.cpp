@@ -1,5 +1,7 @@
 #include "network/updatedialog.h"
 
+#include "core/savefile.h"
+
 #include "network/webfetch.h"
 #include "network/webimportrules.h"
 
@@ -240,11 +242,10 @@ void UpdateDialog::saveFile(const QUrl &url, const QString &name)
     }
     disconnect(m_download, nullptr, this, nullptr);
     connect(m_download, &WebFetch::succeeded, this, [this, path](const QByteArray &body) {
-        QSaveFile out(path);
-        if (out.open(QIODevice::WriteOnly) && out.write(body) == body.size() && out.commit())
+        if (const QString why = replaceFileWith(path, body); why.isEmpty())
             m_prompter->information(QStringLiteral("Le fichier a été enregistré : %1").arg(QDir::toNativeSeparators(path)), kCaption);
         else
-            m_prompter->warning(QStringLiteral("Le fichier n'a pas pu être enregistré : %1").arg(out.errorString()), kCaption);
+            m_prompter->warning(QStringLiteral("Le fichier n'a pas pu être enregistré : %1").arg(why), kCaption);
         emit downloadFinished();
     });
     connect(m_download, &WebFetch::failed, this, [this](const QString &reason) {

@@ -1,5 +1,7 @@
 #include "objects/objectlists.h"
 
+#include "core/savefile.h"
+
 #include "core/statefile.h"
 #include "core/textcodec.h"
 
@@ -221,11 +223,11 @@ bool writeUserList(const QString &path, const QStringList &items, QString *error
     QByteArray bytes;
     for (const QString &item : items)
         bytes += item.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const QString why = replaceFileWith(path, bytes);
+    if (why.isEmpty())
         return true;
     if (error)
-        *error = QStringLiteral("Impossible d'enregistrer la liste \"%1\" : %2").arg(path, file.errorString());
+        *error = QStringLiteral("Impossible d'enregistrer la liste \"%1\" : %2").arg(path, why);
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/desktopintegration.h"
 
+#include "core/savefile.h"
+
 #include "core/statefile.h"
 
 #include <QCryptographicHash>
@@ -40,8 +42,7 @@ bool writeIfChanged(const QString &path, const QByteArray &bytes)
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return replaceFileWith(path, bytes).isEmpty();
 }
 
 bool launchIfInstalled(const QString &program, const QStringList &arguments)

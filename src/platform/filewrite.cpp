@@ -1,5 +1,7 @@
 #include "platform/filewrite.h"
 
+#include "core/savefile.h"
+
 #include "core/systemerror.h"
 
 #include <QDir>
@@ -329,9 +331,8 @@ FileWriteResult writeFileKeepingIdentity(const QString &path, const QByteArray &
     syncFolder(folder);
     return {};
 #else
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return failure(out.errorString());
+    if (const QString why = replaceFileWith(path, bytes); !why.isEmpty())
+        return failure(why);
     return {};
 #endif
 }

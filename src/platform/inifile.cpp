@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
 
+#include "core/savefile.h"
+
 #include "core/statefile.h"
 #include "core/textcodec.h"
 
@@ -180,10 +182,8 @@ bool IniFile::save()
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("Impossible d'écrire le fichier %1 (%2).")
-                      .arg(QDir::toNativeSeparators(m_path), file.errorString());
+    if (const QString why = replaceFileWith(m_path, bytes); !why.isEmpty()) {
+        m_error = QStringLiteral("Impossible d'écrire le fichier %1 (%2).").arg(QDir::toNativeSeparators(m_path), why);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/recentdocuments.h"
 
+#include "core/savefile.h"
+
 #include "core/statefile.h"
 
 #include <QDir>
@@ -298,11 +300,7 @@ bool addToRecentlyUsed(const QString &path, const QString &mimeType)
         return false;
     if (!exists) // what a user opened is nobody else's business
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (out.write(*updated) != updated->size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return commitBytes(out, *updated).isEmpty();
 }
 
 } // namespace tavrel

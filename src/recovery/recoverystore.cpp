@@ -1,5 +1,7 @@
 #include "recovery/recoverystore.h"
 
+#include "core/savefile.h"
+
 #include "core/statefile.h"
 #include "core/systemerror.h"
 
@@ -160,15 +162,8 @@ bool RecoveryStore::writeAtomically(const QString &file, const QByteArray &bytes
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // Flushed here: a write that fails in commit()'s own flush (a full disk)
-    // is not seen by QSaveFile, which would then put an empty file in place.
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const bool failed = fail(out.errorString());
-        out.cancelWriting();
-        return failed;
-    }
-    if (!out.commit())
-        return fail(out.errorString());
+    if (const QString why = commitBytes(out, bytes); !why.isEmpty())
+        return fail(why);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "workspace/phpserver.h"
 
+#include "core/savefile.h"
+
 #include "core/settings.h"
 #include "platform/childprocess.h"
 
@@ -145,10 +147,7 @@ QString PhpServer::writeRouter()
     if (!m_routerFolder->isValid())
         return {};
     const QString path = m_routerFolder->filePath(QStringLiteral("routeur.php"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QStringLiteral(
+    const QByteArray router = QStringLiteral(
                    "<?php\n"
                    "$host = strtolower($_SERVER['HTTP_HOST'] ?? '');\n"
                    "if ($host !== '127.0.0.1:%1' && $host !== 'localhost:%1') {\n"
@@ -159,8 +158,8 @@ QString PhpServer::writeRouter()
                    "}\n"
                    "return false;\n")
                    .arg(m_port)
-                   .toUtf8());
-    return file.commit() ? path : QString();
+                   .toUtf8();
+    return replaceFileWith(path, router).isEmpty() ? path : QString();
 }
 
 void PhpServer::startProcess()

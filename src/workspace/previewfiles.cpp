@@ -1,5 +1,7 @@
 #include "workspace/previewfiles.h"
 
+#include "core/savefile.h"
+
 #include "core/settings.h"
 #include "core/settingsstore.h"
 
@@ -193,9 +195,8 @@ QString PreviewFiles::write(const QString &file, const QByteArray &bytes, const 
             return failure(out.errorString());
         if (like)
             out.setPermissions(*like);
-        out.write(bytes);
-        if (!out.commit())
-            return failure(out.errorString());
+        if (const QString why = commitBytes(out, bytes); !why.isEmpty())
+            return failure(why);
     } else {
         // NewOnly: a file that appeared since the name was chosen is not ours.
         QFile out(path);

@@ -167,12 +167,18 @@ private slots:
         manager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
+        // The private folders hold no theme: without the system's, openbox
+        // gives up at once and nothing stacks the windows.
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg"));
+        env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share"));
         manager.setProcessEnvironment(env);
         manager.start(openbox, {});
         QVERIFY(manager.waitForStarted());
         // The manager is in charge once it names itself on the root window.
         QTRY_VERIFY_WITH_TIMEOUT(!stackingSupported().isEmpty(), 20000);
     }
+
+    void init() { QVERIFY2(manager.state() == QProcess::Running, manager.readAllStandardError().constData()); }
 
     void cleanupTestCase()
     {

@@ -73,6 +73,10 @@ private slots:
         auto *fichier = form->findChild<QListWidget *>("fichier");
         QCOMPARE(fichier->count(), 1);
         fichier->setCurrentRow(0);
+        // The list refreshes by itself when the folder changes: the pick stays.
+        form->refreshLocal();
+        QCOMPARE(fichier->currentRow(), 0);
+        QCOMPARE(fichier->selectedItems().size(), 1);
 
         // Each box met is answered as scripted and its owner window noted.
         QStringList owners;
@@ -81,6 +85,7 @@ private slots:
         watcher.setInterval(10);
         connect(&watcher, &QTimer::timeout, this, [&] {
             QWidget *box = QApplication::activeModalWidget();
+            if (box) qWarning() << "modal" << box << box->objectName() << answers.size() << box->isVisible();
             if (!box || answers.isEmpty())
                 return;
             owners << (box->parentWidget() ? box->parentWidget()->window()->objectName() : QStringLiteral("none"));
@@ -117,6 +122,9 @@ private slots:
         form->findChild<QAction *>("optionsItem")->trigger();
         QCOMPARE(owners, QStringList({"Form44", "Form44", "Form44", "Form44"}));
         QVERIFY(answers.isEmpty());
+        // The folder tree reloading in the background never changed the
+        // folder the user chose.
+        QCOMPARE(form->localFolder(), folder);
     }
 };
 

@@ -1,6 +1,7 @@
 // Recovery files, reload questions and the save-over-changed-file question,
 // on bare documents and the real file system; the session restore.
 
+#include "filesizelimit.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -39,28 +40,7 @@ QStringList filesIn(const QString &folder, const QString &pattern = QStringLiter
 
 QByteArray text(Editor *e) { return e->textBytes(); }
 
-// Caps the size of files this process may write: writes fail as on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
+using test::FileSizeLimit;
 
 } // namespace
 
