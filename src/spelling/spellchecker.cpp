@@ -1,5 +1,6 @@
 #include "spelling/spellchecker.h"
 
+#include "core/savefile.h"
 #include "core/settings.h"
 #include "core/statefile.h"
 
@@ -436,13 +437,8 @@ bool SpellChecker::addToPersonal(const QString &word, QString *error)
     const QByteArray bytes = words.join(QLatin1Char('\n')).toUtf8() + '\n';
     if (!out.open(QIODevice::WriteOnly))
         return fail(out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    if (const QString reason = commitBytes(out, bytes); !reason.isEmpty())
         return fail(reason);
-    }
-    if (!out.commit())
-        return fail(out.errorString());
 
     m_personal = words;
     for (const auto &loaded : std::as_const(m_loaded)) {
