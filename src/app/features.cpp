@@ -24,6 +24,7 @@
 #include "printing/printingfeature.h"
 #include "problems/problemsfeature.h"
 #include "search/searchfeature.h"
+#include "spelling/spellingfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -75,6 +76,7 @@ void MainWindow::installFeatures()
     // leaves it to the abbreviations unless the user moved into a list.
     install(new AbbreviationsFeature);
     install(new CompletionFeature);
+    install(new SpellingFeature);
     install(new LivePreviewFeature);
     install(new ProblemsFeature);
     install(new validation::ValidationFeature);

@@ -100,6 +100,12 @@ inline constexpr Setting nettoyage_colonne{"nettoyage_colonne", SettingType::Num
 inline constexpr Setting nettoyage_majuscules{"nettoyage_majuscules", SettingType::Flag, "0"};
 inline constexpr Setting nettoyage_xhtml{"nettoyage_xhtml", SettingType::Flag, "0"};
 inline constexpr Setting nettoyage_encodage{"nettoyage_encodage", SettingType::Flag, "1"};
+// Spell checking: on or off, the language of pages without a lang attribute
+// (a Hunspell dictionary name such as "fr_FR"; empty: French when installed),
+// and whether the text of comments is checked.
+inline constexpr Setting orthographe{"orthographe", SettingType::Flag, "1"};
+inline constexpr Setting orthographe_langue{"orthographe_langue", SettingType::String, ""};
+inline constexpr Setting orthographe_commentaires{"orthographe_commentaires", SettingType::Flag, "0"};
 // Find in files: the fields of the last search and the last folders searched
 // (one key each, most recent first, so that any character of a path is kept).
 inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};
