@@ -39,7 +39,7 @@ struct FolderTreeModel::Node
 FolderTreeModel::FolderTreeModel(int watchIntervalMs, QObject *parent)
     : QAbstractItemModel(parent)
     , m_root(std::make_unique<Node>())
-    , m_watcher(watchIntervalMs)
+    , m_watcher(watchIntervalMs, nullptr, FolderWatcher::Entries::FoldersOnly)
     , m_order(QLocale(QLocale::French, QLocale::France))
 {
     m_order.setNumericMode(true);

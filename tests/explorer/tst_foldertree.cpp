@@ -193,8 +193,8 @@ private slots:
                  qPrintable(refreshed.constFirst().constFirst().toStringList().join(' ')));
     }
 
-    // The first change disarms the folder's watch; a burst of changes is one
-    // report at the end of the interval, and the watch is armed again then.
+    // The first change pauses the watching; a burst of changes is one report
+    // at the end of the interval, and changes are noticed at once again then.
     void burstIsOneReport()
     {
         const QString dir = freshFolder("burst");
@@ -206,13 +206,13 @@ private slots:
         QVERIFY(watcher.isArmed(dir));
         make(dir, {"f0.htm"});
         QTRY_VERIFY(!watcher.isArmed(dir));
-        QVERIFY(watcher.isArmed(other));
+        // Inside the interval every folder's changes are gathered, not read.
+        QVERIFY(!watcher.isArmed(other));
         for (int i = 1; i <= 100; ++i) {
             make(dir, {QString("f%1.htm").arg(i)});
             QVERIFY(QFile::remove(dir + QString("/f%1.htm").arg(i)));
         }
         make(other, {"g.htm"});
-        QTRY_VERIFY(!watcher.isArmed(other));
         QCoreApplication::processEvents();
         QCOMPARE(changed.count(), 0);
         watcher.flush();
@@ -227,6 +227,27 @@ private slots:
         watcher.flush();
         QCOMPARE(changed.count(), 2);
         QCOMPARE(changed.last().constFirst().toStringList(), QStringList{dir});
+    }
+
+    // The folder tree shows subfolders only: files coming and going in a
+    // folder are gathered and dropped, a new subfolder is reported.
+    void filesAloneAreNotReported()
+    {
+        const QString dir = freshFolder("files-only");
+        FolderWatcher watcher(24 * 3600 * 1000, nullptr, FolderWatcher::Entries::FoldersOnly);
+        QSignalSpy changed(&watcher, &FolderWatcher::changed);
+        watcher.watch(dir);
+        make(dir, {"page.htm"});
+        QTRY_VERIFY(!watcher.isArmed(dir));
+        QVERIFY(QFile::remove(dir + "/page.htm"));
+        watcher.flush();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(watcher.isArmed(dir));
+        make(dir, {"images/"});
+        QTRY_VERIFY(!watcher.isArmed(dir));
+        watcher.flush();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.constFirst().constFirst().toStringList(), QStringList{dir});
     }
 
     // Without a test ending it, the interval ends by itself.
