@@ -18,7 +18,7 @@ PACKAGES=(
   # the default browser (xdg-open) and file types (file)
   xdg-utils file
   # tests, screenshots and benchmarks
-  xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
+  xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl openssh-server openssh-client libbenchmark-dev poppler-utils
   # PHP pages previewed through its built-in server
   php-cli
   # packaging and its checks

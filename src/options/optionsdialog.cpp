@@ -650,8 +650,10 @@ void OptionsDialog::buildFtpPage()
     layout->addRow(label(QStringLiteral("Adresse : "), m_adresse, g), m_adresse);
     // The address prefix chooses the protocol; say so where it is typed.
     m_adresse->setPlaceholderText(QStringLiteral("ftp.exemple.fr, ftps://ftp.exemple.fr ou sftp://exemple.fr"));
-    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps:// » : FTP chiffré (TLS). "
-                                                        "« sftp:// » : SFTP (SSH, port 22 par défaut)."),
+    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps://hote » : FTP chiffré (TLS). "
+                                                        "« sftp://hote » : SFTP (SSH, port 22 par défaut). Un certificat "
+                                                        "ou une clé d'hôte inconnus sont montrés avec leur empreinte "
+                                                        "à la connexion, pour être acceptés pour ce site."),
                                          g),
                               QStringLiteral("adresseAide"));
     adresseAide->setWordWrap(true);
