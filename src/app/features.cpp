@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "abbreviations/abbreviationsfeature.h"
 #include "completion/completionfeature.h"
 #include "documents/editor.h"
 #include "documents/highlighters.h"
@@ -22,11 +23,14 @@
 #include "objects/objectsfeature.h"
 #include "options/optionsfeature.h"
 #include "printing/printingfeature.h"
+#include "problems/problemsfeature.h"
 #include "search/searchfeature.h"
+#include "spelling/spellingfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "recovery/recoveryfeature.h"
+#include "validation/validationfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -71,8 +75,14 @@ void MainWindow::installFeatures()
     install(ftp);
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
+    // Before the completion lists: its editor filter then sees Tab first, and
+    // leaves it to the abbreviations unless the user moved into a list.
+    install(new AbbreviationsFeature);
     install(new CompletionFeature);
+    install(new SpellingFeature);
     install(new LivePreviewFeature);
+    install(new ProblemsFeature);
+    install(new validation::ValidationFeature);
     install(new OptionsFeature);
 
     // Between features.

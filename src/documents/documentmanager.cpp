@@ -301,7 +301,7 @@ bool DocumentManager::saveBare(int number)
     if (r.status != SaveResult::Ok)
         return false;
     e->setModified(false);
-    notifyFileSynced(number, path(number));
+    notifySaved(number, path(number));
     return true;
 }
 

@@ -101,6 +101,12 @@ public:
     void refreshKind(int number);
     // The document's text was just read from or written to `path`.
     void notifyFileSynced(int number, const QString &path) { emit fileSynced(number, path); }
+    // The document's text was just written to `path` by a save.
+    void notifySaved(int number, const QString &path)
+    {
+        emit fileSynced(number, path);
+        emit saved(number, path);
+    }
     // Asked before a save writes over `path`; false stops the save (the
     // guard has asked the user). Without a guard every save goes ahead.
     using SaveGuard = std::function<bool(int number, const QString &path)>;
@@ -122,6 +128,8 @@ signals:
     void documentClosed(int number);
     // The text now matches the file at `path` (opened, reloaded or saved).
     void fileSynced(int number, const QString &path);
+    // A save wrote the document to `path` (after fileSynced).
+    void saved(int number, const QString &path);
 
 private:
     bool openBare(const QString &path);
