@@ -98,6 +98,7 @@ void AbbreviationsFeature::install(FeatureContext &context)
     m_prompter = context.prompter;
     m_window = context.window;
     connect(m_documents, &DocumentManager::documentAdded, this, &AbbreviationsFeature::attach);
+    connect(m_documents, &DocumentManager::viewAdded, this, &AbbreviationsFeature::attachView);
     for (int number : m_documents->numbers())
         attach(number);
 
@@ -116,7 +117,11 @@ void AbbreviationsFeature::install(FeatureContext &context)
 
 void AbbreviationsFeature::attach(int number)
 {
-    Editor *editor = m_documents->editor(number);
+    attachView(number, m_documents->editor(number));
+}
+
+void AbbreviationsFeature::attachView(int number, Editor *editor)
+{
     if (!editor || m_numbers.contains(editor))
         return;
     m_numbers.insert(editor, number);

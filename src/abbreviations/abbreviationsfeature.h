@@ -37,6 +37,7 @@ protected:
 
 private:
     void attach(int number);
+    void attachView(int number, Editor *editor);
     // Tab: expands the abbreviation before the caret when the rules allow; returns whether it did.
     bool expandOnTab(Editor *editor, int number);
     void apply(Editor *editor, long start, long end, const abbreviations::Expansion &expansion);
