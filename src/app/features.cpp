@@ -22,6 +22,7 @@
 #include "options/optionsfeature.h"
 #include "printing/printingfeature.h"
 #include "search/searchfeature.h"
+#include "vcs/vcsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -61,6 +62,7 @@ void MainWindow::installFeatures()
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
     install(new explorer::ExplorerFeature);
+    install(new vcs::VcsFeature);
     install(new findinfiles::FindInFilesFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);
