@@ -4,6 +4,7 @@
 
 #include <git2.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tavrel::vcs {
@@ -35,22 +36,77 @@ int collect(const git_diff_delta *, const git_diff_hunk *hunk, void *payload)
     return 0;
 }
 
+// The whole lines both versions start with and end with: after a keystroke
+// only the lines between are handed to the diff, which costs in proportion
+// to the lines it is given.
+struct Trim
+{
+    qsizetype prefix = 0;     // bytes, up to a line start
+    int prefixLines = 0;
+    qsizetype suffix = 0;     // bytes, from a line start in both
+};
+
+Trim commonEnds(const QByteArray &first, const QByteArray &second)
+{
+    Trim t;
+    const char *a = first.constData();
+    const char *b = second.constData();
+    const qsizetype aSize = first.size();
+    const qsizetype bSize = second.size();
+    const qsizetype shorter = std::min(aSize, bSize);
+    const auto differ = std::mismatch(a, a + shorter, b);
+    const qsizetype same = differ.first - a;
+    if (same == aSize && same == bSize)
+        return Trim{same, 0, 0}; // identical: nothing to compare
+    for (qsizetype i = same; i > 0; --i)
+        if (a[i - 1] == '\n') {
+            t.prefix = i;
+            break;
+        }
+    t.prefixLines = int(std::count(a, a + t.prefix, '\n'));
+    const qsizetype room = shorter - t.prefix;
+    qsizetype tail = 0;
+    while (tail < room && a[aSize - 1 - tail] == b[bSize - 1 - tail])
+        ++tail;
+    // Back to a line start: the byte before the common tail must end a line in both.
+    while (tail > 0) {
+        const qsizetype ia = aSize - tail;
+        const qsizetype ib = bSize - tail;
+        if ((ia == 0 || a[ia - 1] == '\n') && (ib == 0 || b[ib - 1] == '\n'))
+            break;
+        --tail;
+    }
+    t.suffix = tail;
+    return t;
+}
+
 } // namespace
 
 QList<LineChange> lineChanges(const QByteArray &oldBytes, const QByteArray &newBytes)
 {
     ensureLibgit2();
+    const Trim trim = commonEnds(oldBytes, newBytes);
+    if (trim.prefix == oldBytes.size() && trim.prefix == newBytes.size())
+        return {};
     std::vector<Hunk> hunks;
     git_diff_options options = GIT_DIFF_OPTIONS_INIT;
     options.context_lines = 0;
     options.interhunk_lines = 0;
     options.flags = GIT_DIFF_FORCE_TEXT;
-    if (git_diff_buffers(oldBytes.constData(), size_t(oldBytes.size()), nullptr, newBytes.constData(),
-                         size_t(newBytes.size()), nullptr, &options, nullptr, nullptr, collect, nullptr, &hunks)
+    const char *oldMiddle = oldBytes.constData() + trim.prefix;
+    const char *newMiddle = newBytes.constData() + trim.prefix;
+    const size_t oldLength = size_t(oldBytes.size() - trim.prefix - trim.suffix);
+    const size_t newLength = size_t(newBytes.size() - trim.prefix - trim.suffix);
+    if (git_diff_buffers(oldMiddle, oldLength, nullptr, newMiddle, newLength, nullptr, &options, nullptr, nullptr,
+                         collect, nullptr, &hunks)
         != 0)
         return {};
     if (hunks.empty())
         return {};
+    for (Hunk &h : hunks) {
+        h.oldStart += trim.prefixLines;
+        h.newStart += trim.prefixLines;
+    }
 
     const std::vector<qsizetype> oldStarts = lineStarts(oldBytes);
     const std::vector<qsizetype> newStarts = lineStarts(newBytes);
@@ -63,11 +119,11 @@ QList<LineChange> lineChanges(const QByteArray &oldBytes, const QByteArray &newB
         editorLine.reserve(newStarts.size());
         int extra = 0;
         qsizetype scanned = 0;
+        const char *bytes = newBytes.constData();
+        const qsizetype size = newBytes.size();
         for (size_t i = 0; i < newStarts.size(); ++i) {
             for (; scanned < newStarts[i]; ++scanned)
-                if (newBytes[scanned] == '\r' && scanned + 1 < newBytes.size() && newBytes[scanned + 1] != '\n')
-                    ++extra;
-                else if (newBytes[scanned] == '\r' && scanned + 1 == newBytes.size())
+                if (bytes[scanned] == '\r' && (scanned + 1 == size || bytes[scanned + 1] != '\n'))
                     ++extra;
             editorLine.push_back(int(i) + extra);
         }

@@ -55,6 +55,10 @@ private slots:
         QTest::newRow("lone CR inside a change") << QByteArray("x\na\rb\n") << QByteArray("x\na\rB\n") << "C1+2";
         QTest::newRow("Windows-1252 bytes") << QByteArray("caf\xE9\r\nb\r\n") << QByteArray("caf\xE8\r\nb\r\n")
                                             << "C0+1";
+        QTest::newRow("same line repeated") << QByteArray("a\na\n") << QByteArray("a\na\na\n") << "A2+1";
+        QTest::newRow("line added before its twin") << QByteArray("x\n") << QByteArray("y\nx\n") << "A0+1";
+        QTest::newRow("changes far apart")
+            << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n") << QByteArray("1\nB\n3\n4\n5\n6\nG\n8\n") << "C1+1 C6+1";
         QTest::newRow("NUL byte") << QByteArray("a\0b\nc\n", 6) << QByteArray("a\0B\nc\n", 6) << "C0+1";
     }
     void markers()
