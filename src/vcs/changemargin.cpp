@@ -59,8 +59,10 @@ void ChangeMargin::defineMarkers()
     e->setMarginType(kMargin, QsciScintilla::SymbolMargin);
     e->setMarginWidth(kMargin, 0);
     e->setMarginSensitivity(kMargin, true);
-    e->setMarginMarkerMask(kMargin, (1 << kAddedMarker) | (1 << kChangedMarker) | (1 << kDeletedAfterMarker)
-                                        | (1 << kDeletedBeforeMarker));
+    const int ours = (1 << kAddedMarker) | (1 << kChangedMarker) | (1 << kDeletedAfterMarker) | (1 << kDeletedBeforeMarker);
+    // Only in this margin: the bookmarks' margin shows every other marker by default.
+    for (int margin = 0; margin < e->margins(); ++margin)
+        e->setMarginMarkerMask(margin, margin == kMargin ? ours : e->marginMarkerMask(margin) & ~ours);
     e->markerDefine(QsciScintilla::LeftRectangle, kAddedMarker);
     e->setMarkerBackgroundColor(QColor(0x2D, 0xA4, 0x4E), kAddedMarker);
     e->setMarkerForegroundColor(QColor(0x2D, 0xA4, 0x4E), kAddedMarker);

@@ -4,6 +4,7 @@
 
 #include "testenv.h"
 #include "gitfixture.h"
+#include "shots.h"
 
 #include "app/mainwindow.h"
 #include "core/settingsstore.h"
@@ -164,6 +165,32 @@ private slots:
         // The revert was one step.
         e->undo();
         QCOMPARE(e->textBytes(), edited);
+    }
+
+    void theMarginShowsTheColours()
+    {
+        MainWindow w(m_repo + QStringLiteral("/page.html"));
+        w.resize(900, 500);
+        w.show();
+        Editor *e = w.editeurCourant();
+        QTRY_VERIFY(settled(e));
+        replaceLines(e, 4, 5, "");
+        replaceLines(e, 3, 3, "trois et demi\n");
+        replaceLines(e, 1, 2, "DEUX\n");
+        QTRY_VERIFY(settled(e));
+        QCOMPARE(markers(e), QStringLiteral(".C.Ad."));
+        const QImage shot = e->grab().toImage();
+        shot.save(test::shotPath(QStringLiteral("gitmargin.png")));
+        // Green added, blue changed, red deleted (each as drawn, no blending).
+        QVERIFY(test::pixelsOfColour(shot, QColor(0x2D, 0xA4, 0x4E)) > 10);
+        QVERIFY(test::pixelsOfColour(shot, QColor(0x1F, 0x6F, 0xEB)) > 10);
+        QVERIFY(test::pixelsOfColour(shot, QColor(0xCF, 0x22, 0x2E), 40) > 5);
+        // Only in their own margin, not also in the bookmarks' one.
+        const int left = int(e->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT));
+        int before = left;
+        for (int margin = 0; margin < ChangeMargin::kMargin; ++margin)
+            before += e->marginWidth(margin);
+        QCOMPARE(test::pixelsOfColour(shot, QColor(0x1F, 0x6F, 0xEB), 0, QRect(0, 0, before, shot.height())), 0);
     }
 
     void nextAndPreviousChange()
