@@ -9,6 +9,8 @@
 #include "explorer/favourites.h"
 #include "explorer/pickers.h"
 
+#include "explorer/filestate.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +30,6 @@ class Prompter;
 namespace tavrel::explorer {
 
 class FavouritesDialog;
-class FileStateProvider;
 class FolderTreeModel;
 class PairedListDelegate;
 class ProjectPanel;

@@ -4,6 +4,8 @@
 // after it. Rows are 17 pixels high. With a file-state provider, a file's
 // version-control state colours its name and adds its letter at the right.
 
+#include "explorer/filestate.h"
+
 #include <QFileIconProvider>
 #include <QHash>
 #include <QPointer>
@@ -13,7 +15,6 @@ class QListWidget;
 
 namespace tavrel::explorer {
 
-class FileStateProvider;
 
 class PairedListDelegate : public QStyledItemDelegate
 {

@@ -9,6 +9,8 @@
 
 #include "explorer/pickers.h"
 
+#include "explorer/filestate.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -24,7 +26,6 @@ class Prompter;
 
 namespace tavrel::explorer {
 
-class FileStateProvider;
 class NewProjectDialog;
 class PairedListDelegate;
 

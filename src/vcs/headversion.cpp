@@ -69,14 +69,6 @@ void ensureLibgit2()
     std::call_once(once, [] { git_libgit2_init(); });
 }
 
-QString branchAt(const QString &folder)
-{
-    Repository repo = openAt(folder);
-    if (!repo || git_repository_is_bare(repo.get()))
-        return QString();
-    return branchOf(repo.get());
-}
-
 HeadVersion readHeadVersion(const QString &filePath)
 {
     HeadVersion out;

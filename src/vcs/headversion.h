@@ -31,7 +31,5 @@ struct HeadVersion
 };
 
 HeadVersion readHeadVersion(const QString &filePath);
-// Only the branch (for a document that is not saved in a file yet: its folder).
-QString branchAt(const QString &folder);
 
 } // namespace tavrel::vcs
