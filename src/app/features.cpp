@@ -26,6 +26,7 @@
 #include "problems/problemsfeature.h"
 #include "search/searchfeature.h"
 #include "spelling/spellingfeature.h"
+#include "vcs/vcsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
@@ -68,6 +69,7 @@ void MainWindow::installFeatures()
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
     install(new explorer::ExplorerFeature);
+    install(new vcs::VcsFeature);
     install(new findinfiles::FindInFilesFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);
