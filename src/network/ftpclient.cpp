@@ -172,7 +172,8 @@ FtpResult connectTrusting(FtpClient &client, Prompter &prompter, const FtpSite &
     const Prompter::Answer answer =
         prompter.question(ftp::peerQuestion(result.peer, site.name), Prompter::YesNo,
                           certificate ? QStringLiteral("Certificat du serveur") : QStringLiteral("Clé d'hôte du serveur"),
-                          result.peer.changed ? Prompter::No : Prompter::Yes);
+                          // Trusting a key takes a deliberate answer: a stray Enter never does it.
+                          Prompter::No);
     if (answer != Prompter::Yes)
         return result;
     QString error;

@@ -95,7 +95,9 @@ class TestProgramEnd : public QObject
         if (!running->waitForStarted())
             return 0;
         qint64 php = 0;
-        QTest::qWaitFor([&] { return (php = phpChildOf(running->processId())) != 0 || running->state() == QProcess::NotRunning; }, 60000);
+        // Gives up after a minute: the caller then sees 0 and fails.
+        if (!QTest::qWaitFor([&] { return (php = phpChildOf(running->processId())) != 0 || running->state() == QProcess::NotRunning; }, 60000))
+            return 0;
         return php;
     }
 

@@ -590,7 +590,7 @@ private slots:
         QVERIFY(m_prompter->messages.last().contains(hostPort));
         QVERIFY(m_prompter->messages.last().contains("« Essai »"));
         QVERIFY(!m_prompter->messages.last().startsWith("ATTENTION"));
-        QCOMPARE(m_prompter->defaults.last(), Prompter::Yes);
+        QCOMPARE(m_prompter->defaults.last(), Prompter::No);
         QCOMPARE(journal().mid(journal().size() - 2),
                  QStringList({"Connexion impossible à l'hôte : " + address, unknownCause.arg(fingerprint)}));
         QVERIFY(!test::readFile(ftpIniPath()).contains(tls ? "CertificatTLS" : "CleHote"));
