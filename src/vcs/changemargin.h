@@ -23,11 +23,12 @@ class ChangeMargin : public QObject
     Q_OBJECT
 public:
     static constexpr int kMargin = 3;
-    // Clear of the bookmarks (10 to 19) and QScintilla's folding markers (25 to 31).
-    static constexpr int kAddedMarker = 20;
-    static constexpr int kChangedMarker = 21;
-    static constexpr int kDeletedAfterMarker = 22;
-    static constexpr int kDeletedBeforeMarker = 23;
+    // Clear of the bookmarks (10 to 19), the problems (20 to 22) and
+    // QScintilla's folding markers (25 to 31).
+    static constexpr int kAddedMarker = 6;
+    static constexpr int kChangedMarker = 7;
+    static constexpr int kDeletedAfterMarker = 8;
+    static constexpr int kDeletedBeforeMarker = 9;
     static constexpr int kDelayMs = 300;
 
     ChangeMargin(Editor *editor, QThreadPool *pool);
