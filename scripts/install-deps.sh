@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
   # PHP pages previewed through its built-in server
   php-cli
+  # language servers (installed with npm) run on node
+  nodejs
   # packaging and its checks
   dpkg-dev desktop-file-utils appstream
 )
@@ -27,6 +29,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Some node builds bring their own npm; Debian's npm only where none is found.
+if ! command -v npm >/dev/null 2>&1 && ! dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed"; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -14,6 +14,7 @@
 #include "findinfiles/findinfilesfeature.h"
 #include "generators/generatorsfeature.h"
 #include "imagemap/imagemapfeature.h"
+#include "language/languagefeature.h"
 #include "livepreview/livepreviewfeature.h"
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
@@ -69,6 +70,7 @@ void MainWindow::installFeatures()
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
     install(new CompletionFeature);
+    install(new language::LanguageFeature);
     install(new LivePreviewFeature);
     install(new OptionsFeature);
 

@@ -86,6 +86,10 @@ inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag,
 // Typing aids: completion lists and closing tags added after ">".
 inline constexpr Setting completion{"completion", SettingType::Flag, "1"};
 inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag, "1"};
+// Language servers: on or off, and the user's own table (compact JSON, the
+// built-in table's format; empty: the built-in one).
+inline constexpr Setting serveurs_langage_actifs{"serveurs_langage_actifs", SettingType::Flag, "1"};
+inline constexpr Setting serveurs_langage{"serveurs_langage", SettingType::String, ""};
 // Find in files: the fields of the last search and the last folders searched
 // (one key each, most recent first, so that any character of a path is kept).
 inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};
