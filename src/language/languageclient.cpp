@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace tavrel::language {
@@ -183,6 +184,8 @@ void LanguageClient::stopNow()
 
 void LanguageClient::send(const QJsonObject &message)
 {
+    if (qEnvironmentVariableIsSet("TAVREL_LSP_TRACE"))
+        qWarning(">> %s", QJsonDocument(message).toJson(QJsonDocument::Compact).left(400).constData());
     if (m_process && m_process->state() != QProcess::NotRunning)
         m_process->write(frameMessage(message));
 }
@@ -291,12 +294,17 @@ void LanguageClient::onReadyRead()
 
 void LanguageClient::handle(const QJsonObject &message)
 {
+    if (qEnvironmentVariableIsSet("TAVREL_LSP_TRACE"))
+        qWarning("<< %s", QJsonDocument(message).toJson(QJsonDocument::Compact).left(400).constData());
     const bool hasId = message.contains(QLatin1String("id"));
     const QString method = message.value(QLatin1String("method")).toString();
     if (!method.isEmpty()) {
         if (hasId) {
             answerServerRequest(message);
-        } else if (method == QLatin1String("textDocument/publishDiagnostics")) {
+            return;
+        }
+        m_notified.insert(method);
+        if (method == QLatin1String("textDocument/publishDiagnostics")) {
             const QJsonObject params = message.value(QLatin1String("params")).toObject();
             emit diagnostics(params.value(QLatin1String("uri")).toString(), params.value(QLatin1String("diagnostics")).toArray());
         }

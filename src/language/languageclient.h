@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -58,6 +59,10 @@ public:
     void cancel(int id);
     void notify(const QString &method, const QJsonValue &params);
 
+    // Whether the server sent a notice of that method (its own ones included,
+    // such as the end of a project's indexing).
+    bool hasNotified(const QString &method) const { return m_notified.contains(method); }
+
     static QString uriForPath(const QString &path);
     static QString pathForUri(const QString &uri);
 
@@ -101,6 +106,7 @@ private:
     QHash<int, Pending> m_pending;
     int m_nextId = 1;
     QByteArray m_stderrTail;
+    QSet<QString> m_notified;
 };
 
 } // namespace tavrel::language

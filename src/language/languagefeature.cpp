@@ -33,6 +33,9 @@ namespace {
 
 // Pause after the last keystroke before the text goes to the server.
 constexpr int syncDelayMs = 150;
+// A command the user asked for may wait for a server still indexing the
+// project; hover hints give up sooner.
+constexpr int commandTimeoutMs = 30000;
 
 QString hoverText(const QJsonValue &contents)
 {
@@ -152,10 +155,17 @@ void LanguageFeature::install(FeatureContext &context)
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int number) { detach(number); attach(number); });
     connect(m_documents, &DocumentManager::pathChanged, this, [this](int number) { detach(number); attach(number); });
     connect(m_documents, &DocumentManager::documentClosing, this, &LanguageFeature::detach);
+    connect(m_documents, &DocumentManager::fileSynced, this, [this](int number) {
+        if (m_tracked.contains(number) && m_tracked[number].sync)
+            m_tracked[number].sync->start();
+    });
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
         if (key == QLatin1String(setting::serveurs_langage.key) || key == QLatin1String(setting::serveurs_langage_actifs.key))
             restartAll();
     });
+    // Documents opened before the features were installed.
+    for (int n : m_documents->numbers())
+        attach(n);
 }
 
 void LanguageFeature::restartAll()
@@ -182,6 +192,13 @@ QString LanguageFeature::rootFor(int number) const
         }
     }
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+void LanguageFeature::say(const QString &text)
+{
+    // Passing news: a message box would stop the user for nothing.
+    if (auto *window = qobject_cast<QMainWindow *>(m_context->window))
+        window->statusBar()->showMessage(text, 6000);
 }
 
 void LanguageFeature::notice(const QString &text)
@@ -243,7 +260,9 @@ void LanguageFeature::attach(int number)
     connect(editor, &QsciScintillaBase::SCN_DWELLEND, editor, [editor](int, int, int) {
         editor->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
     });
-    sendText(number);
+    // The window fills a new editor after announcing it, not always with a
+    // change signal: the first text goes once the event loop runs again.
+    timer->start(0);
 }
 
 void LanguageFeature::detach(int number)
@@ -401,7 +420,7 @@ void LanguageFeature::requestAtCaret(const QString &method, QJsonObject extra, s
     Editor *editor = m_documents->editor(number);
     LanguageClient *client = m_tracked.contains(number) ? clientOf(number) : nullptr;
     if (!editor || !client || client->state() != LanguageClient::State::Running) {
-        m_context->prompter->information(QStringLiteral("Aucun serveur de langage ne répond pour ce document."));
+        say(QStringLiteral("Aucun serveur de langage ne répond pour ce document."));
         return;
     }
     sendText(number); // the server sees the text as it is now
@@ -411,17 +430,22 @@ void LanguageFeature::requestAtCaret(const QString &method, QJsonObject extra, s
     extra.insert(QStringLiteral("position"), toJson(protocolPosition(editor, caret)));
     const int version = client->version(m_tracked.value(number).uri);
     QPointer<LanguageClient> guard(client);
-    client->request(method, extra, [this, number, version, guard, done](const QJsonValue &result, const QString &error) {
+    // A new command replaces the one still waiting.
+    if (m_commandClient && m_commandRequest)
+        m_commandClient->cancel(m_commandRequest);
+    m_commandClient = client;
+    m_commandRequest = client->request(method, extra, [this, number, version, guard, done](const QJsonValue &result, const QString &error) {
+        m_commandRequest = 0;
         if (!error.isEmpty()) {
             if (error != QLatin1String("annulée"))
-                notice(QStringLiteral("Le serveur de langage n'a pas répondu : %1.").arg(error));
+                say(QStringLiteral("Le serveur de langage n'a pas répondu : %1.").arg(error));
             return;
         }
         // An answer about a text that has changed since is outdated.
         if (!guard || !m_tracked.contains(number) || guard->version(m_tracked.value(number).uri) != version)
             return;
         done(number, result);
-    });
+    }, commandTimeoutMs);
 }
 
 bool LanguageFeature::goTo(const QString &uri, const QJsonObject &position)
@@ -463,7 +487,7 @@ void LanguageFeature::AllerDefinition()
     requestAtCaret(QStringLiteral("textDocument/definition"), {}, [this](int, const QJsonValue &result) {
         const QList<QJsonObject> found = locations(result);
         if (found.isEmpty()) {
-            m_context->prompter->information(QStringLiteral("Aucune définition trouvée."));
+            say(QStringLiteral("Aucune définition trouvée."));
             return;
         }
         const QJsonObject &first = found.first();
@@ -501,7 +525,7 @@ void LanguageFeature::ChercherReferences()
             if (QWidget *list = m_context->sidePanel->findChild<QTreeView *>(QStringLiteral("References")))
                 m_context->sidePanel->setCurrentWidget(list);
         if (byUri.isEmpty())
-            m_context->prompter->information(QStringLiteral("Aucune référence trouvée."));
+            say(QStringLiteral("Aucune référence trouvée."));
     });
 }
 
@@ -548,7 +572,7 @@ void LanguageFeature::RenommerSymbole()
     requestAtCaret(QStringLiteral("textDocument/rename"), {{QStringLiteral("newName"), name->trimmed()}},
                    [this](int, const QJsonValue &result) {
         if (!result.isObject()) {
-            m_context->prompter->information(QStringLiteral("Ce symbole ne peut pas être renommé."));
+            say(QStringLiteral("Ce symbole ne peut pas être renommé."));
             return;
         }
         applyWorkspaceEdit(result.toObject());

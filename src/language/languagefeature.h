@@ -84,6 +84,7 @@ private:
     void jumpTo(const Problem &problem);
     void updateCounts();
     void notice(const QString &text);
+    void say(const QString &text);
     QString rootFor(int number) const;
     int numberOfUri(const QString &uri) const;
 
@@ -96,6 +97,8 @@ private:
     QHash<int, Tracked> m_tracked;
     QHash<int, QList<Mark>> m_marks;
     bool m_toldInstall = false;
+    QPointer<LanguageClient> m_commandClient;
+    int m_commandRequest = 0;
 };
 
 } // namespace language
