@@ -8,13 +8,17 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libqt6webenginewidgets6
   qt6-translations-l10n libqscintilla2-qt6-l10n
-  libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev libpcre2-dev
+  libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev libpcre2-dev libhunspell-dev libgit2-dev
+  # spelling dictionaries (French, American English)
+  hunspell-fr hunspell-en-us
+  # page checks and cleaning
+  libtidy-dev
   # runtime look
   fonts-liberation libqt6svg6
   # the default browser (xdg-open) and file types (file)
   xdg-utils file
   # tests, screenshots and benchmarks
-  xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl libbenchmark-dev poppler-utils
+  xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl openssh-server openssh-client libbenchmark-dev poppler-utils git
   # PHP pages previewed through its built-in server
   php-cli
   # language servers (installed with npm) run on node

@@ -3,11 +3,13 @@
 
 #include "app/mainwindow.h"
 
+#include "abbreviations/abbreviationsfeature.h"
 #include "completion/completionfeature.h"
 #include "documents/editor.h"
 #include "documents/highlighters.h"
 #include "editing/editingfeature.h"
 #include "editing/foldingfeature.h"
+#include "editing/splitview.h"
 #include "explorer/explorerfeature.h"
 #include "explorer/explorerpanel.h"
 #include "explorer/projectpanel.h"
@@ -22,11 +24,15 @@
 #include "objects/objectsfeature.h"
 #include "options/optionsfeature.h"
 #include "printing/printingfeature.h"
+#include "problems/problemsfeature.h"
 #include "search/searchfeature.h"
+#include "spelling/spellingfeature.h"
+#include "vcs/vcsfeature.h"
 #include "workspace/previewcontroller.h"
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "recovery/recoveryfeature.h"
+#include "validation/validationfeature.h"
 
 #include "core/commandtable.h"
 #include "core/prompter.h"
@@ -54,6 +60,8 @@ void MainWindow::installFeatures()
     };
     install(new EditingFeature);
     install(new FoldingFeature);
+    install(new MultiCaretFeature);
+    install(new SplitViewFeature);
     auto *preview = new PreviewFeature;
     install(preview);
     m_services.provide(preview);
@@ -62,6 +70,7 @@ void MainWindow::installFeatures()
     install(new GeneratorsFeature);
     install(new ImageMapFeature);
     install(new explorer::ExplorerFeature);
+    install(new vcs::VcsFeature);
     install(new findinfiles::FindInFilesFeature);
     install(new NewFileFeature);
     install(new PrintingFeature);
@@ -69,9 +78,15 @@ void MainWindow::installFeatures()
     install(ftp);
     install(new WebImportFeature);
     install(new recovery::RecoveryFeature);
+    // Before the completion lists: its editor filter then sees Tab first, and
+    // leaves it to the abbreviations unless the user moved into a list.
+    install(new AbbreviationsFeature);
     install(new CompletionFeature);
-    install(new language::LanguageFeature);
+    install(new SpellingFeature);
     install(new LivePreviewFeature);
+    install(new ProblemsFeature);
+    install(new validation::ValidationFeature);
+    install(new language::LanguageFeature);
     install(new OptionsFeature);
 
     // Between features.

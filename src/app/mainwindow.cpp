@@ -87,6 +87,18 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
         if (n == m_documents->current())
             DeterminerType();
     });
+    // A second view of a document: the same settings and status panels as the first.
+    connect(m_documents, &DocumentManager::viewAdded, this, [this](int n, Editor *view) {
+        connectEditor(view);
+        if (n == m_documents->current())
+            AppliquerReglages();
+    });
+    connect(m_documents, &DocumentManager::activeViewChanged, this, [this](int n) {
+        if (n == m_documents->current()) {
+            refreshCaretPanels();
+            MettreAJourCommandes();
+        }
+    });
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);

@@ -39,7 +39,8 @@ Editor *MainWindow::editeur(int number)
     return slot ? slot->editor : nullptr;
 }
 
-Editor *MainWindow::editeurCourant() { return editeur(m_documents->current()); }
+// The half of a divided document that last had the focus.
+Editor *MainWindow::editeurCourant() { return m_documents->currentEditor(); }
 
 QString MainWindow::cheminCourant() const { return m_documents->currentPath(); }
 
@@ -225,7 +226,8 @@ void MainWindow::ActiverDocument(QWidget *outerTab)
     if (action(QStringLiteral("Codecouleur1"))->isChecked())
         AppliquerColoration();
     else
-        uncolour(editeurCourant());
+        for (Editor *e : m_documents->views(n))
+            uncolour(e);
     refreshCaretPanels();
     refreshCurrentCaption();
     editeurCourant()->setFocus();
@@ -233,27 +235,30 @@ void MainWindow::ActiverDocument(QWidget *outerTab)
 
 void MainWindow::AppliquerReglages()
 {
-    Editor *e = editeurCourant();
-    if (!e)
+    if (!editeurCourant())
         return;
-    if (Settings::raw(setting::cc) == QLatin1String("0"))
-        uncolour(e);
-    else
+    if (Settings::raw(setting::cc) == QLatin1String("0")) {
+        for (Editor *e : m_documents->views(m_documents->current()))
+            uncolour(e);
+    } else {
         AppliquerColoration();
+    }
     const int size = Settings::number(setting::ptaille);
     if (size != m_fontSize) {
         m_fontSize = size;
         m_highlighters->setFontSize(size > 0 ? size : 10);
     }
-    e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
     const QString ligne = Settings::raw(setting::ligne);
-    if (ligne.isEmpty() || ligne == QLatin1String("1"))
-        e->setLineNumbersVisible(true);
-    else if (ligne == QLatin1String("0"))
-        e->setLineNumbersVisible(false);
     const QString tab = Settings::raw(setting::tabulation);
-    if (!tab.isEmpty())
-        e->setTabWidth(tab.toInt());
+    for (Editor *e : m_documents->views(m_documents->current())) {
+        e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
+        if (ligne.isEmpty() || ligne == QLatin1String("1"))
+            e->setLineNumbersVisible(true);
+        else if (ligne == QLatin1String("0"))
+            e->setLineNumbersVisible(false);
+        if (!tab.isEmpty())
+            e->setTabWidth(tab.toInt());
+    }
 }
 
 void MainWindow::MettreAJourTitre()
@@ -282,14 +287,14 @@ void MainWindow::DeterminerType()
 
 void MainWindow::AppliquerColoration()
 {
-    Editor *e = editeurCourant();
-    if (!e)
-        return;
     QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_documents->currentKind()));
-    if (!lexer)
-        uncolour(e);
-    else if (e->lexer() != lexer)
-        e->setLexer(lexer);
+    // Each view of the document shows the highlighter's styles.
+    for (Editor *e : m_documents->views(m_documents->current())) {
+        if (!lexer)
+            uncolour(e);
+        else if (e->lexer() != lexer)
+            e->setLexer(lexer);
+    }
 }
 
 // Without a highlighter the editor falls back to its own font, which must
@@ -317,7 +322,8 @@ void MainWindow::hideDocument(int number)
     QWidget *tab = slot->outerTab;
     const bool wasCurrent = number == m_documents->current();
     // The shared lexer outlives the document.
-    slot->editor->setLexer(nullptr);
+    for (Editor *view : m_documents->views(number))
+        view->setLexer(nullptr);
     m_documents->remove(number);
     m_documentTabs->removeTab(m_documentTabs->indexOf(tab));
     tab->deleteLater();

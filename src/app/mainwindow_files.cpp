@@ -107,7 +107,7 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
         return SaveOutcome::Failed;
     }
     editor->setModified(false);
-    m_documents->notifyFileSynced(number, path);
+    m_documents->notifySaved(number, path);
     return SaveOutcome::Saved;
 }
 

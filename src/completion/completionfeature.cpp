@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
+#include "documents/multicaret.h"
 #include "editing/insertion.h"
 
 #include <Qsci/qscilexerhtml.h>
@@ -215,6 +216,7 @@ void CompletionFeature::install(FeatureContext &context)
 {
     m_documents = context.documents;
     connect(m_documents, &DocumentManager::documentAdded, this, &CompletionFeature::attach);
+    connect(m_documents, &DocumentManager::viewAdded, this, &CompletionFeature::attachView);
     for (int number : m_documents->numbers())
         attach(number);
 
@@ -228,9 +230,12 @@ void CompletionFeature::install(FeatureContext &context)
 
 void CompletionFeature::attach(int number)
 {
-    Editor *editor = m_documents->editor(number);
-    if (!editor)
-        return;
+    if (Editor *editor = m_documents->editor(number))
+        attachView(number, editor);
+}
+
+void CompletionFeature::attachView(int number, Editor *editor)
+{
     send(editor, QsciScintillaBase::SCI_INDICSETSTYLE, partnerIndicator, QsciScintillaBase::INDIC_ROUNDBOX);
     send(editor, QsciScintillaBase::SCI_INDICSETFORE, partnerIndicator, 0x00a0ff);
     send(editor, QsciScintillaBase::SCI_INDICSETALPHA, partnerIndicator, 80);
@@ -269,7 +274,7 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
             // Added once the keystroke is done (its own undo step, before the
             // next key); a ">" that came by another way than a key gets it
             // from the event loop.
-            m_pending[editor] = PendingClosing{caret, *closing};
+            m_pending[editor] = PendingClosing{caret, *closing, number};
             QPointer<Editor> guarded(editor);
             QMetaObject::invokeMethod(
                 this, [this, guarded] {
@@ -306,6 +311,10 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     const QString prefix = before.right(p.prefixLength);
     const long start = caret - long(prefix.toUtf8().size());
     const completion::Acceptance accepted = completion::acceptedText(p.kind, word);
+    if (caretCount(editor) > 1) {
+        completeAtEachCaret(editor, prefix, accepted.text, accepted.caretBack);
+        return;
+    }
     // The typed prefix may differ in case from the word: it is replaced, in the same undo step.
     editor->beginUndoAction();
     send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), caret - start);
@@ -343,7 +352,10 @@ void CompletionFeature::flushClosing(Editor *editor)
         return;
     const PendingClosing closing = *pending;
     m_pending.erase(pending);
-    closeTag(editor, closing.position, closing.text);
+    if (caretCount(editor) > 1)
+        closeTagsAtEachCaret(closing.number, editor);
+    else
+        closeTag(editor, closing.position, closing.text);
 }
 
 void CompletionFeature::closeTag(Editor *editor, long position, const QString &closing)
@@ -356,6 +368,44 @@ void CompletionFeature::closeTag(Editor *editor, long position, const QString &c
     send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, autoClosedIndicator);
     send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(position), end - position);
     send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(position));
+}
+
+void CompletionFeature::closeTagsAtEachCaret(int number, Editor *editor)
+{
+    const QString kind = m_documents->kind(number);
+    QList<long> lengths;
+    const QList<long> carets = applyAtEachCaret(editor, [&](const CaretSpan &span, int) -> std::optional<CaretEdit> {
+        const long caret = span.caret;
+        lengths.append(0);
+        if (span.anchor != caret || caret > scanLimit || send(editor, QsciScintillaBase::SCI_GETCHARAT, caret - 1) != '>'
+            || inScriptStyle(editor, caret - 1))
+            return std::nullopt;
+        const auto closing = completion::closingTagFor(kind, textBetween(editor, 0, caret),
+                                                       textBetween(editor, caret, std::min(lengthOf(editor), caret + 256)));
+        if (!closing)
+            return std::nullopt;
+        const QByteArray bytes = AdapterFinsDeLigne(*closing, editor->eolMode()).toUtf8();
+        lengths.last() = bytes.size();
+        return CaretEdit{caret, caret, bytes, {}, false, long(bytes.size())};
+    });
+    send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, autoClosedIndicator);
+    for (qsizetype i = 0; i < carets.size() && i < lengths.size(); ++i)
+        if (lengths[i] > 0)
+            send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(carets[i]), lengths[i]);
+}
+
+void CompletionFeature::completeAtEachCaret(Editor *editor, const QString &prefix, const QString &text, int caretBack)
+{
+    const QByteArray bytes = AdapterFinsDeLigne(text, editor->eolMode()).toUtf8();
+    const long prefixBytes = long(prefix.toUtf8().size());
+    applyAtEachCaret(editor, [&](const CaretSpan &span, int) -> std::optional<CaretEdit> {
+        const long caret = span.caret;
+        // Only where the same prefix was typed (any case): another caret's text stays.
+        if (span.anchor != caret || caret < prefixBytes
+            || textBetween(editor, caret - prefixBytes, caret).compare(prefix, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        return CaretEdit{caret - prefixBytes, caret, bytes, {}, true, long(caretBack)};
+    });
 }
 
 bool CompletionFeature::stepOverClosing(Editor *editor, const QString &before, const QString &after)

@@ -32,10 +32,14 @@ public:
 
 private:
     void attach(int number);
+    void attachView(int number, Editor *editor);
     void onCharAdded(int number, Editor *editor, int character);
     void onListChosen(int number, Editor *editor, const QString &word);
     void flushClosing(Editor *editor);
     void closeTag(Editor *editor, long position, const QString &closing);
+    // With several carets: each one just after a ">" gets its own closing tag.
+    void closeTagsAtEachCaret(int number, Editor *editor);
+    void completeAtEachCaret(Editor *editor, const QString &prefix, const QString &text, int caretBack);
     // Typing a closing tag just before the same one added by the program
     // steps over that one; returns whether it did.
     bool stepOverClosing(Editor *editor, const QString &before, const QString &after);
@@ -46,6 +50,7 @@ private:
     {
         long position = 0;
         QString text;
+        int number = 0;
     };
     QHash<Editor *, PendingClosing> m_pending;
 };

@@ -86,6 +86,26 @@ inline constexpr Setting RestaurerSession{"RestaurerSession", SettingType::Flag,
 // Typing aids: completion lists and closing tags added after ">".
 inline constexpr Setting completion{"completion", SettingType::Flag, "1"};
 inline constexpr Setting fermeturebalises{"fermeturebalises", SettingType::Flag, "1"};
+// Abbreviations: Tab expands them (Ctrl+E always does); the language and
+// character set of the page that "!" writes.
+inline constexpr Setting abreviations_tab{"abreviations_tab", SettingType::Flag, "1"};
+inline constexpr Setting abreviations_langue{"abreviations_langue", SettingType::String, "fr"};
+inline constexpr Setting abreviations_encodage{"abreviations_encodage", SettingType::String, "UTF-8"};
+// Page checks with HTML Tidy: on each save (off unless asked), and the last
+// choices of the cleaning dialog.
+inline constexpr Setting validation_enregistrement{"validation_enregistrement", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_indentation{"nettoyage_indentation", SettingType::Flag, "1"};
+inline constexpr Setting nettoyage_coupure{"nettoyage_coupure", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_colonne{"nettoyage_colonne", SettingType::Number, "80"};
+inline constexpr Setting nettoyage_majuscules{"nettoyage_majuscules", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_xhtml{"nettoyage_xhtml", SettingType::Flag, "0"};
+inline constexpr Setting nettoyage_encodage{"nettoyage_encodage", SettingType::Flag, "1"};
+// Spell checking: on or off, the language of pages without a lang attribute
+// (a Hunspell dictionary name such as "fr_FR"; empty: French when installed),
+// and whether the text of comments is checked.
+inline constexpr Setting orthographe{"orthographe", SettingType::Flag, "1"};
+inline constexpr Setting orthographe_langue{"orthographe_langue", SettingType::String, ""};
+inline constexpr Setting orthographe_commentaires{"orthographe_commentaires", SettingType::Flag, "0"};
 // Language servers: on or off, and the user's own table (compact JSON, the
 // built-in table's format; empty: the built-in one).
 inline constexpr Setting serveurs_langage_actifs{"serveurs_langage_actifs", SettingType::Flag, "1"};

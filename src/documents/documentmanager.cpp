@@ -4,12 +4,36 @@
 #include "documents/filekinds.h"
 #include "platform/filewrite.h"
 
+#include <QEvent>
 #include <QFileInfo>
 
 namespace tavrel {
 
+namespace {
+// The view that takes the focus becomes the document's active view.
+class FocusWatch : public QObject
+{
+public:
+    explicit FocusWatch(DocumentManager *documents) : QObject(documents), m_documents(documents) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const int number = watched->property("document").toInt();
+            auto *view = qobject_cast<Editor *>(watched);
+            if (view && m_documents->secondView(number))
+                m_documents->setActiveView(number, view);
+        }
+        return false;
+    }
+
+private:
+    DocumentManager *m_documents;
+};
+} // namespace
+
 DocumentManager::DocumentManager(QObject *parent)
     : QObject(parent)
+    , m_focusWatch(new FocusWatch(this))
 {
 }
 
@@ -26,6 +50,62 @@ Editor *DocumentManager::editor(int number) const
     auto &table = const_cast<DocumentTable &>(m_table);
     DocumentSlot *slot = table.find(number);
     return slot ? slot->editor : nullptr;
+}
+
+QList<Editor *> DocumentManager::views(int number) const
+{
+    QList<Editor *> out;
+    if (Editor *first = editor(number))
+        out.append(first);
+    if (Editor *second = secondView(number))
+        out.append(second);
+    return out;
+}
+
+Editor *DocumentManager::secondView(int number) const
+{
+    return m_secondViews.value(number).data();
+}
+
+Editor *DocumentManager::activeView(int number) const
+{
+    Editor *active = m_activeViews.value(number);
+    return active && active == secondView(number) ? active : editor(number);
+}
+
+void DocumentManager::addView(int number, Editor *view)
+{
+    Editor *first = editor(number);
+    if (!first || !view || secondView(number))
+        return;
+    view->setProperty("document", number);
+    first->setProperty("document", number);
+    first->installEventFilter(m_focusWatch);
+    view->installEventFilter(m_focusWatch);
+    m_secondViews.insert(number, view);
+    emit viewAdded(number, view);
+    setActiveView(number, view);
+}
+
+void DocumentManager::removeView(int number)
+{
+    Editor *view = secondView(number);
+    if (!view)
+        return;
+    const bool wasActive = activeView(number) == view;
+    view->removeEventFilter(m_focusWatch);
+    m_secondViews.remove(number);
+    m_activeViews.remove(number);
+    if (wasActive)
+        emit activeViewChanged(number);
+}
+
+void DocumentManager::setActiveView(int number, Editor *view)
+{
+    if (activeView(number) == view || (view != editor(number) && view != secondView(number)))
+        return;
+    m_activeViews.insert(number, view);
+    emit activeViewChanged(number);
 }
 
 QString DocumentManager::path(int number) const
@@ -164,8 +244,12 @@ void DocumentManager::remove(int number)
     emit documentClosing(number);
     if (Editor *e = editor(number))
         disconnect(e, nullptr, this, nullptr);
-    if (!m_host)
+    if (!m_host) {
+        delete m_secondViews.value(number).data();
         delete editor(number);
+    }
+    m_secondViews.remove(number);
+    m_activeViews.remove(number);
     m_table.remove(number);
     if (m_current == number)
         m_current = 0;
@@ -217,7 +301,7 @@ bool DocumentManager::saveBare(int number)
     if (r.status != SaveResult::Ok)
         return false;
     e->setModified(false);
-    notifyFileSynced(number, path(number));
+    notifySaved(number, path(number));
     return true;
 }
 

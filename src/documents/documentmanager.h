@@ -15,8 +15,10 @@
 #include "documents/documentfile.h"
 #include "documents/documenttable.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -50,7 +52,13 @@ public:
     // --- reading the model ---------------------------------------------
     int current() const { return m_current; }
     Editor *editor(int number) const;
-    Editor *currentEditor() const { return editor(m_current); }
+    // The view of the current document that last had the keyboard focus:
+    // commands act on it. The document's state is read from editor().
+    Editor *currentEditor() const { return activeView(m_current); }
+    // A document shows in one view, or two when divided; the first is editor().
+    QList<Editor *> views(int number) const;
+    Editor *secondView(int number) const;
+    Editor *activeView(int number) const;
     QString path(int number) const;
     QString currentPath() const { return path(m_current); }
     // The kind shown in status panel 3 ("Html", "Php", …).
@@ -82,12 +90,23 @@ public:
     void adopt(int number, Editor *editor, const QString &path);
     void setPath(int number, const QString &path);
     void setCurrent(int number);
+    // A second view of the document (sharing its text); it becomes the active view.
+    void addView(int number, Editor *view);
+    // The second view is going away (deleted by its owner); the first stays.
+    void removeView(int number);
+    void setActiveView(int number, Editor *view);
     // The document is gone; its editor is deleted by its owner.
     void remove(int number);
     // Re-reads the kind (after a rename, or when the kinds change).
     void refreshKind(int number);
     // The document's text was just read from or written to `path`.
     void notifyFileSynced(int number, const QString &path) { emit fileSynced(number, path); }
+    // The document's text was just written to `path` by a save.
+    void notifySaved(int number, const QString &path)
+    {
+        emit fileSynced(number, path);
+        emit saved(number, path);
+    }
     // Asked before a save writes over `path`; false stops the save (the
     // guard has asked the user). Without a guard every save goes ahead.
     using SaveGuard = std::function<bool(int number, const QString &path)>;
@@ -96,6 +115,10 @@ public:
 
 signals:
     void documentAdded(int number);
+    // A second view shows the document: per-view settings and hooks go on it.
+    void viewAdded(int number, Editor *view);
+    // The view commands act on changed (the focus moved to the other half).
+    void activeViewChanged(int number);
     void currentChanged(int number);
     void pathChanged(int number, const QString &path);
     void kindChanged(int number, const QString &kind);
@@ -105,6 +128,8 @@ signals:
     void documentClosed(int number);
     // The text now matches the file at `path` (opened, reloaded or saved).
     void fileSynced(int number, const QString &path);
+    // A save wrote the document to `path` (after fileSynced).
+    void saved(int number, const QString &path);
 
 private:
     bool openBare(const QString &path);
@@ -114,6 +139,9 @@ private:
     DocumentTable m_table;
     int m_current = 0;
     DocumentHost *m_host = nullptr;
+    QHash<int, QPointer<Editor>> m_secondViews;
+    QHash<int, QPointer<Editor>> m_activeViews;
+    QObject *m_focusWatch = nullptr;
     SaveGuard m_saveGuard;
 };
 

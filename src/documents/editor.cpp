@@ -1,5 +1,6 @@
 #include "documents/editor.h"
 #include "documents/editorextras.h"
+#include "documents/multicaret.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -8,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QMenu>
 #include <QClipboard>
@@ -294,6 +296,14 @@ Editor::Editor(QWidget *parent)
     setBraceMatching(NoBraceMatch);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     updateMarginWidth();
+    // Several carets: Ctrl+click adds one, Alt+drag (or Alt+Shift+arrows)
+    // selects a column; typing and pasting reach every caret.
+    SendScintilla(SCI_SETMULTIPLESELECTION, 1);
+    SendScintilla(SCI_SETADDITIONALSELECTIONTYPING, 1);
+    SendScintilla(SCI_SETMULTIPASTE, SC_MULTIPASTE_EACH);
+    SendScintilla(SCI_SETADDITIONALCARETSBLINK, 1);
+    SendScintilla(SCI_SETRECTANGULARSELECTIONMODIFIER, SCMOD_ALT);
+    SendScintilla(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1);
 
     states().insert(this, new EditorState(this));
     // Before the scroll bar's new value reaches Scintilla (which styles up to the new screen).
@@ -347,6 +357,12 @@ Editor::Editor(QWidget *parent)
 Editor::~Editor()
 {
     states().remove(this);
+    // Another view still shows the document: its history and selection stay.
+    const long document = SendScintilla(SCI_GETDOCPOINTER);
+    const auto others = states().keys();
+    if (std::any_of(others.begin(), others.end(),
+                    [document](const QsciScintillaBase *e) { return e->SendScintilla(SCI_GETDOCPOINTER) == document; }))
+        return;
     // The undo history of a large document may hold as much again as its text.
     if (SendScintilla(SCI_GETLENGTH) > kLargeDocument || SendScintilla(SCI_CANUNDO) || SendScintilla(SCI_CANREDO)) {
         SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -504,6 +520,10 @@ void Editor::forgetCheckpointsAfter(long position)
 
 void Editor::setFormat(const TextFormat &format)
 {
+    if (m_documentView) {
+        m_documentView->setFormat(format);
+        return;
+    }
     m_format = format;
     if (format.lineEnd == "\r\n")
         setEolMode(EolWindows);
@@ -569,12 +589,69 @@ bool typesText(const QString &text)
 
 void Editor::mousePressEvent(QMouseEvent *event)
 {
+    // Ctrl+click in the text adds a caret there (QScintilla does not pass the
+    // click on to Scintilla's own multiple selection).
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::ControlModifier) {
+        const QPoint point = event->position().toPoint();
+        long margins = 0;
+        for (unsigned long m = 0; m < 5; ++m)
+            margins += SendScintilla(SCI_GETMARGINWIDTHN, m);
+        if (point.x() >= margins) {
+            const long position = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(point.x()), point.y());
+            setFocus(Qt::MouseFocusReason);
+            SendScintilla(SCI_ADDSELECTION, static_cast<unsigned long>(position), position);
+            event->accept();
+            return;
+        }
+    }
     QsciScintilla::mousePressEvent(event);
     leaveEditedLine();
 }
 
+void Editor::shareDocumentOf(Editor *first)
+{
+    m_documentView = first;
+    setDocument(first->document());
+    if (first->lexer())
+        setLexer(first->lexer());
+    else
+        setFont(first->font());
+    setLineNumbersVisible(first->lineNumbersVisible());
+    EditorState &s = stateOf(this);
+    s.styledHigh = stateOf(first).styledHigh;
+    m_checkpoints = first->m_checkpoints;
+    updateMarginWidth();
+}
+
+void Editor::paste()
+{
+    const int carets = caretCount(this);
+    if (!isReadOnly() && carets > 1) {
+        if (const auto lines = linesPerCaret(QGuiApplication::clipboard()->text(), carets)) {
+            applyAtEachCaret(this, [&lines](const CaretSpan &span, int index) {
+                return std::optional<CaretEdit>(CaretEdit{span.start(), span.end(), (*lines)[index].toUtf8(), {}, true, 0});
+            });
+            return;
+        }
+    }
+    QsciScintilla::paste();
+}
+
 void Editor::keyPressEvent(QKeyEvent *event)
 {
+    // Escape leaves several carets or a column for the main caret (a list or
+    // tip open takes it first, as before).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isListActive()
+        && !isCallTipActive() && (caretCount(this) > 1 || SendScintilla(SCI_SELECTIONISRECTANGLE))) {
+        keepMainCaretOnly(this);
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && caretCount(this) > 1) {
+        paste();
+        event->accept();
+        return;
+    }
     if (isReadOnly() || !typesText(event->text())) {
         QsciScintilla::keyPressEvent(event);
         leaveEditedLine();

@@ -43,9 +43,20 @@ public:
     // How many times that has run (tests).
     static int memoryReleases();
 
-    // How the text is written back to disk.
-    const TextFormat &format() const { return m_format; }
+    // How the text is written back to disk (a second view asks the first).
+    const TextFormat &format() const { return m_documentView ? m_documentView->format() : m_format; }
     void setFormat(const TextFormat &format);
+
+    // Shows and edits the document of `first` (a second view of it): one text,
+    // one undo history and one modified state, its own caret, scroll and
+    // folding; the highlighter and font are taken from `first`.
+    void shareDocumentOf(Editor *first);
+    // The view this one shares its document with, if it is a second view.
+    Editor *firstView() const { return m_documentView; }
+
+    // With several carets, a clipboard holding one line per caret gives each
+    // caret its line; otherwise as QScintilla.
+    void paste() override;
 
     // Loads text (UTF-8) without a UTF-16 detour; clears undo and modified.
     void loadText(const QByteArray &utf8, const TextFormat &format);
@@ -89,6 +100,7 @@ private:
     bool m_typing = false;
     int m_editedLine = -1; // the line the user last typed on, trimmed when left
     QPointer<QMenu> m_contextMenu;
+    QPointer<Editor> m_documentView;
     QTimer m_styleTimer;       // zero interval: one slice of styling per pass of the event loop
     QTimer m_styleDelay;       // after an edit, styling waits for a pause in the typing
     QElapsedTimer m_lastEdit;

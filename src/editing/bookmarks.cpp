@@ -1,5 +1,7 @@
 #include "editing/bookmarks.h"
 
+#include "documents/editor.h"
+
 #include "editing/editorcompanion.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -9,6 +11,15 @@
 #include <algorithm>
 
 namespace tavrel {
+
+namespace {
+// Bookmarks belong to the document: both views of it keep their columns in the first one.
+EditorCompanion *bookmarkHolder(QsciScintilla *editor)
+{
+    auto *view = qobject_cast<Editor *>(editor);
+    return EditorCompanion::of(view && view->firstView() ? view->firstView() : editor);
+}
+} // namespace
 
 namespace {
 
@@ -62,7 +73,7 @@ void PlacerMarque(QsciScintilla *editor, int k)
     editor->getCursorPosition(&line, &column);
     editor->markerDeleteAll(marker(k));
     editor->markerAdd(line, marker(k));
-    EditorCompanion::of(editor)->bookmarkColumns().insert(k, column);
+    bookmarkHolder(editor)->bookmarkColumns().insert(k, column);
     editor->viewport()->update();
 }
 
@@ -73,7 +84,7 @@ std::optional<PositionMarque> PositionDeMarque(QsciScintilla *editor, int k)
     const int line = editor->markerFindNext(0, 1u << marker(k));
     if (line < 0)
         return std::nullopt;
-    return PositionMarque{line, EditorCompanion::of(editor)->bookmarkColumns().value(k)};
+    return PositionMarque{line, bookmarkHolder(editor)->bookmarkColumns().value(k)};
 }
 
 bool AllerALaMarque(QsciScintilla *editor, int k)

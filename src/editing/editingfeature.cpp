@@ -48,8 +48,13 @@ void EditingFeature::install(FeatureContext &context)
             m_contextMenu->attachTo(e);
         }
     });
+    connect(documents, &DocumentManager::viewAdded, this, [this](int, Editor *view) {
+        m_actions->prepareEditor(view);
+        m_contextMenu->attachTo(view);
+    });
     // Undo and redo follow the document in front.
     connect(documents, &DocumentManager::currentChanged, m_actions, &EditingActions::mettreAJourAnnulerRefaire);
+    connect(documents, &DocumentManager::activeViewChanged, m_actions, &EditingActions::mettreAJourAnnulerRefaire);
 
     context.services->provide(m_actions);
     context.services->provide(m_contextMenu);

@@ -32,7 +32,7 @@ EditorCompanion::EditorCompanion(QsciScintilla *editor)
 
 int EditorCompanion::remember(long anchor, long caret, long caretAfter)
 {
-    const int token = m_nextToken++;
+    const int token = s_nextToken++;
     m_records.insert(token, Record{anchor, caret, caretAfter});
     return token;
 }

@@ -44,7 +44,8 @@ private:
 
     QsciScintilla *m_editor;
     QHash<int, Record> m_records;
-    int m_nextToken = 1;
+    // Unique in the program: views sharing a document all see its undo records.
+    static inline int s_nextToken = 1;
     bool m_pending = false;
     long m_pendingAnchor = 0;
     long m_pendingCaret = 0;

@@ -30,6 +30,7 @@ EditorContextMenu::EditorContextMenu(EditorProvider currentEditor, EditingAction
     QAction *redo = addEditItem(QStringLiteral("Refaire2"), QStringLiteral("Refaire"),
                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &EditingActions::refaire);
     m_editing->addUndoRedoTwins(undo, redo);
+    m_haut = undo;
     addSeparator();
     addEditItem(QStringLiteral("Couper2"), QStringLiteral("Couper"), QKeySequence(Qt::CTRL | Qt::Key_X),
                 &EditingActions::couper);
@@ -129,6 +130,8 @@ void EditorContextMenu::addBookmarkMenus()
 QAction *EditorContextMenu::pointInsertion(Emplacement where) const
 {
     switch (where) {
+    case Emplacement::Haut:
+        return m_haut;
     case Emplacement::Edition:
         return m_edition;
     case Emplacement::Extraits:
@@ -157,7 +160,22 @@ void EditorContextMenu::attachTo(QsciScintilla *editor)
 bool EditorContextMenu::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu) {
-        popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        auto *editor = qobject_cast<QsciScintilla *>(watched);
+        if (!editor && watched)
+            editor = qobject_cast<QsciScintilla *>(watched->parent());
+        if (editor) {
+            long position = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+            if (menuEvent->reason() == QContextMenuEvent::Mouse && watched == editor->viewport()) {
+                const long clicked = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINTCLOSE,
+                                                           static_cast<unsigned long>(menuEvent->pos().x()),
+                                                           long(menuEvent->pos().y()));
+                if (clicked >= 0)
+                    position = clicked;
+            }
+            emit opening(editor, position);
+        }
+        popup(menuEvent->globalPos());
         return true;
     }
     return QMenu::eventFilter(watched, event);

@@ -24,6 +24,7 @@ public:
     using EditorProvider = std::function<QsciScintilla *()>;
 
     enum class Emplacement {
+        Haut,     // the very top: "Annuler" itself, no separator (entries bring their own)
         Edition,  // end of the edit commands (after "Tout sélectionner")
         Extraits, // end of the snippet submenus (after "Marqueur automatique")
         Marques,  // end of the bookmark submenus, before "Fermer"
@@ -33,7 +34,7 @@ public:
     // what its main-menu item does.
     EditorContextMenu(EditorProvider currentEditor, EditingActions *editing, QWidget *parent = nullptr);
 
-    // The separator before which entries of that group are inserted.
+    // The separator (for Haut the first item) before which entries of that group are inserted.
     QAction *pointInsertion(Emplacement where) const;
 
     // Makes this menu the editor's context menu and gives the editor the
@@ -43,6 +44,10 @@ public:
 signals:
     // "Fermer" (Fermer2): close the current document.
     void closeRequested();
+    // Just before the menu shows for `editor`: `position` is the byte position
+    // clicked (the caret when opened from the keyboard). Features put their
+    // entries for that place at the insertion points now.
+    void opening(QsciScintilla *editor, long position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,6 +63,7 @@ private:
     EditorProvider m_currentEditor;
     EditingActions *m_editing;
     QList<QAction *> m_snippetShortcuts;
+    QAction *m_haut = nullptr;
     QAction *m_edition = nullptr;
     QAction *m_extraits = nullptr;
     QAction *m_marques = nullptr;

@@ -52,6 +52,8 @@ void FoldingFeature::install(FeatureContext &context)
         if (Editor *e = documents->editor(number))
             applyFolding(e, Settings::flag(setting::pliage));
     });
+    connect(documents, &DocumentManager::viewAdded, this,
+            [](int, Editor *view) { applyFolding(view, Settings::flag(setting::pliage)); });
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
         if (key == QLatin1String(setting::pliage.key))
             applyToAll();
@@ -62,7 +64,7 @@ void FoldingFeature::applyToAll()
 {
     const bool on = Settings::flag(setting::pliage);
     for (int number : m_documents->numbers())
-        if (Editor *e = m_documents->editor(number))
+        for (Editor *e : m_documents->views(number))
             applyFolding(e, on);
 }
 

@@ -1,6 +1,7 @@
 #include "editing/insertion.h"
 
 #include "documents/documentfile.h"
+#include "documents/multicaret.h"
 
 #include "editing/editorcompanion.h"
 
@@ -30,6 +31,23 @@ void insertAt(QsciScintilla *editor, long position, const QByteArray &bytes)
                           bytes.constData());
 }
 
+// The same at every caret (a column selection gives one per line), one undo step.
+void surroundEachCaret(QsciScintilla *editor, const QByteArray &head, const QByteArray &tail)
+{
+    const long anchor = send(editor, QsciScintillaBase::SCI_GETANCHOR);
+    const long caret = send(editor, QsciScintillaBase::SCI_GETCURRENTPOS);
+    editor->beginUndoAction();
+    int mainIndex = 0;
+    caretSpans(editor, &mainIndex);
+    const QList<long> carets = applyAtEachCaret(editor, [&](const CaretSpan &span, int) {
+        return std::optional<CaretEdit>(CaretEdit{span.start(), span.end(), head, tail, false, 0});
+    });
+    const long caretAfter = carets.value(mainIndex, caret);
+    const int token = EditorCompanion::of(editor)->remember(anchor, caret, caretAfter);
+    send(editor, QsciScintillaBase::SCI_ADDUNDOACTION, static_cast<unsigned long>(token), 0);
+    editor->endUndoAction();
+}
+
 // Puts before in front of the selection and after behind it; the selected text
 // itself is not rewritten, so markers on its lines stay where they are.
 void surround(QsciScintilla *editor, const QString &before, const QString &after)
@@ -40,6 +58,11 @@ void surround(QsciScintilla *editor, const QString &before, const QString &after
     const QByteArray tail = editorBytes(editor, after);
     if (head.isEmpty() && tail.isEmpty())
         return;
+
+    if (caretCount(editor) > 1) {
+        surroundEachCaret(editor, head, tail);
+        return;
+    }
 
     const long anchor = send(editor, QsciScintillaBase::SCI_GETANCHOR);
     const long caret = send(editor, QsciScintillaBase::SCI_GETCURRENTPOS);

@@ -2,6 +2,7 @@
 
 #include "explorer/explorerrules.h"
 #include "explorer/favouritesdialog.h"
+#include "explorer/filestate.h"
 #include "explorer/foldertreemodel.h"
 #include "explorer/pairedlistdelegate.h"
 #include "explorer/projectpanel.h"
@@ -173,7 +174,8 @@ void ExplorerPanel::buildWidgets()
     m_fichier->setAccessibleName(QStringLiteral("Fichiers"));
     m_fichier->setUniformItemSizes(true);
     m_fichier->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_fichier->setItemDelegate(new PairedListDelegate(m_complet, m_fichier));
+    m_delegate = new PairedListDelegate(m_complet, m_fichier);
+    m_fichier->setItemDelegate(m_delegate);
     m_fichier->setContextMenuPolicy(Qt::CustomContextMenu);
     m_fichier->setMouseTracking(true);
     m_fichier->installEventFilter(this);
@@ -265,6 +267,20 @@ void ExplorerPanel::applyFilter(int index)
     refill();
 }
 
+void ExplorerPanel::setFileStateProvider(FileStateProvider *provider)
+{
+    if (m_states)
+        disconnect(m_states, nullptr, this, nullptr);
+    m_states = provider;
+    m_delegate->setStateProvider(provider);
+    if (provider) {
+        connect(provider, &FileStateProvider::statesChanged, this, [this] { m_fichier->viewport()->update(); });
+        if (!m_folder.isEmpty())
+            provider->refresh(m_folder);
+    }
+    m_fichier->viewport()->update();
+}
+
 void ExplorerPanel::refill()
 {
     if (!m_folder.isEmpty())
@@ -295,6 +311,8 @@ void ExplorerPanel::RemplirFichiers(const QString &folder)
     for (int i = 0; i < rows.size(); ++i)
         if (!rows[i].nativePath.isEmpty())
             m_complet->item(i)->setData(Qt::UserRole, rows[i].nativePath);
+    if (m_states)
+        m_states->refresh(folder);
     if (!problem.isEmpty()) {
         m_problem->setText(problem);
         m_problem->setAccessibleName(problem);

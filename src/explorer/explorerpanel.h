@@ -9,6 +9,8 @@
 #include "explorer/favourites.h"
 #include "explorer/pickers.h"
 
+#include "explorer/filestate.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +31,7 @@ namespace tavrel::explorer {
 
 class FavouritesDialog;
 class FolderTreeModel;
+class PairedListDelegate;
 class ProjectPanel;
 
 class ExplorerPanel : public QWidget
@@ -63,6 +66,9 @@ public:
     QString folderProblem() const;
     // Hint of the selected row (empty when none).
     QString selectedHint() const;
+
+    // Files are shown with their version-control state from now on.
+    void setFileStateProvider(FileStateProvider *provider);
 
     // Enabling of the pop-up's items for the selection, then the favourites.
     void preparePopup();
@@ -113,6 +119,8 @@ private:
     FolderTreeModel *m_model = nullptr;
     QListWidget *m_fichier = nullptr;
     QListWidget *m_complet = nullptr;
+    PairedListDelegate *m_delegate = nullptr;
+    QPointer<FileStateProvider> m_states;
     QLabel *m_extension = nullptr;
     QLabel *m_problem = nullptr;
     QMenu *m_popup = nullptr;

@@ -1,5 +1,7 @@
 #include "explorer/pairedlistdelegate.h"
 
+#include "explorer/filestate.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
@@ -41,9 +43,19 @@ void PairedListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QListWidgetItem *pathItem = m_paths ? m_paths->item(index.row()) : nullptr;
     if (pathItem)
         iconFor(pathItem->text()).paint(painter, QRect(option.rect.topLeft(), QSize(kIconSize, kIconSize)));
-    painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
+    const FileState state = m_states && pathItem ? m_states->state(pathItem->text()) : FileState::None;
+    const QColor stateColour = fileStateColour(state);
+    painter->setPen(selected || !stateColour.isValid() ? (selected ? pal.highlightedText().color() : pal.text().color())
+                                                       : stateColour);
     painter->setFont(option.font);
-    const QRect textRect = option.rect.adjusted(kIconSize + 3, 0, 0, 0);
+    QRect textRect = option.rect.adjusted(kIconSize + 3, 0, 0, 0);
+    const QString mark = fileStateMark(state);
+    if (!mark.isEmpty()) {
+        const int markWidth = option.fontMetrics.horizontalAdvance(QStringLiteral("MM"));
+        painter->drawText(QRect(textRect.right() - markWidth, textRect.top(), markWidth, textRect.height()),
+                          Qt::AlignHCenter | Qt::AlignTop, mark);
+        textRect.setRight(textRect.right() - markWidth);
+    }
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

@@ -1,5 +1,6 @@
 #include "explorer/projectpanel.h"
 
+#include "explorer/filestate.h"
 #include "explorer/newprojectdialog.h"
 #include "explorer/pairedlistdelegate.h"
 #include "explorer/projectfile.h"
@@ -79,7 +80,8 @@ ProjectPanel::ProjectPanel(DocumentManager *documents, CommandTable *commands, P
     m_lprj = new QListWidget(this);
     m_lprj->setObjectName(QStringLiteral("lprj"));
     m_lprj->setUniformItemSizes(true);
-    m_lprj->setItemDelegate(new PairedListDelegate(m_lprjch, m_lprj));
+    m_delegate = new PairedListDelegate(m_lprjch, m_lprj);
+    m_lprj->setItemDelegate(m_delegate);
     m_lprj->installEventFilter(this);
     connect(m_lprj, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) { openRow(m_lprj->row(item)); });
     column->addWidget(m_lprj, 1);
@@ -102,6 +104,17 @@ void ProjectPanel::showProjectName()
                                              : QStringLiteral("Projet ouvert : %1 (%2)").arg(name, QDir::toNativeSeparators(path)));
     m_lprj->setAccessibleName(path.isEmpty() ? QStringLiteral("Fichiers du projet")
                                              : QStringLiteral("Fichiers du projet ") + name);
+}
+
+void ProjectPanel::setFileStateProvider(FileStateProvider *provider)
+{
+    if (m_states)
+        disconnect(m_states, nullptr, this, nullptr);
+    m_states = provider;
+    m_delegate->setStateProvider(provider);
+    if (provider)
+        connect(provider, &FileStateProvider::statesChanged, this, [this] { m_lprj->viewport()->update(); });
+    m_lprj->viewport()->update();
 }
 
 void ProjectPanel::addRow(const QString &entry, bool present)

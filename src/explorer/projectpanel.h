@@ -9,6 +9,8 @@
 
 #include "explorer/pickers.h"
 
+#include "explorer/filestate.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,6 +27,7 @@ class Prompter;
 namespace tavrel::explorer {
 
 class NewProjectDialog;
+class PairedListDelegate;
 
 class ProjectPanel : public QWidget
 {
@@ -48,6 +51,9 @@ public:
     // the project's folder).
     QStringList names() const;
     QStringList paths() const;
+
+    // Files are shown with their version-control state from now on.
+    void setFileStateProvider(FileStateProvider *provider);
 
     // The commands.
     void newProject();
@@ -86,6 +92,8 @@ private:
     Pickers m_pickers;
     QListWidget *m_lprj;
     QListWidget *m_lprjch;
+    PairedListDelegate *m_delegate = nullptr;
+    QPointer<FileStateProvider> m_states;
     QLabel *m_prjche;
     QLabel *m_name;
     NewProjectDialog *m_form40 = nullptr;

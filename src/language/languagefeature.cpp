@@ -8,6 +8,7 @@
 #include "explorer/projectpanel.h"
 #include "language/positions.h"
 #include "platform/childprocess.h"
+#include "problems/problemlist.h"
 
 #include <QAction>
 #include <QDir>
@@ -141,7 +142,10 @@ void LanguageFeature::install(FeatureContext &context)
             view->setParent(context.window), view->hide();
         return view;
     };
-    makeList(m_problems, QStringLiteral("Problemes"), QStringLiteral("Problèmes"));
+    // The shared "Problèmes" page shows the servers' problems among the others';
+    // this one adds the servers' own notices and columns.
+    makeList(m_problems, QStringLiteral("Problemes"),
+             QStringLiteral(m_context->services->get<ProblemList>() ? "Serveurs de langage" : "Problèmes"));
     makeList(m_references, QStringLiteral("References"), QStringLiteral("Références"));
 
     if (auto *window = qobject_cast<QMainWindow *>(context.window)) {
@@ -280,6 +284,8 @@ void LanguageFeature::detach(int number)
     for (LanguageClient *client : m_service->clients())
         client->closeDocument(t.uri);
     m_problems->clearDocument(t.uri);
+    if (auto *shared = m_context->services->get<ProblemList>())
+        shared->clear(t.server, number);
 }
 
 LanguageClient *LanguageFeature::clientOf(int number)
@@ -359,6 +365,15 @@ void LanguageFeature::onDiagnostics(const QString &uri, const QJsonArray &items,
         }
     }
     m_problems->setProblems(uri, server, problems);
+    // The program's shared list gets them too, under the server's name.
+    if (auto *shared = m_context->services->get<ProblemList>(); shared && number) {
+        QList<tavrel::Problem> rows;
+        for (const Problem &p : std::as_const(problems))
+            rows.append(tavrel::Problem{p.path, p.line, p.column,
+                                        p.severity == 1 ? Severity::Error : p.severity == 2 ? Severity::Warning : Severity::Information,
+                                        p.message, QString(), 0});
+        shared->setProblems(server, number, path, rows);
+    }
     if (editor) {
         m_marks[number] = marks;
         markEditor(editor, marks);

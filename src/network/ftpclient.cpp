@@ -1,5 +1,7 @@
 #include "network/ftpclient.h"
 
+#include "core/prompter.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSemaphore>
@@ -158,6 +160,33 @@ FtpResult FtpClient::makeFolder(const QByteArray &folder, const QByteArray &name
 FtpResult FtpClient::rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to)
 {
     return run([=](FtpSession &s) { return s.rename(folder, from, to); });
+}
+
+FtpResult connectTrusting(FtpClient &client, Prompter &prompter, const FtpSite &site,
+                          const std::function<void(const QString &)> &log)
+{
+    FtpResult result = client.connectTo(site);
+    if (result.ok() || !result.peer.isSet())
+        return result;
+    const bool certificate = result.peer.kind == FtpPeerIdentity::Certificate;
+    const Prompter::Answer answer =
+        prompter.question(ftp::peerQuestion(result.peer, site.name), Prompter::YesNo,
+                          certificate ? QStringLiteral("Certificat du serveur") : QStringLiteral("Clé d'hôte du serveur"),
+                          result.peer.changed ? Prompter::No : Prompter::Yes);
+    if (answer != Prompter::Yes)
+        return result;
+    QString error;
+    if (!storeFtpTrust(site.name, certificate ? FtpTrust::Certificate : FtpTrust::HostKey, result.peer.hostPort,
+                       result.peer.trustValue, &error)) {
+        prompter.warning(QStringLiteral("L'accord n'a pas pu être enregistré avec le site : ") + error);
+        return result;
+    }
+    if (log)
+        log(ftp::peerAccepted(result.peer, site.name));
+    FtpSite trusted = site;
+    const QString stored = ftptrust::stored(result.peer.hostPort, result.peer.trustValue);
+    (certificate ? trusted.trustedCertificate : trusted.trustedHostKey) = stored;
+    return client.connectTo(trusted);
 }
 
 } // namespace tavrel

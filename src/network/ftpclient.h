@@ -16,6 +16,10 @@
 class QThread;
 
 namespace tavrel {
+class Prompter;
+}
+
+namespace tavrel {
 
 class FtpClient : public QObject
 {
@@ -62,5 +66,12 @@ private:
     int m_busy = 0;
     QString m_host;
 };
+
+// Connects to `site`; a certificate or host key not trusted yet (or
+// changed) is put to the user, as SSH clients do. Once accepted it is stored
+// with the site and the connection tried again, once. `log` receives the
+// acceptance line.
+FtpResult connectTrusting(FtpClient &client, Prompter &prompter, const FtpSite &site,
+                          const std::function<void(const QString &)> &log = {});
 
 } // namespace tavrel

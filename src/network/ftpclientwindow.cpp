@@ -503,14 +503,16 @@ void FtpClientWindow::connectSite()
     if (!site)
         return;
     log(QStringLiteral("Tentative de connexion à l'hôte : ") + site->host);
-    const FtpResult result = m_client->connectTo(*site);
+    const FtpResult result = connectTrusting(*m_client, *m_prompter, *site, [this](const QString &line) { log(line); });
     updateEnabled();
     if (!result.ok()) {
         if (result.failure == FtpResult::InvalidHost)
             log(QStringLiteral("Connexion impossible, l'hôte : ") + site->host + QStringLiteral(" semble invalide"));
         else if (result.failure != FtpResult::Aborted) {
             log(QStringLiteral("Connexion impossible à l'hôte : ") + site->host);
-            log(QStringLiteral("Cause : ") + ftp::failureText(result.curlCode, result.error, result.responseCode));
+            log(QStringLiteral("Cause : ")
+                + (result.peer.isSet() ? ftp::peerRefusal(result.peer)
+                                       : ftp::failureText(result.curlCode, result.error, result.responseCode)));
         }
         return;
     }

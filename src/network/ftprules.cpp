@@ -208,6 +208,64 @@ QString failureText(int curlCode, const QString &raw, int responseCode)
     return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
+QString peerRefusal(const FtpPeerIdentity &peer)
+{
+    if (peer.kind == FtpPeerIdentity::Certificate)
+        return peer.changed ? QStringLiteral("ATTENTION : le certificat du serveur a changé depuis qu'il a été accepté pour ce "
+                                             "site ; connexion refusée (nouvelle empreinte SHA-256 : %1)")
+                                  .arg(peer.fingerprint)
+                            : QStringLiteral("Certificat du serveur garanti par aucune autorité connue du système et non "
+                                             "accepté pour ce site ; connexion refusée (empreinte SHA-256 : %1)")
+                                  .arg(peer.fingerprint);
+    return peer.changed ? QStringLiteral("ATTENTION : la clé d'hôte du serveur a changé depuis qu'elle a été acceptée ; "
+                                         "connexion refusée (nouvelle clé : %1 %2)")
+                              .arg(peer.keyType, peer.fingerprint)
+                        : QStringLiteral("Clé d'hôte du serveur inconnue et non acceptée pour ce site ; connexion refusée "
+                                         "(clé : %1 %2)")
+                              .arg(peer.keyType, peer.fingerprint);
+}
+
+QString peerQuestion(const FtpPeerIdentity &peer, const QString &siteName)
+{
+    const QString site = QStringLiteral("« ") + siteName + QStringLiteral(" »");
+    if (peer.kind == FtpPeerIdentity::Certificate) {
+        const QString date = QStringLiteral("dd/MM/yyyy HH:mm 'UTC'");
+        const QString details = QStringLiteral("Sujet : %1\nÉmetteur : %2\nValide du %3 au %4\nEmpreinte SHA-256 du certificat :\n%5")
+                                    .arg(peer.subject, peer.issuer, peer.validFrom.toUTC().toString(date),
+                                         peer.validUntil.toUTC().toString(date), peer.fingerprint);
+        if (peer.changed)
+            return QStringLiteral("ATTENTION : le certificat du serveur %1 a CHANGÉ depuis qu'il a été accepté pour le site %2. "
+                                  "Ce peut être un renouvellement, ou quelqu'un qui se fait passer pour le serveur.\n\n%3\n\n"
+                                  "N'acceptez ce nouveau certificat que si l'hébergeur confirme ce changement et cette "
+                                  "empreinte. Faire confiance au nouveau certificat ?")
+                .arg(peer.hostPort, site, details);
+        return QStringLiteral("Le serveur %1 présente un certificat qu'aucune autorité connue du système ne garantit "
+                              "(certificat auto-signé, par exemple).\n\n%2\n\nVérifiez cette empreinte auprès de "
+                              "l'hébergeur. Faire confiance à ce certificat pour le site %3 ? Il sera retenu avec le site "
+                              "et la question reviendra s'il change.")
+            .arg(peer.hostPort, details, site);
+    }
+    const QString details = QStringLiteral("Type : %1\nEmpreinte : %2").arg(peer.keyType, peer.fingerprint);
+    if (peer.changed)
+        return QStringLiteral("ATTENTION : la clé d'hôte du serveur %1 a CHANGÉ depuis qu'elle a été acceptée (pour le site "
+                              "%2 ou dans ~/.ssh/known_hosts). Ce peut être une réinstallation du serveur, ou quelqu'un "
+                              "qui se fait passer pour lui.\n\n%3\n\nN'acceptez cette nouvelle clé que si l'hébergeur "
+                              "confirme ce changement et cette empreinte. Faire confiance à la nouvelle clé ?")
+            .arg(peer.hostPort, site, details);
+    return QStringLiteral("La clé d'hôte du serveur %1 est inconnue : ni ~/.ssh/known_hosts ni le site ne la connaissent."
+                          "\n\n%2\n\nVérifiez cette empreinte auprès de l'hébergeur (ssh-keygen -lf sur le serveur). "
+                          "Faire confiance à cette clé pour le site %3 ? Elle sera retenue avec le site et la question "
+                          "reviendra si elle change.")
+        .arg(peer.hostPort, details, site);
+}
+
+QString peerAccepted(const FtpPeerIdentity &peer, const QString &siteName)
+{
+    if (peer.kind == FtpPeerIdentity::Certificate)
+        return QStringLiteral("Certificat accepté pour le site « %1 » (empreinte SHA-256 : %2)").arg(siteName, peer.fingerprint);
+    return QStringLiteral("Clé d'hôte acceptée pour le site « %1 » (%2 %3)").arg(siteName, peer.keyType, peer.fingerprint);
+}
+
 int progressMaximum(qint64 total)
 {
     return int(qBound(qint64(1), total / 1024, qint64(INT_MAX)));

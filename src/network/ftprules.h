@@ -1,6 +1,8 @@
 #pragma once
 // The FTP client's rules on names, folders and texts, apart from any widget.
 
+#include "network/ftppeer.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -57,6 +59,13 @@ QString folderNameToCreate(const QString &answer);
 // What went wrong, in French, from libcurl's result code, with libcurl's own
 // text (and the server's reply code) kept in parentheses.
 QString failureText(int curlCode, const QString &raw, int responseCode);
+// Why a connection was refused over the server's certificate or host key
+// (the journal's "Cause" line), its fingerprint included.
+QString peerRefusal(const FtpPeerIdentity &peer);
+// The question asking whether to trust that identity for the site `siteName`.
+QString peerQuestion(const FtpPeerIdentity &peer, const QString &siteName);
+// The journal line once it is accepted.
+QString peerAccepted(const FtpPeerIdentity &peer, const QString &siteName);
 // The progress bar's maximum for a transfer of `total` bytes: the KiB count,
 // at least 1 (a maximum of 0 would turn the bar into a busy animation).
 int progressMaximum(qint64 total);

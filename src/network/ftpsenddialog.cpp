@@ -128,7 +128,7 @@ void FtpSendDialog::send()
     }
     if (m_client->isConnected())
         m_client->disconnect();
-    const FtpResult connected = m_client->connectTo(*site);
+    const FtpResult connected = connectTrusting(*m_client, *m_prompter, *site);
     if (!connected.ok()) {
         if (connected.failure == FtpResult::InvalidHost)
             m_prompter->warning(QStringLiteral("Connexion impossible, l'hôte : ") + site->host
@@ -136,7 +136,9 @@ void FtpSendDialog::send()
                                 kFtp);
         else if (connected.failure != FtpResult::Aborted)
             m_prompter->warning(QStringLiteral("Connexion impossible à l'hôte : ") + site->host + QLatin1Char('\n')
-                                    + ftp::failureText(connected.curlCode, connected.error, connected.responseCode),
+                                    + (connected.peer.isSet() ? ftp::peerRefusal(connected.peer)
+                                                              : ftp::failureText(connected.curlCode, connected.error,
+                                                                                 connected.responseCode)),
                                 kFtp);
         return;
     }

@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tavrel {
 
@@ -169,6 +170,11 @@ FtpResult FtpSession::connectTo(const FtpSite &site)
         port = 22;
     m_base = (m_protocol == Protocol::Sftp ? QByteArray("sftp://") : QByteArray("ftp://")) + host.toUtf8() + ':'
              + QByteArray::number(port);
+    m_hostPort = host + QLatin1Char(':') + QString::number(port);
+    m_certificatePin = ftptrust::valueFor(site.trustedCertificate, m_hostPort).toLatin1();
+    if (!m_certificatePin.startsWith("sha256//"))
+        m_certificatePin.clear();
+    m_hostKey = ftptrust::valueFor(site.trustedHostKey, m_hostPort);
     m_curl = curl_easy_init();
     if (!m_curl) {
         result.failure = FtpResult::Failed;
@@ -182,6 +188,17 @@ FtpResult FtpSession::connectTo(const FtpSite &site)
     if (!result.ok()) {
         curl_easy_cleanup(handle(m_curl));
         m_curl = nullptr;
+        if (m_protocol == Protocol::FtpsExplicit
+            && (result.curlCode == CURLE_PEER_FAILED_VERIFICATION || result.curlCode == CURLE_SSL_PINNEDPUBKEYNOTMATCH)) {
+            result.peer = fetchCertificate();
+            result.peer.changed = result.curlCode == CURLE_SSL_PINNEDPUBKEYNOTMATCH;
+        } else if (m_protocol == Protocol::Sftp && m_offered.isSet()) {
+            result.peer = m_offered;
+        }
+        // A pinned key that still matches cannot be "changed" (the failure was elsewhere).
+        if (result.peer.isSet() && result.peer.kind == FtpPeerIdentity::Certificate
+            && result.peer.trustValue.toLatin1() == m_certificatePin)
+            result.peer = FtpPeerIdentity();
         return result;
     }
     char *entry = nullptr;
@@ -230,14 +247,27 @@ FtpResult FtpSession::perform(Transfer &t)
     if (m_protocol == Protocol::FtpsExplicit) {
         // TLS on the control and data connections, or no connection at all.
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        if (!authorities.isEmpty())
+        if (!m_certificatePin.isEmpty()) {
+            // The key the user accepted for this site, and no other, whoever signed it.
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+            curl_easy_setopt(c, CURLOPT_PINNEDPUBLICKEY, m_certificatePin.constData());
+        } else if (!authorities.isEmpty()) {
             curl_easy_setopt(c, CURLOPT_CAINFO, authorities.constData());
+        }
     }
     QByteArray knownHosts;
     if (m_protocol == Protocol::Sftp) {
-        // Host keys are checked against the user's known hosts; an unknown key is refused.
-        knownHosts = QDir::homePath().toUtf8() + "/.ssh/known_hosts";
+        // The user's known hosts are read, never written; a key they do not
+        // know must be the one accepted for the site.
+        knownHosts = QFile::encodeName(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"));
         curl_easy_setopt(c, CURLOPT_SSH_KNOWNHOSTS, knownHosts.constData());
+        m_offered = FtpPeerIdentity();
+        curl_easy_setopt(c, CURLOPT_SSH_KEYFUNCTION,
+                         +[](CURL *easy, const curl_khkey *known, const curl_khkey *found, curl_khmatch match, void *p) -> int {
+                             return checkHostKey(easy, known, found, int(match), p);
+                         });
+        curl_easy_setopt(c, CURLOPT_SSH_KEYDATA, this);
     }
 
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -327,6 +357,86 @@ FtpResult FtpSession::perform(Transfer &t)
         result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)).trimmed();
     }
     return result;
+}
+
+int FtpSession::checkHostKey(void *, const void *, const void *foundKey, int match, void *session)
+{
+    auto *self = static_cast<FtpSession *>(session);
+    const auto *found = static_cast<const curl_khkey *>(foundKey);
+    if (match == CURLKHMATCH_OK)
+        return CURLKHSTAT_FINE;
+    if (!found || !found->key)
+        return CURLKHSTAT_REJECT;
+    // libssh2 hands over the raw blob (len > 0); a zero length means base64 text.
+    const QByteArray blob = found->len > 0 ? QByteArray(found->key, qsizetype(found->len))
+                                           : QByteArray::fromBase64(QByteArray(found->key));
+    const QString fingerprint = ftppeer::sshFingerprint(blob);
+    if (!self->m_hostKey.isEmpty() && fingerprint == self->m_hostKey)
+        return CURLKHSTAT_FINE;
+    FtpPeerIdentity &id = self->m_offered;
+    id.kind = FtpPeerIdentity::HostKey;
+    id.hostPort = self->m_hostPort;
+    id.fingerprint = fingerprint;
+    id.trustValue = fingerprint;
+    id.keyType = ftppeer::sshKeyType(blob);
+    id.changed = !self->m_hostKey.isEmpty() || match == CURLKHMATCH_MISMATCH;
+    return CURLKHSTAT_REJECT;
+}
+
+FtpPeerIdentity FtpSession::fetchCertificate()
+{
+    FtpPeerIdentity id;
+    CURL *c = curl_easy_init();
+    if (!c)
+        return id;
+    struct Probe
+    {
+        bool tlsStarted = false;
+    } probe;
+    const QByteArray url = m_base + '/';
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(stallSeconds()));
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // Only looked at, never trusted: the connection ends before any login.
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(c, CURLOPT_CERTINFO, 1L);
+    curl_easy_setopt(c, CURLOPT_USERNAME, "anonymous");
+    const QByteArray proxy = m_site.proxy && !m_site.proxyHost.isEmpty()
+                                 ? m_site.proxyHost.toUtf8() + ':' + QByteArray::number(m_site.proxyPort)
+                                 : QByteArray("");
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty())
+        curl_easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &probe);
+    // The first reply after "234" (AUTH TLS) answers USER over TLS: the
+    // certificate is known by then, so the connection is dropped there.
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, +[](char *data, size_t size, size_t n, void *p) -> size_t {
+        auto *pr = static_cast<Probe *>(p);
+        const QByteArray line(data, qsizetype(size * n));
+        if (line.startsWith("234"))
+            pr->tlsStarted = true;
+        else if (pr->tlsStarted && line.size() >= 3 && std::isdigit(static_cast<unsigned char>(line.at(0))))
+            return 0;
+        return size * n;
+    });
+    curl_easy_perform(c);
+    curl_certinfo *info = nullptr;
+    if (curl_easy_getinfo(c, CURLINFO_CERTINFO, &info) == CURLE_OK && info && info->num_of_certs > 0) {
+        for (curl_slist *field = info->certinfo[0]; field; field = field->next) {
+            const QByteArray text(field->data);
+            if (text.startsWith("Cert:")) {
+                id = ftppeer::certificateIdentity(text.mid(5));
+                break;
+            }
+        }
+    }
+    curl_easy_cleanup(c);
+    id.hostPort = m_hostPort;
+    return id;
 }
 
 FtpResult FtpSession::listing(const QByteArray &folder, bool namesOnly)

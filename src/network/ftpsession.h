@@ -6,6 +6,7 @@
 // `abort()` may be called from any thread: the running transfer stops at its
 // next progress call.
 
+#include "network/ftppeer.h"
 #include "network/ftpsites.h"
 
 #include <QByteArray>
@@ -29,6 +30,9 @@ struct FtpResult
     int responseCode = 0;   // last server reply code
     QByteArray folder;      // the server's current folder, when known
     QList<QByteArray> names; // name listing (NLST) or full listing lines (LIST)
+    // Set when the connection was refused because the server's certificate
+    // or host key is not trusted (yet, or any more) for this site.
+    FtpPeerIdentity peer;
     bool ok() const { return failure == None; }
 };
 
@@ -53,7 +57,11 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     void abort() { m_abort = true; }
 
-    // Logs in; `folder` of the result is the login folder.
+    // Logs in; `folder` of the result is the login folder. An FTPS
+    // certificate the system does not vouch for, or an SFTP host key that
+    // neither ~/.ssh/known_hosts nor the site knows, refuses the connection
+    // and comes back in `peer`, the password never sent. Once the site holds
+    // an accepted identity, only that one is let through.
     FtpResult connectTo(const FtpSite &site);
     // Sends QUIT and drops the connection.
     void disconnect();
@@ -89,11 +97,19 @@ private:
     FtpResult listing(const QByteArray &folder, bool namesOnly);
     FtpResult commands(const QByteArray &folder, const QList<QByteArray> &ftp, const QList<QByteArray> &sftp);
     QByteArray folderUrl(const QByteArray &folder) const;
+    // The certificate of an FTPS server, read over a connection that
+    // stops before logging in.
+    FtpPeerIdentity fetchCertificate();
+    static int checkHostKey(void *curl, const void *knownKey, const void *foundKey, int match, void *session);
 
     void *m_curl = nullptr;
     FtpSite m_site;
     Protocol m_protocol = Protocol::Ftp;
     QByteArray m_base;      // scheme://host:port
+    QString m_hostPort;     // host:port, what accepted identities are tied to
+    QByteArray m_certificatePin;   // libcurl's "sha256//…", empty: the system's authorities
+    QString m_hostKey;             // accepted "SHA256:…" of the SFTP host key
+    FtpPeerIdentity m_offered;     // the host key refused by the last connection
     std::atomic_bool m_abort{false};
     Progress m_progress;
 };

@@ -22,6 +22,8 @@ const QString kMDP = QStringLiteral("MDP");
 const QString kProxy = QStringLiteral("Proxy");
 const QString kAdresseProxy = QStringLiteral("AdresseProxy");
 const QString kPortProxy = QStringLiteral("PortProxy");
+const QString kCertificat = QStringLiteral("CertificatTLS");
+const QString kCleHote = QStringLiteral("CleHote");
 
 int numberOr(const QString &text, int fallback)
 {
@@ -139,7 +141,43 @@ std::optional<FtpSite> LireSite(const QString &name)
         site.proxyHost = ini.value(name, kAdresseProxy).trimmed();
         site.proxyPort = numberOr(ini.value(name, kPortProxy), 0);
     }
+    site.trustedCertificate = ini.value(name, kCertificat).trimmed();
+    site.trustedHostKey = ini.value(name, kCleHote).trimmed();
     return site;
+}
+
+namespace ftptrust {
+
+QString valueFor(const QString &stored, const QString &hostPort)
+{
+    const int space = stored.indexOf(QLatin1Char(' '));
+    if (space <= 0 || hostPort.isEmpty() || stored.left(space).compare(hostPort, Qt::CaseInsensitive) != 0)
+        return {};
+    return stored.mid(space + 1).trimmed();
+}
+
+QString stored(const QString &hostPort, const QString &value)
+{
+    return hostPort + QLatin1Char(' ') + value;
+}
+
+} // namespace ftptrust
+
+bool storeFtpTrust(const QString &name, FtpTrust kind, const QString &hostPort, const QString &value, QString *error)
+{
+    IniFile ini(ftpIniPath());
+    if (!ini.load(error ? ReadProblems::Returned : ReadProblems::Reported) || !ini.hasSection(name)) {
+        if (error)
+            *error = ini.errorString().isEmpty() ? QStringLiteral("Le site « %1 » n'existe plus.").arg(name) : ini.errorString();
+        return false;
+    }
+    ini.setValue(name, kind == FtpTrust::Certificate ? kCertificat : kCleHote, ftptrust::stored(hostPort, value));
+    if (!ini.save()) {
+        if (error)
+            *error = ini.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool writeFtpSite(const FtpSite &site, QString *error)

@@ -25,7 +25,20 @@ struct FtpSite
     bool proxy = false;
     QString proxyHost;
     int proxyPort = 0;
+    // Identities the user accepted for this site, each as "host:port value"
+    // so that a changed address or port asks again: the FTPS certificate's
+    // public key ("sha256//" + base64 of its SHA-256) and the SFTP host key
+    // ("SHA256:" fingerprint, as OpenSSH shows it).
+    QString trustedCertificate;
+    QString trustedHostKey;
 };
+
+namespace ftptrust {
+// The value stored for `hostPort` ("host:port"); empty when the stored one
+// belongs to another address or port.
+QString valueFor(const QString &stored, const QString &hostPort);
+QString stored(const QString &hostPort, const QString &value);
+} // namespace ftptrust
 
 QString ftpIniPath();
 QStringList ftpSiteNames();
@@ -33,6 +46,10 @@ QStringList ftpSiteNames();
 std::optional<FtpSite> LireSite(const QString &name);
 // Writes (or replaces) the site's section, the password sealed.
 bool writeFtpSite(const FtpSite &site, QString *error = nullptr);
+// Records the identity accepted for the site `name` (leaves its other fields).
+enum class FtpTrust { Certificate, HostKey };
+bool storeFtpTrust(const QString &name, FtpTrust kind, const QString &hostPort, const QString &value,
+                   QString *error = nullptr);
 
 namespace ftppassword {
 inline constexpr const char *kSealedMarker = "{sb1}";

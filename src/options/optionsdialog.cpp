@@ -650,8 +650,10 @@ void OptionsDialog::buildFtpPage()
     layout->addRow(label(QStringLiteral("Adresse : "), m_adresse, g), m_adresse);
     // The address prefix chooses the protocol; say so where it is typed.
     m_adresse->setPlaceholderText(QStringLiteral("ftp.exemple.fr, ftps://ftp.exemple.fr ou sftp://exemple.fr"));
-    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps:// » : FTP chiffré (TLS). "
-                                                        "« sftp:// » : SFTP (SSH, port 22 par défaut)."),
+    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps://hote » : FTP chiffré (TLS). "
+                                                        "« sftp://hote » : SFTP (SSH, port 22 par défaut). Un certificat "
+                                                        "ou une clé d'hôte inconnus sont montrés avec leur empreinte "
+                                                        "à la connexion, pour être acceptés pour ce site."),
                                          g),
                               QStringLiteral("adresseAide"));
     adresseAide->setWordWrap(true);
@@ -969,7 +971,11 @@ void OptionsDialog::buildEditingPage()
                   &setting::completion},
                  {QStringLiteral("CheckFermetureBalises"), QStringLiteral("Fermer automatiquement les balises après « > »"),
                   &setting::fermeturebalises},
-                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage}},
+                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage},
+                 {QStringLiteral("CheckAbreviationsTab"),
+                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abreviations_tab},
+                 {QStringLiteral("CheckValidationEnregistrement"),
+                  QStringLiteral("Valider la page avec Tidy à chaque enregistrement"), &setting::validation_enregistrement}},
                 QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
 }
 

@@ -117,6 +117,8 @@ void SearchFeature::install(FeatureContext &context)
             LibererTouches(e, commandKeys());
     };
     connect(m_context.documents, &DocumentManager::documentAdded, this, freeKeys);
+    connect(m_context.documents, &DocumentManager::viewAdded, this,
+            [this](int, Editor *view) { LibererTouches(view, commandKeys()); });
     for (int number : m_context.documents->numbers())
         freeKeys(number);
 }

@@ -161,6 +161,29 @@ private slots:
         QCOMPARE(editor()->text(), QStringLiteral("<p>"));
     }
 
+    // With two carets, the closing tag and the accepted word reach both, each in one undo step.
+    void closingTagAndCompletionAtEveryCaret()
+    {
+        open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>\n<body>"));
+        editor()->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 6UL, 6L);
+        editor()->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 13UL, 13L);
+        type(QStringLiteral("<div>"));
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div></div>\n<body><div></div>"));
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 2L);
+        type(QStringLiteral("<tab"));
+        QVERIFY(editor()->isListActive());
+        accept();
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div><table</div>\n<body><div><table</div>"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div><tab</div>\n<body><div><tab</div>"));
+        for (int i = 0; i < 4; ++i)
+            editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div></div>\n<body><div></div>"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("<body><div>\n<body><div>"));
+    }
+
     void elementListAccepted()
     {
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<body>"));

@@ -239,6 +239,51 @@ private slots:
         }
     }
 
+    void topInsertionPoint()
+    {
+        QAction *top = m_menu->pointInsertion(EditorContextMenu::Emplacement::Haut);
+        QCOMPARE(top, m_menu->actions().first());
+        QCOMPARE(top->objectName(), QStringLiteral("Annuler1"));
+    }
+
+    // Features learn which text the menu was opened on: the clicked place,
+    // or the caret when the menu key opened it.
+    void openingPosition_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("mouse in the second word") << true << 7;
+        QTest::newRow("keyboard: the caret") << false << 11;
+    }
+
+    void openingPosition()
+    {
+        QFETCH(bool, mouse);
+        QFETCH(int, expected);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_editor->setText(QStringLiteral("été deux trois"));
+        m_editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 11UL);
+        QList<std::pair<QsciScintilla *, long>> openings;
+        connect(m_menu, &EditorContextMenu::opening, m_editor,
+                [&openings](QsciScintilla *editor, long position) { openings.append({editor, position}); });
+        if (mouse) {
+            // Just after the "e" of "deux" starts ("été " is 6 bytes).
+            const int x = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, 7L)) + 1;
+            const int y = int(m_editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 7L)) + 3;
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(x, y), m_editor->viewport()->mapToGlobal(QPoint(x, y)));
+            QApplication::sendEvent(m_editor->viewport(), &event);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), m_editor->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(m_editor, &event);
+        }
+        QCOMPARE(openings.size(), 1);
+        QCOMPARE(openings.at(0).first, m_editor);
+        QCOMPARE(openings.at(0).second, long(expected));
+        QTRY_VERIFY(m_menu->isVisible());
+        m_menu->hide();
+    }
+
     void bookmarkItems()
     {
         const QStringList set{"N01", "N110", "N210", "N34", "N41", "N51", "N61", "N71", "N81", "N91"};

@@ -59,7 +59,7 @@ private slots:
         w.openFiles({dir + "/b.css"});
         auto *list = w.findChild<QTreeView *>(QStringLiteral("Problemes"));
         QVERIFY(list);
-        QCOMPARE(list->accessibleName(), QStringLiteral("Problèmes"));
+        QCOMPARE(list->accessibleName(), QStringLiteral("Serveurs de langage"));
         QCOMPARE(list->model()->rowCount(), 1);
         QVERIFY(list->model()->index(0, ProblemsModel::MessageColumn).data().toString()
                     .contains(QStringLiteral("« Installer les serveurs de langage... »")));

@@ -20,13 +20,13 @@ public:
     static constexpr const char *kUser = "u";
     static constexpr const char *kPassword = "secret";
 
-    // With `tls`, explicit TLS is required; the server's certificate is
-    // written to caFile().
-    bool start(bool tls = false) { return launch(tls, QString()); }
+    // With `tls`, explicit TLS is required; the server's certificate (new at
+    // each start) is written to caFile(). `port` 0: a free one.
+    bool start(bool tls = false, int port = 0) { return launch(tls, QString(), port); }
 
     // MODE as hostile_ftp.py takes it: "files", "many:N", "endless",
     // "endless-line", "stall-retr".
-    bool startHostile(const QString &mode) { return launch(false, mode); }
+    bool startHostile(const QString &mode) { return launch(false, mode, 0); }
 
     ~FtpServer()
     {
@@ -39,15 +39,18 @@ public:
     QString caFile() const { return m_home.path() + QStringLiteral(".ca.pem"); }
 
 private:
-    bool launch(bool tls, const QString &hostileMode)
+    bool launch(bool tls, const QString &hostileMode, int port)
     {
         if (!m_home.isValid())
             return false;
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0))
-            return false;
-        m_port = probe.serverPort();
-        probe.close();
+        m_port = port;
+        if (m_port == 0) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            m_port = probe.serverPort();
+            probe.close();
+        }
         // Its log goes to a file in the private folder (read it when a test fails).
         m_process.setStandardOutputFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);

@@ -2,6 +2,7 @@
 // 127.0.0.1.
 
 #include "ftpserver.h"
+#include "sshserver.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -55,6 +56,17 @@ void selectRows(QAbstractItemView *list, const QStringList &names)
         if (names.contains(index.data().toString()))
             list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select);
     }
+}
+
+// The output of one of the system's tools (openssl, ssh-keygen) fed `input`.
+QByteArray tool(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished();
+    return p.readAllStandardOutput();
 }
 
 } // namespace
@@ -481,25 +493,144 @@ private slots:
         QVERIFY(test::writeFile(tls.home() + "/secure.txt", "chiffré"));
         QVERIFY(test::writeFile(ftpIniPath(), "[TLS]\r\nAdresse=ftps://127.0.0.1\r\nPort=" + QByteArray::number(tls.port())
                                                   + "\r\nIdentifiant=u\r\nMDP=sdaqaq\r\n"));
-        // A certificate nobody vouches for is refused.
+        // A certificate nobody vouches for is put to the user (untrustedIdentity);
+        // one the system's authorities vouch for needs no question.
         chooseSite("TLS");
-        child<QToolButton>("SpeedButton5")->click();
-        QVERIFY(!m_window->client()->isConnected());
-        QCOMPARE(journal().mid(journal().size() - 2),
-                 QStringList({"Connexion impossible à l'hôte : ftps://127.0.0.1",
-                              "Cause : Identité du serveur non reconnue (certificat ou clé d'hôte inconnus) "
-                              "(SSL certificate problem: self-signed certificate)"}));
-
         FtpSession::setExtraAuthorities(tls.caFile());
         child<QToolButton>("SpeedButton5")->click();
         FtpSession::setExtraAuthorities(QString());
         QVERIFY(m_window->client()->isConnected());
+        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(LireSite("TLS")->trustedCertificate.isEmpty());
         QVERIFY(journal().contains("Connexion réussie à l'hôte : ftps://127.0.0.1"));
         // pyftpdlib's TLS data connections are reset during the handshake here
         // (the curl command line fails the same way), so transfers over TLS
         // are not checked against this server.
         child<QToolButton>("SpeedButton7")->click();
         QCOMPARE(journal().last(), QStringLiteral("Déconnecté"));
+    }
+
+    // An FTPS certificate or an SFTP host key that nothing vouches for: the
+    // user sees its fingerprint (as openssl and ssh-keygen give it), may
+    // refuse (nothing stored) or accept it for the site (asked no more), and
+    // is warned when the server's key changes.
+    void untrustedIdentity_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("unknownCause");
+        QTest::addColumn<QString>("acceptedLine");
+        QTest::addColumn<QString>("changedCause");
+        QTest::newRow("ftps certificate")
+            << "ftps://"
+            << "Cause : Certificat du serveur garanti par aucune autorité connue du système et non accepté pour ce site ; "
+               "connexion refusée (empreinte SHA-256 : %1)"
+            << "Certificat accepté pour le site « Essai » (empreinte SHA-256 : %1)"
+            << "Cause : ATTENTION : le certificat du serveur a changé depuis qu'il a été accepté pour ce site ; "
+               "connexion refusée (nouvelle empreinte SHA-256 : %1)";
+        QTest::newRow("sftp host key")
+            << "sftp://"
+            << "Cause : Clé d'hôte du serveur inconnue et non acceptée pour ce site ; connexion refusée (clé : ssh-ed25519 %1)"
+            << "Clé d'hôte acceptée pour le site « Essai » (ssh-ed25519 %1)"
+            << "Cause : ATTENTION : la clé d'hôte du serveur a changé depuis qu'elle a été acceptée ; connexion refusée "
+               "(nouvelle clé : ssh-ed25519 %1)";
+    }
+    void untrustedIdentity()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, unknownCause);
+        QFETCH(QString, acceptedLine);
+        QFETCH(QString, changedCause);
+        const bool tls = scheme == QLatin1String("ftps://");
+        if (!tls && !test::SshServer::available())
+            QSKIP("sshd is not installed (Debian package openssh-server)");
+        std::unique_ptr<test::FtpServer> ftps;
+        test::SshServer ssh;
+        int port = 0;
+        // Starts (or restarts, with a new key, on the same port) the server;
+        // gives the fingerprint and the stored value expected for its key.
+        auto start = [&](QString *fingerprint, QString *trust) {
+            if (tls) {
+                ftps = std::make_unique<test::FtpServer>();
+                QVERIFY(ftps->start(true, port));
+                port = ftps->port();
+                const QByteArray line = tool("openssl", {"x509", "-in", ftps->caFile(), "-noout", "-fingerprint", "-sha256"});
+                *fingerprint = QString::fromLatin1(line.mid(line.indexOf('=') + 1).trimmed());
+                const QByteArray pem = tool("openssl", {"x509", "-in", ftps->caFile(), "-pubkey", "-noout"});
+                const QByteArray der = tool("openssl", {"pkey", "-pubin", "-outform", "der"}, pem);
+                const QByteArray digest = tool("openssl", {"dgst", "-sha256", "-binary"}, der);
+                *trust = "sha256//" + QString::fromLatin1(tool("openssl", {"base64", "-A"}, digest).trimmed());
+            } else {
+                QVERIFY2(ssh.start(port), ssh.log().constData());
+                port = ssh.port();
+                *fingerprint = QString::fromLatin1(tool("ssh-keygen", {"-lf", ssh.hostKeyPublic()}).split(' ').value(1));
+                *trust = *fingerprint;
+            }
+            QVERIFY(fingerprint->size() > 40);
+        };
+        QString fingerprint;
+        QString trust;
+        start(&fingerprint, &trust);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray user = tls ? QByteArray("u") : test::SshServer::userName().toUtf8();
+        QVERIFY(test::writeFile(ftpIniPath(), "[Essai]\r\nAdresse=" + scheme.toUtf8() + "127.0.0.1\r\nPort="
+                                                  + QByteArray::number(port) + "\r\nIdentifiant=" + user
+                                                  + (tls ? "\r\nMDP=sdaqaq\r\n" : "\r\n")));
+        const QString hostPort = "127.0.0.1:" + QString::number(port);
+        const QString address = scheme + "127.0.0.1";
+        chooseSite("Essai");
+        auto *connectButton = child<QToolButton>("SpeedButton5");
+
+        // Refused: the reason and the fingerprint in the journal, nothing stored.
+        m_prompter->answers.enqueue(Prompter::No);
+        connectButton->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY2(m_prompter->messages.last().contains(fingerprint), qPrintable(m_prompter->messages.last()));
+        QVERIFY(m_prompter->messages.last().contains(hostPort));
+        QVERIFY(m_prompter->messages.last().contains("« Essai »"));
+        QVERIFY(!m_prompter->messages.last().startsWith("ATTENTION"));
+        QCOMPARE(m_prompter->defaults.last(), Prompter::Yes);
+        QCOMPARE(journal().mid(journal().size() - 2),
+                 QStringList({"Connexion impossible à l'hôte : " + address, unknownCause.arg(fingerprint)}));
+        QVERIFY(!test::readFile(ftpIniPath()).contains(tls ? "CertificatTLS" : "CleHote"));
+
+        // Accepted: stored with the site, connected.
+        m_prompter->answers.enqueue(Prompter::Yes);
+        connectButton->click();
+        QVERIFY(m_window->client()->isConnected());
+        QCOMPARE(m_prompter->messages.size(), 2);
+        QVERIFY(journal().contains(acceptedLine.arg(fingerprint)));
+        QVERIFY(journal().contains("Connexion réussie à l'hôte : " + address));
+        const FtpSite stored = *LireSite("Essai");
+        QCOMPARE(tls ? stored.trustedCertificate : stored.trustedHostKey, hostPort + ' ' + trust);
+        QVERIFY((tls ? stored.trustedHostKey : stored.trustedCertificate).isEmpty());
+
+        // The next connection asks nothing.
+        child<QToolButton>("SpeedButton7")->click();
+        connectButton->click();
+        QVERIFY(m_window->client()->isConnected());
+        QCOMPARE(m_prompter->messages.size(), 2);
+        child<QToolButton>("SpeedButton7")->click();
+
+        // A new key on the same address and port: a warning, "Non" by default.
+        QString newFingerprint;
+        QString newTrust;
+        start(&newFingerprint, &newTrust);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(newFingerprint != fingerprint);
+        m_prompter->answers.enqueue(Prompter::No);
+        connectButton->click();
+        QVERIFY(!m_window->client()->isConnected());
+        QCOMPARE(m_prompter->messages.size(), 3);
+        QVERIFY2(m_prompter->messages.last().startsWith("ATTENTION"), qPrintable(m_prompter->messages.last()));
+        QVERIFY(m_prompter->messages.last().contains("CHANGÉ"));
+        QVERIFY(m_prompter->messages.last().contains(newFingerprint));
+        QCOMPARE(m_prompter->defaults.last(), Prompter::No);
+        QCOMPARE(journal().last(), changedCause.arg(newFingerprint));
+        const FtpSite kept = *LireSite("Essai");
+        QCOMPARE(tls ? kept.trustedCertificate : kept.trustedHostKey, hostPort + ' ' + trust);
     }
 
     void hostileListingsAreBounded_data()

@@ -211,6 +211,50 @@ private slots:
         QCOMPARE(int(FtpSession::protocolOf(address)), protocol);
     }
 
+    // An accepted identity belongs to the address and port it was seen on.
+    void trustScope_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("hostPort");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("same") << "127.0.0.1:2222 SHA256:abc" << "127.0.0.1:2222" << "SHA256:abc";
+        QTest::newRow("name case") << "Ftp.Example.org:21 sha256//xyz=" << "ftp.example.org:21" << "sha256//xyz=";
+        QTest::newRow("other port") << "127.0.0.1:2222 SHA256:abc" << "127.0.0.1:22" << "";
+        QTest::newRow("other host") << "127.0.0.1:22 SHA256:abc" << "127.0.0.2:22" << "";
+        QTest::newRow("prefix of host") << "example.org:22 SHA256:abc" << "ample.org:22" << "";
+        QTest::newRow("nothing stored") << "" << "127.0.0.1:22" << "";
+        QTest::newRow("no value") << "127.0.0.1:22" << "127.0.0.1:22" << "";
+    }
+    void trustScope()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, hostPort);
+        QFETCH(QString, value);
+        QCOMPARE(ftptrust::valueFor(stored, hostPort), value);
+    }
+
+    // Fingerprints as ssh-keygen -lf prints them.
+    void sshKeys_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("fingerprint");
+        QTest::newRow("ed25519") << QByteArray::fromBase64("AAAAC3NzaC1lZDI1NTE5AAAAIIhTpAopjE+0nlP8JHn2Jv2q5x+AFnUpmaBOuevaPDqF")
+                                 << "ssh-ed25519" << "SHA256:DeZE3NpkRXEe0UGEUNssxRjm/h1gLl0VMK/6AlX3xyg";
+        QTest::newRow("rsa") << QByteArray::fromBase64("AAAAB3NzaC1yc2EAAAADAQABAAAAgQC7+LoGvXRZrIKmMziY7hAvkDRm16BUV3zVeJcrYBQOBkaQp3rjDLhjXlWoIT8ko3idfKs+Es/V+SANSTdEZExnlWU39EyK3jA+AQq5HacZVr0TbydWX0HVLumyN2c0Y2qx7CUPXd6rk7JAnrgHMoFDxYLoO4nRx0AKOdQgYwcjQw==")
+                             << "ssh-rsa" << "SHA256:IYXQDEy+64jT48MqGOZn56Beqxgis1toghI8HeB8zY0";
+        QTest::newRow("ecdsa") << QByteArray::fromBase64("AAAAE2VjZHNhLXNoYTItbmlzdHAyNTYAAAAIbmlzdHAyNTYAAABBBHwZImB1KlTzit8Cuvdq/CPWUU0cPNiAQpDNFBxVjm0g2sMm/W6J6MDFc1j8ic7CtyQa0CnxbkU7VxaDn4kpbQE=")
+                               << "ecdsa-sha2-nistp256" << "SHA256:fu3c0xWVnqxpiudkA4jmHPPq8MK5PKl9vX+XWcbCXlQ";
+    }
+    void sshKeys()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(QString, type);
+        QFETCH(QString, fingerprint);
+        QCOMPARE(ftppeer::sshKeyType(blob), type);
+        QCOMPARE(ftppeer::sshFingerprint(blob), fingerprint);
+    }
+
     void siteDefaultsAndProxy()
     {
         QVERIFY(test::writeFile(ftpIniPath(), "[Mon site]\r\nAdresse=ftp.example.org\r\nIdentifiant=moi\r\n"

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -359,6 +360,9 @@ private slots:
         QTest::newRow("completion") << "Édition" << "Bedition" << "CheckCompletion" << "completion" << "0";
         QTest::newRow("fermeture") << "Édition" << "Bedition" << "CheckFermetureBalises" << "fermeturebalises" << "0";
         QTest::newRow("pliage") << "Édition" << "Bedition" << "CheckPliage" << "pliage" << "0";
+        QTest::newRow("abreviations") << "Édition" << "Bedition" << "CheckAbreviationsTab" << "abreviations_tab" << "0";
+        QTest::newRow("validation") << "Édition" << "Bedition" << "CheckValidationEnregistrement"
+                                    << "validation_enregistrement" << "1";
         QTest::newRow("recuperation") << "Récupération" << "Brecuperation" << "CheckRecuperation" << "Recuperation" << "0";
         QTest::newRow("surveiller") << "Récupération" << "Brecuperation" << "CheckSurveillerFichiers"
                                     << "SurveillerFichiers" << "0";
@@ -634,6 +638,17 @@ private slots:
         QVERIFY(ini.load());
         QVERIFY(!ini.value("perso2", "MDP").contains("mot"));
         QCOMPARE(nom->count(), 2);
+
+        // The address's prefix is explained where it is typed.
+        QVERIFY(get<QLabel>("adresseAide")->text().contains("« ftps://hote » : FTP chiffré (TLS)"));
+        QVERIFY(get<QLabel>("adresseAide")->text().contains("« sftp://hote » : SFTP (SSH, port 22 par défaut)"));
+
+        // A certificate accepted for the site stays when the site is edited.
+        QVERIFY(storeFtpTrust("perso2", FtpTrust::Certificate, "ftp.autre.org:21", "sha256//AAAA"));
+        get<QLineEdit>("Identifiant")->setText("elle");
+        click("Button10");
+        QCOMPARE(LireSite("perso2")->user, QString("elle"));
+        QCOMPARE(LireSite("perso2")->trustedCertificate, QString("ftp.autre.org:21 sha256//AAAA"));
 
         // A port that is not a number is refused.
         get<QLineEdit>("port")->setText("abc");
