@@ -145,7 +145,7 @@ void LanguageFeature::install(FeatureContext &context)
     // The shared "Problèmes" page shows the servers' problems among the others';
     // this one adds the servers' own notices and columns.
     makeList(m_problems, QStringLiteral("Problemes"),
-             QStringLiteral(m_context->services->get<ProblemList>() ? "Serveurs de langage" : "Problèmes"));
+             QString::fromUtf8(m_context->services->get<ProblemList>() ? "Serveurs de langage" : "Problèmes"));
     makeList(m_references, QStringLiteral("References"), QStringLiteral("Références"));
 
     if (auto *window = qobject_cast<QMainWindow *>(context.window)) {
