@@ -21,6 +21,8 @@ PACKAGES=(
   xvfb xauth xdotool openbox x11-utils imagemagick python3-pyftpdlib python3-openssl openssh-server openssh-client libbenchmark-dev poppler-utils git
   # PHP pages previewed through its built-in server
   php-cli
+  # language servers (installed with npm) run on node
+  nodejs
   # packaging and its checks
   dpkg-dev desktop-file-utils appstream
 )
@@ -31,6 +33,11 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# Some node builds bring their own npm; Debian's npm only where none is found.
+if ! command -v npm >/dev/null 2>&1 && ! dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed"; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

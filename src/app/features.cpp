@@ -16,6 +16,7 @@
 #include "findinfiles/findinfilesfeature.h"
 #include "generators/generatorsfeature.h"
 #include "imagemap/imagemapfeature.h"
+#include "language/languagefeature.h"
 #include "livepreview/livepreviewfeature.h"
 #include "network/ftpfeature.h"
 #include "network/webimportfeature.h"
@@ -85,6 +86,7 @@ void MainWindow::installFeatures()
     install(new LivePreviewFeature);
     install(new ProblemsFeature);
     install(new validation::ValidationFeature);
+    install(new language::LanguageFeature);
     install(new OptionsFeature);
 
     // Between features.

@@ -106,6 +106,10 @@ inline constexpr Setting nettoyage_encodage{"nettoyage_encodage", SettingType::F
 inline constexpr Setting orthographe{"orthographe", SettingType::Flag, "1"};
 inline constexpr Setting orthographe_langue{"orthographe_langue", SettingType::String, ""};
 inline constexpr Setting orthographe_commentaires{"orthographe_commentaires", SettingType::Flag, "0"};
+// Language servers: on or off, and the user's own table (compact JSON, the
+// built-in table's format; empty: the built-in one).
+inline constexpr Setting serveurs_langage_actifs{"serveurs_langage_actifs", SettingType::Flag, "1"};
+inline constexpr Setting serveurs_langage{"serveurs_langage", SettingType::String, ""};
 // Find in files: the fields of the last search and the last folders searched
 // (one key each, most recent first, so that any character of a path is kept).
 inline constexpr Setting rechfichiers_filtre{"rechfichiers_filtre", SettingType::String, "*"};
