@@ -8,8 +8,7 @@ QString commitBytes(QSaveFile &out, const QByteArray &bytes)
 {
     if (out.write(bytes) != bytes.size() || !out.flush()) {
         const QString reason = out.errorString();
-        out.cancelWriting();
-        out.commit(); // removes the temporary copy
+        out.cancelWriting(); // the temporary copy goes with `out`
         return reason;
     }
     if (!out.commit())

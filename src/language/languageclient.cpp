@@ -15,9 +15,9 @@ constexpr int stderrKept = 4096;
 const QString kJsonRpc = QStringLiteral("2.0");
 } // namespace
 
-LanguageClient::LanguageClient(const ServerSpec &spec, const QString &rootFolder, QObject *parent)
+LanguageClient::LanguageClient(const ServerConfig &config, const QString &rootFolder, QObject *parent)
     : QObject(parent)
-    , m_spec(spec)
+    , m_config(config)
     , m_root(rootFolder)
 {
 }
@@ -49,15 +49,15 @@ bool LanguageClient::start()
 {
     if (m_state != State::Idle)
         return m_state == State::Starting || m_state == State::Running;
-    const QString program = findServerProgram(m_spec.command);
+    const QString program = findServerProgram(m_config.command);
     if (program.isEmpty()) {
         m_state = State::Ended;
-        emit failed(QStringLiteral("Le serveur de langage « %1 » est introuvable.").arg(m_spec.command));
+        emit failed(QStringLiteral("Le serveur de langage « %1 » est introuvable.").arg(m_config.command));
         return false;
     }
     m_process = new QProcess(this);
     m_process->setProgram(program);
-    m_process->setArguments(m_spec.arguments);
+    m_process->setArguments(m_config.arguments);
     if (!m_root.isEmpty() && QDir(m_root).exists())
         m_process->setWorkingDirectory(m_root);
     platform::endWithThisProgram(*m_process);
@@ -72,7 +72,7 @@ bool LanguageClient::start()
         if (error == QProcess::FailedToStart) {
             m_state = State::Ended;
             emit failed(QStringLiteral("Le serveur de langage « %1 » n'a pas pu démarrer : %2")
-                            .arg(m_spec.command, m_process->errorString()));
+                            .arg(m_config.command, m_process->errorString()));
             emit ended();
         }
     });
@@ -105,7 +105,7 @@ bool LanguageClient::start()
         {QStringLiteral("rootUri"), rootUri.isEmpty() ? QJsonValue() : QJsonValue(rootUri)},
         {QStringLiteral("rootPath"), m_root.isEmpty() ? QJsonValue() : QJsonValue(m_root)},
         {QStringLiteral("capabilities"), capabilities},
-        {QStringLiteral("initializationOptions"), expandModulePaths(m_spec.initializationOptions, program)},
+        {QStringLiteral("initializationOptions"), expandModulePaths(m_config.initializationOptions, program)},
         {QStringLiteral("workspaceFolders"), rootUri.isEmpty() ? QJsonValue() : QJsonValue(QJsonArray{QJsonObject{
             {QStringLiteral("uri"), rootUri}, {QStringLiteral("name"), QDir(m_root).dirName()}}})},
     };
@@ -115,7 +115,7 @@ bool LanguageClient::start()
     m_pending.insert(id, Pending{[this](const QJsonValue &result, const QString &error) {
         if (!error.isEmpty() || m_state != State::Starting) {
             if (m_state == State::Starting) {
-                emit failed(QStringLiteral("Le serveur de langage « %1 » n'a pas répondu au démarrage : %2").arg(m_spec.command, error));
+                emit failed(QStringLiteral("Le serveur de langage « %1 » n'a pas répondu au démarrage : %2").arg(m_config.command, error));
                 stop();
             }
             return;
@@ -123,7 +123,7 @@ bool LanguageClient::start()
         m_capabilities = result.toObject().value(QLatin1String("capabilities")).toObject();
         m_state = State::Running;
         notify(QStringLiteral("initialized"), QJsonObject{});
-        notify(QStringLiteral("workspace/didChangeConfiguration"), QJsonObject{{QStringLiteral("settings"), m_spec.settings}});
+        notify(QStringLiteral("workspace/didChangeConfiguration"), QJsonObject{{QStringLiteral("settings"), m_config.settings}});
         for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it)
             sendOpen(it.key());
         emit ready();
@@ -324,8 +324,8 @@ void LanguageClient::handle(const QJsonObject &message)
 QJsonValue LanguageClient::settingsSection(const QString &section) const
 {
     if (section.isEmpty())
-        return m_spec.settings;
-    QJsonValue value = m_spec.settings;
+        return m_config.settings;
+    QJsonValue value = m_config.settings;
     for (const QString &part : section.split(QLatin1Char('.'))) {
         value = value.toObject().value(part);
         if (value.isUndefined())
@@ -369,7 +369,7 @@ void LanguageClient::onFinished(int exitCode, QProcess::ExitStatus status)
         const QString tail = QString::fromUtf8(m_stderrTail).trimmed();
         if (!tail.isEmpty())
             why += QStringLiteral(" — ") + tail.right(300);
-        emit crashed(QStringLiteral("Le serveur de langage « %1 » s'est arrêté (%2).").arg(m_spec.command, why));
+        emit crashed(QStringLiteral("Le serveur de langage « %1 » s'est arrêté (%2).").arg(m_config.command, why));
     }
     emit ended();
 }

@@ -27,10 +27,10 @@ public:
     // result, or an error text (a timeout, a cancellation, the server's message)
     using Reply = std::function<void(const QJsonValue &result, const QString &error)>;
 
-    LanguageClient(const ServerSpec &spec, const QString &rootFolder, QObject *parent = nullptr);
+    LanguageClient(const ServerConfig &config, const QString &rootFolder, QObject *parent = nullptr);
     ~LanguageClient() override;
 
-    const ServerSpec &spec() const { return m_spec; }
+    const ServerConfig &config() const { return m_config; }
     QString rootFolder() const { return m_root; }
     State state() const { return m_state; }
     QJsonObject serverCapabilities() const { return m_capabilities; }
@@ -96,7 +96,7 @@ private:
         QTimer *timer = nullptr;
     };
 
-    ServerSpec m_spec;
+    ServerConfig m_config;
     QString m_root;
     QProcess *m_process = nullptr;
     MessageReader m_reader;

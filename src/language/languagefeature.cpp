@@ -215,22 +215,22 @@ void LanguageFeature::attach(int number)
     Editor *editor = m_documents->editor(number);
     if (!editor || m_tracked.contains(number) || !Settings::flag(setting::serveurs_langage_actifs))
         return;
-    const QList<ServerSpec> table = serverTable();
-    const ServerSpec *spec = serverForKind(table, m_documents->kind(number));
-    if (!spec)
+    const QList<ServerConfig> table = serverTable();
+    const ServerConfig *config = serverForKind(table, m_documents->kind(number));
+    if (!config)
         return;
     Tracked t;
     t.uri = m_documents->isUntitled(number) ? QStringLiteral("untitled:Sans-Titre-%1").arg(number)
                                             : LanguageClient::uriForPath(m_documents->path(number));
     t.root = rootFor(number);
-    t.server = spec->name;
+    t.server = config->name;
     m_tracked.insert(number, t);
     LanguageClient *client = clientOf(number);
     if (!client) {
         if (!m_toldInstall) {
             m_toldInstall = true;
             notice(QStringLiteral("Serveur de langage « %1 » introuvable : installez node et npm (paquets Debian nodejs et npm), "
-                                  "puis choisissez « Installer les serveurs de langage... » dans le menu Outils.").arg(spec->command));
+                                  "puis choisissez « Installer les serveurs de langage... » dans le menu Outils.").arg(config->command));
         }
         m_tracked.remove(number);
         return;
@@ -293,10 +293,10 @@ LanguageClient *LanguageFeature::clientOf(int number)
     const auto it = m_tracked.constFind(number);
     if (it == m_tracked.cend())
         return nullptr;
-    const QList<ServerSpec> table = serverTable();
-    for (const ServerSpec &spec : table)
-        if (spec.name == it->server)
-            return m_service->client(spec, it->root);
+    const QList<ServerConfig> table = serverTable();
+    for (const ServerConfig &config : table)
+        if (config.name == it->server)
+            return m_service->client(config, it->root);
     return nullptr;
 }
 
@@ -321,7 +321,7 @@ void LanguageFeature::sendText(int number)
     if (client->isOpen(t.uri))
         client->changeDocument(t.uri, editor->text());
     else
-        client->openDocument(t.uri, client->spec().languageId, editor->text());
+        client->openDocument(t.uri, client->config().languageId, editor->text());
 }
 
 int LanguageFeature::numberOfUri(const QString &uri) const

@@ -23,25 +23,25 @@ void LanguageService::stopAll()
     }
 }
 
-LanguageClient *LanguageService::client(const ServerSpec &spec, const QString &root)
+LanguageClient *LanguageService::client(const ServerConfig &config, const QString &root)
 {
-    const QString key = spec.name + QLatin1Char('\n') + spec.command + QLatin1Char('\n') + root;
+    const QString key = config.name + QLatin1Char('\n') + config.command + QLatin1Char('\n') + root;
     if (m_givenUp.contains(key))
         return nullptr;
     if (LanguageClient *existing = m_clients.value(key))
         return existing;
-    if (findServerProgram(spec.command).isEmpty()) {
+    if (findServerProgram(config.command).isEmpty()) {
         m_givenUp.insert(key);
         return nullptr;
     }
-    return make(spec, root, key);
+    return make(config, root, key);
 }
 
-LanguageClient *LanguageService::make(const ServerSpec &spec, const QString &root, const QString &key)
+LanguageClient *LanguageService::make(const ServerConfig &config, const QString &root, const QString &key)
 {
-    auto *client = new LanguageClient(spec, root, this);
+    auto *client = new LanguageClient(config, root, this);
     m_clients.insert(key, client);
-    connect(client, &LanguageClient::diagnostics, this, [this, name = spec.name](const QString &uri, const QJsonArray &items) {
+    connect(client, &LanguageClient::diagnostics, this, [this, name = config.name](const QString &uri, const QJsonArray &items) {
         emit diagnostics(uri, items, name);
     });
     connect(client, &LanguageClient::failed, this, [this, key, client](const QString &text) {
@@ -51,7 +51,7 @@ LanguageClient *LanguageService::make(const ServerSpec &spec, const QString &roo
         client->deleteLater();
         emit message(text);
     });
-    connect(client, &LanguageClient::crashed, this, [this, key, client, spec, root](const QString &text) {
+    connect(client, &LanguageClient::crashed, this, [this, key, client, config, root](const QString &text) {
         if (m_clients.value(key) == client)
             m_clients.remove(key);
         const auto documents = client->openDocuments();
@@ -63,7 +63,7 @@ LanguageClient *LanguageService::make(const ServerSpec &spec, const QString &roo
             return;
         }
         emit message(text + QStringLiteral(" Relance (%1 sur %2).").arg(count).arg(maxRestarts));
-        LanguageClient *next = make(spec, root, key);
+        LanguageClient *next = make(config, root, key);
         for (auto it = documents.cbegin(); it != documents.cend(); ++it)
             next->openDocument(it.key(), it->first, it->second);
     });

@@ -22,7 +22,7 @@ public:
 
     // The client for this entry and root, started when new; nullptr when the
     // server cannot run (its program is missing, or it crashed too often).
-    LanguageClient *client(const ServerSpec &spec, const QString &root);
+    LanguageClient *client(const ServerConfig &config, const QString &root);
     QList<LanguageClient *> clients() const { return m_clients.values(); }
     void stopAll();
     // Servers given up on may be tried again (after an install, a new table).
@@ -35,7 +35,7 @@ signals:
     void clientStarted(tavrel::language::LanguageClient *client);
 
 private:
-    LanguageClient *make(const ServerSpec &spec, const QString &root, const QString &key);
+    LanguageClient *make(const ServerConfig &config, const QString &root, const QString &key);
 
     QHash<QString, LanguageClient *> m_clients;
     QHash<QString, int> m_restarts;

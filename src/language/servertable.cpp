@@ -22,7 +22,7 @@ QStringList strings(const QJsonValue &value)
 }
 } // namespace
 
-QList<ServerSpec> parseServerTable(const QByteArray &json, QString *error)
+QList<ServerConfig> parseServerTable(const QByteArray &json, QString *error)
 {
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -34,20 +34,20 @@ QList<ServerSpec> parseServerTable(const QByteArray &json, QString *error)
                 : QStringLiteral("Table des serveurs illisible : la liste « serveurs » manque.");
         return {};
     }
-    QList<ServerSpec> table;
+    QList<ServerConfig> table;
     for (const QJsonValue &value : doc.object().value(QLatin1String("serveurs")).toArray()) {
         const QJsonObject o = value.toObject();
-        ServerSpec spec;
-        spec.name = o.value(QLatin1String("nom")).toString();
-        spec.kinds = strings(o.value(QLatin1String("types")));
-        spec.languageId = o.value(QLatin1String("langage")).toString(spec.name);
-        spec.command = o.value(QLatin1String("commande")).toString();
-        spec.arguments = strings(o.value(QLatin1String("arguments")));
-        spec.packages = strings(o.value(QLatin1String("paquets")));
-        spec.settings = o.value(QLatin1String("reglages")).toObject();
-        spec.initializationOptions = o.value(QLatin1String("initialisation")).toObject();
-        if (!spec.name.isEmpty() && !spec.command.isEmpty())
-            table.append(spec);
+        ServerConfig config;
+        config.name = o.value(QLatin1String("nom")).toString();
+        config.kinds = strings(o.value(QLatin1String("types")));
+        config.languageId = o.value(QLatin1String("langage")).toString(config.name);
+        config.command = o.value(QLatin1String("commande")).toString();
+        config.arguments = strings(o.value(QLatin1String("arguments")));
+        config.packages = strings(o.value(QLatin1String("paquets")));
+        config.settings = o.value(QLatin1String("reglages")).toObject();
+        config.initializationOptions = o.value(QLatin1String("initialisation")).toObject();
+        if (!config.name.isEmpty() && !config.command.isEmpty())
+            table.append(config);
     }
     return table;
 }
@@ -58,22 +58,22 @@ QByteArray builtInServerTable()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<ServerSpec> serverTable()
+QList<ServerConfig> serverTable()
 {
     const QString own = Settings::raw(setting::serveurs_langage);
     if (!own.trimmed().isEmpty()) {
-        const QList<ServerSpec> table = parseServerTable(own.toUtf8());
+        const QList<ServerConfig> table = parseServerTable(own.toUtf8());
         if (!table.isEmpty())
             return table;
     }
     return parseServerTable(builtInServerTable());
 }
 
-const ServerSpec *serverForKind(const QList<ServerSpec> &table, const QString &kind)
+const ServerConfig *serverForKind(const QList<ServerConfig> &table, const QString &kind)
 {
-    for (const ServerSpec &spec : table)
-        if (spec.kinds.contains(kind, Qt::CaseInsensitive))
-            return &spec;
+    for (const ServerConfig &config : table)
+        if (config.kinds.contains(kind, Qt::CaseInsensitive))
+            return &config;
     return nullptr;
 }
 
@@ -118,11 +118,11 @@ QJsonObject expandModulePaths(const QJsonObject &options, const QString &program
     return out;
 }
 
-QStringList allPackages(const QList<ServerSpec> &table)
+QStringList allPackages(const QList<ServerConfig> &table)
 {
     QStringList out;
-    for (const ServerSpec &spec : table)
-        for (const QString &package : spec.packages)
+    for (const ServerConfig &config : table)
+        for (const QString &package : config.packages)
             if (!out.contains(package))
                 out.append(package);
     return out;

@@ -9,7 +9,7 @@
 
 namespace tavrel::language {
 
-struct ServerSpec
+struct ServerConfig
 {
     QString name;          // "html", "css", "javascript", "php"
     QStringList kinds;     // document kinds it serves
@@ -22,13 +22,13 @@ struct ServerSpec
 };
 
 // Parses a table; entries without a name or a command are left out.
-QList<ServerSpec> parseServerTable(const QByteArray &json, QString *error = nullptr);
+QList<ServerConfig> parseServerTable(const QByteArray &json, QString *error = nullptr);
 // The built-in table.
 QByteArray builtInServerTable();
 // The table in force: the options' replacement when it parses, else the built-in one.
-QList<ServerSpec> serverTable();
+QList<ServerConfig> serverTable();
 // The entry serving a kind; nullptr when none.
-const ServerSpec *serverForKind(const QList<ServerSpec> &table, const QString &kind);
+const ServerConfig *serverForKind(const QList<ServerConfig> &table, const QString &kind);
 
 // Where "Installer les serveurs de langage..." puts the servers:
 // $XDG_DATA_HOME/Tavrel/serveurs.
@@ -41,6 +41,6 @@ QString findServerProgram(const QString &command);
 // not exist is left out, so that the server looks on its own.
 QJsonObject expandModulePaths(const QJsonObject &options, const QString &program);
 // Every npm package of the table, once each, in order.
-QStringList allPackages(const QList<ServerSpec> &table);
+QStringList allPackages(const QList<ServerConfig> &table);
 
 } // namespace tavrel::language

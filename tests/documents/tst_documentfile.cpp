@@ -1,5 +1,6 @@
 #include "documents/documentfile.h"
 
+#include "filesizelimit.h"
 #include "testenv.h"
 #include "unprivileged.h"
 
@@ -56,30 +57,7 @@ bool permissionsBlock(const QString &dir)
     return blocked;
 }
 
-// Caps the size of files this process may write, so that a save fails half
-// way whoever runs the test.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit capped = m_old;
-        capped.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
+using test::FileSizeLimit;
 
 // What a save must not change, as the kernel tells it.
 struct FileIdentity

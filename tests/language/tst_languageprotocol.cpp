@@ -138,7 +138,7 @@ void TestLanguageProtocol::textEditsAreOneUndo()
 
 void TestLanguageProtocol::serverTable()
 {
-    const QList<ServerSpec> table = parseServerTable(builtInServerTable());
+    const QList<ServerConfig> table = parseServerTable(builtInServerTable());
     QVERIFY(serverForKind(table, QStringLiteral("Html")));
     QCOMPARE(serverForKind(table, QStringLiteral("Css"))->command, QStringLiteral("vscode-css-language-server"));
     QCOMPARE(serverForKind(table, QStringLiteral("Script"))->languageId, QStringLiteral("javascript"));

@@ -48,7 +48,7 @@ private:
 
     QTemporaryDir m_root;
     LanguageService *m_service = nullptr;
-    QList<ServerSpec> m_table;
+    QList<ServerConfig> m_table;
     QHash<QString, QJsonArray> m_diagnostics;
 };
 
@@ -83,9 +83,9 @@ void TestLanguageServers::cleanupTestCase()
 
 LanguageClient *TestLanguageServers::client(const QString &name)
 {
-    for (const ServerSpec &spec : std::as_const(m_table))
-        if (spec.name == name) {
-            LanguageClient *c = m_service->client(spec, m_root.path());
+    for (const ServerConfig &config : std::as_const(m_table))
+        if (config.name == name) {
+            LanguageClient *c = m_service->client(config, m_root.path());
             if (c && c->state() != LanguageClient::State::Running) {
                 QSignalSpy ready(c, &LanguageClient::ready);
                 ready.wait(serverWait);
@@ -159,7 +159,7 @@ void TestLanguageServers::problems()
     QVERIFY(c);
     QCOMPARE(c->state(), LanguageClient::State::Running);
     const QString uri = LanguageClient::uriForPath(write(file, text));
-    c->openDocument(uri, c->spec().languageId, QString::fromUtf8(text));
+    c->openDocument(uri, c->config().languageId, QString::fromUtf8(text));
     const QJsonArray items = waitProblems(uri, line);
     QVERIFY2(!items.isEmpty(), qPrintable(QJsonDocument(m_diagnostics.value(uri)).toJson()));
     bool named = word.isEmpty();
@@ -236,13 +236,13 @@ void TestLanguageServers::crashRestartsThenStops()
 {
     // A server of its own (another root), killed four times.
     QTemporaryDir other;
-    ServerSpec spec;
-    for (const ServerSpec &s : std::as_const(m_table))
+    ServerConfig config;
+    for (const ServerConfig &s : std::as_const(m_table))
         if (s.name == QLatin1String("css"))
-            spec = s;
+            config = s;
     QSignalSpy messages(m_service, &LanguageService::message);
     for (int round = 1; round <= LanguageService::maxRestarts + 1; ++round) {
-        LanguageClient *c = m_service->client(spec, other.path());
+        LanguageClient *c = m_service->client(config, other.path());
         QVERIFY(c);
         if (c->state() != LanguageClient::State::Running)
             QVERIFY(QSignalSpy(c, &LanguageClient::ready).wait(serverWait));
@@ -255,7 +255,7 @@ void TestLanguageServers::crashRestartsThenStops()
             QVERIFY(messages.last().first().toString().endsWith(QStringLiteral("Relance (%1 sur 3).").arg(round)));
     }
     QVERIFY(messages.last().first().toString().endsWith(QStringLiteral("Il ne sera plus relancé.")));
-    QVERIFY(!m_service->client(spec, other.path()));
+    QVERIFY(!m_service->client(config, other.path()));
 }
 
 TAVREL_TEST_MAIN(TestLanguageServers)

@@ -163,7 +163,7 @@ private slots:
         // The other file is found once the server has indexed the folder.
         const auto indexed = [&] {
             for (language::LanguageClient *c : feature->service()->clients())
-                if (c->spec().name == "php" && c->hasNotified("indexingEnded"))
+                if (c->config().name == "php" && c->hasNotified("indexingEnded"))
                     return true;
             return false;
         };
