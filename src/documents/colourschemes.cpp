@@ -353,7 +353,7 @@ const ColourScheme &aspPageScheme()
 
 } // namespace
 
-QStringList ChargerCouleurs(Highlighters &highlighters)
+QStringList loadColours(Highlighters &highlighters)
 {
     ensureColourFolder();
     const QString folder = colourFolder();
