@@ -564,9 +564,9 @@ void ExplorerPanel::goToFavourite(const QString &folder)
 
 FavouritesDialog *ExplorerPanel::favouritesDialog()
 {
-    if (!m_form20)
-        m_form20 = new FavouritesDialog(m_favourites, m_prompter, m_pickers, window());
-    return m_form20;
+    if (!m_favouritesDialog)
+        m_favouritesDialog = new FavouritesDialog(m_favourites, m_prompter, m_pickers, window());
+    return m_favouritesDialog;
 }
 
 void ExplorerPanel::organiseFavourites()

@@ -126,7 +126,7 @@ private:
     QMenu *m_popup = nullptr;
     QMenu *m_favouritesList = nullptr;
     QActionGroup *m_filters = nullptr;
-    FavouritesDialog *m_form20 = nullptr;
+    FavouritesDialog *m_favouritesDialog = nullptr;
     bool m_syncing = false;
 };
 

@@ -217,16 +217,16 @@ bool ProjectPanel::openFirstEntry()
 
 void ProjectPanel::newProject()
 {
-    if (!m_form40)
-        m_form40 = new NewProjectDialog(m_prompter, m_pickers, window());
-    if (runModal(m_prompter, [this] { return m_form40->exec(); }) != QDialog::Accepted)
+    if (!m_newProjectDialog)
+        m_newProjectDialog = new NewProjectDialog(m_prompter, m_pickers, window());
+    if (runModal(m_prompter, [this] { return m_newProjectDialog->exec(); }) != QDialog::Accepted)
         return;
-    const QString path = m_form40->projectPath();
-    if (m_form40->reuse() == NewProjectDialog::Reuse::Open) {
+    const QString path = m_newProjectDialog->projectPath();
+    if (m_newProjectDialog->reuse() == NewProjectDialog::Reuse::Open) {
         loadProject(path);
         return;
     }
-    if (m_form40->reuse() == NewProjectDialog::Reuse::Replace && QFileInfo::exists(path) && !QFile::remove(path)) {
+    if (m_newProjectDialog->reuse() == NewProjectDialog::Reuse::Replace && QFileInfo::exists(path) && !QFile::remove(path)) {
         m_prompter->warning(QStringLiteral("Le projet %1 n'a pas pu être remplacé.").arg(path), kTitle);
         return;
     }

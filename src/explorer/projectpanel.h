@@ -96,7 +96,7 @@ private:
     QPointer<FileStateProvider> m_states;
     QLabel *m_prjche;
     QLabel *m_name;
-    NewProjectDialog *m_form40 = nullptr;
+    NewProjectDialog *m_newProjectDialog = nullptr;
 };
 
 } // namespace tavrel::explorer

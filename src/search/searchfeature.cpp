@@ -153,30 +153,30 @@ void SearchFeature::installSearch()
 
 SearchDialog *SearchFeature::searchDialog()
 {
-    if (!m_form21) {
-        m_form21 = new SearchDialog(SearchDialog::Mode::Find, m_context.window);
-        connect(m_form21, &SearchDialog::acceptRequested, this, &SearchFeature::findAccepted);
+    if (!m_findDialog) {
+        m_findDialog = new SearchDialog(SearchDialog::Mode::Find, m_context.window);
+        connect(m_findDialog, &SearchDialog::acceptRequested, this, &SearchFeature::findAccepted);
     }
-    return m_form21;
+    return m_findDialog;
 }
 
 SearchDialog *SearchFeature::replaceDialog()
 {
-    if (!m_form23) {
-        m_form23 = new SearchDialog(SearchDialog::Mode::Replace, m_context.window);
-        connect(m_form23, &SearchDialog::acceptRequested, this, [this] { replaceAccepted(false); });
-        connect(m_form23, &SearchDialog::replaceAllRequested, this, [this] { replaceAccepted(true); });
+    if (!m_replaceDialog) {
+        m_replaceDialog = new SearchDialog(SearchDialog::Mode::Replace, m_context.window);
+        connect(m_replaceDialog, &SearchDialog::acceptRequested, this, [this] { replaceAccepted(false); });
+        connect(m_replaceDialog, &SearchDialog::replaceAllRequested, this, [this] { replaceAccepted(true); });
     }
-    return m_form23;
+    return m_replaceDialog;
 }
 
 GoToLineDialog *SearchFeature::goToLineDialog()
 {
-    if (!m_form19) {
-        m_form19 = new GoToLineDialog(m_context.window);
-        connect(m_form19, &GoToLineDialog::acceptRequested, this, &SearchFeature::goToLineAccepted);
+    if (!m_goToLineDialog) {
+        m_goToLineDialog = new GoToLineDialog(m_context.window);
+        connect(m_goToLineDialog, &GoToLineDialog::acceptRequested, this, &SearchFeature::goToLineAccepted);
     }
-    return m_form19;
+    return m_goToLineDialog;
 }
 
 void SearchFeature::findCommand()

@@ -55,9 +55,9 @@ private:
     QsciScintilla *editor() const;
 
     FeatureContext m_context;
-    QPointer<SearchDialog> m_form21;
-    QPointer<SearchDialog> m_form23;
-    QPointer<GoToLineDialog> m_form19;
+    QPointer<SearchDialog> m_findDialog;
+    QPointer<SearchDialog> m_replaceDialog;
+    QPointer<GoToLineDialog> m_goToLineDialog;
     QPointer<QFileDialog> m_insertDialog;
     QPointer<QFileDialog> m_textDialog;
 };
