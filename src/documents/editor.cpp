@@ -182,6 +182,8 @@ Overlay overlayOf(const Editor &e)
 
 // Set while the overlay writes: its own style and line-state changes are not the lexer's.
 bool overlayWriting = false;
+// Set while the screen is prepared for a paint.
+bool overlayInPaint = false;
 // How far a CSS rule is read ahead of the range restyled.
 constexpr long kOverlayReadAhead = 4096;
 
@@ -194,27 +196,27 @@ void markOverlayPending(EditorState &s, long from, long to)
     s.pendingTo = std::max(s.pendingTo, to);
 }
 
-// Restyles [lineStart(from), to), all styled by the lexer.
-void restyleOverlay(Editor &e, Overlay kind, long from, long to)
+// A piece of the text restyled at once, so that the buffers stay small.
+constexpr long kOverlayPiece = 256 * 1024;
+
+// Restyles [lineStart(from), to), all styled by the lexer. Returns whether a style changed.
+bool restyleOverlayPiece(Editor &e, Overlay kind, long from, long to, long length)
 {
-    const long length = e.SendScintilla(Sci::SCI_GETLENGTH);
-    to = std::min(to, length);
     const long firstLine = e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
-    from = e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine));
-    if (to <= from)
-        return;
     const long count = to - from;
     const long ahead = std::min(length, to + kOverlayReadAhead) - from;
     const auto *text = reinterpret_cast<const char *>(
         e.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), ahead));
-    if (!text)
-        return;
+    if (!text || count <= 0)
+        return false;
+    // Characters and styles interleaved; the styles are restyled in place.
     QByteArray styled(2 * count + 2, '\0');
     e.SendScintilla(Sci::SCI_GETSTYLEDTEXT, from, to, styled.data());
-    std::vector<unsigned char> before(static_cast<size_t>(count));
+    std::vector<unsigned char> restyled(static_cast<size_t>(count));
+    unsigned char *after = restyled.data();
+    const auto *pairs = reinterpret_cast<const unsigned char *>(styled.constData());
     for (long k = 0; k < count; ++k)
-        before[size_t(k)] = static_cast<unsigned char>(styled.at(qsizetype(2 * k + 1)));
-    std::vector<unsigned char> after = before;
+        after[k] = pairs[2 * k + 1];
     std::vector<int> lineContexts;
     const QByteArrayView view(text, ahead);
     if (kind == Overlay::Page) {
@@ -222,24 +224,23 @@ void restyleOverlay(Editor &e, Overlay kind, long from, long to)
             ? int(static_cast<unsigned>(e.SendScintilla(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(firstLine - 1)))
                   >> overlay::kContextShift)
             : 0;
-        overlay::restylePage(view, count, after.data(), context,
+        overlay::restylePage(view, count, after, context,
                              [&lineContexts](qsizetype, int bits) { lineContexts.push_back(bits); });
     } else {
-        overlay::restyleSql(view, count, after.data());
+        overlay::restyleSql(view, count, after);
     }
 
-    overlayWriting = true;
-    const long saved = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    bool changed = false;
     // Runs of changed styles, joined across short unchanged stretches.
     long k = 0;
     while (k < count) {
-        if (before[size_t(k)] == after[size_t(k)]) {
+        while (k < count && pairs[2 * k + 1] == after[k])
             ++k;
-            continue;
-        }
+        if (k >= count)
+            break;
         long end = k + 1, same = 0;
         for (long m = k + 1; m < count && same < 64; ++m) {
-            if (before[size_t(m)] == after[size_t(m)]) {
+            if (pairs[2 * m + 1] == after[m]) {
                 ++same;
             } else {
                 same = 0;
@@ -248,10 +249,10 @@ void restyleOverlay(Editor &e, Overlay kind, long from, long to)
         }
         e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from + k));
         e.SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(end - k),
-                        reinterpret_cast<const char *>(after.data() + k));
+                        reinterpret_cast<const char *>(after + k));
+        changed = true;
         k = end;
     }
-    e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(saved));
     for (size_t n = 0; n < lineContexts.size(); ++n) {
         const auto line = static_cast<unsigned long>(firstLine + long(n));
         const auto old = static_cast<unsigned>(e.SendScintilla(Sci::SCI_GETLINESTATE, line));
@@ -262,7 +263,42 @@ void restyleOverlay(Editor &e, Overlay kind, long from, long to)
         if (wanted != old)
             e.SendScintilla(Sci::SCI_SETLINESTATE, line, long(int(wanted)));
     }
+    return changed;
+}
+
+void restyleOverlay(Editor &e, Overlay kind, long from, long to)
+{
+    const long length = e.SendScintilla(Sci::SCI_GETLENGTH);
+    to = std::min(to, length);
+    from = lineStartOf(e, from);
+    if (to <= from)
+        return;
+    // The overlay's own changes are neither notified nor repainted one by one.
+    overlayWriting = true;
+    const long mask = e.SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    e.SendScintilla(Sci::SCI_SETMODEVENTMASK,
+                    static_cast<unsigned long>(mask & ~long(Sci::SC_MOD_CHANGESTYLE | Sci::SC_MOD_CHANGELINESTATE)));
+    QWidget *view = e.viewport();
+    const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    const long saved = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    bool changed = false;
+    while (from < to) {
+        long end = to;
+        if (to - from > kOverlayPiece) {
+            const long line = e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from + kOverlayPiece));
+            end = std::min(to, long(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))));
+        }
+        changed = restyleOverlayPiece(e, kind, from, end, length) || changed;
+        from = end;
+    }
+    e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(saved));
+    view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
+    e.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
     overlayWriting = false;
+    // Inside a paint the screen is about to be drawn anyway.
+    if (changed && updatesWereOn && !overlayInPaint)
+        view->update();
 }
 
 // Brings the overlay up to what the lexer styled, at most to upTo (-1: all of it).
@@ -326,7 +362,9 @@ void prepareScreen(Editor &e)
     const long end = screenEnd(e);
     if (styled < end)
         colouriseQuietly(e, lineStartOf(e, styled), end);
+    overlayInPaint = true;
     catchUpOverlay(e, end);
+    overlayInPaint = false;
 }
 
 void markStaleEnd(Editor &e, EditorState &s, long position)
@@ -621,11 +659,10 @@ void Editor::paintEvent(QPaintEvent *event)
     QsciScintilla::paintEvent(event);
     EditorState &s = stateOf(this);
     // The paint styled more than the screen prepared above (a taller area):
-    // the overlay follows and that part is shown again.
+    // the overlay follows, and what it changed is shown again.
     if (overlayOf(*this) != Overlay::None
         && (s.pendingFrom >= 0 || s.overlayEnd < std::min(long(SendScintilla(SCI_GETENDSTYLED)), screenEnd(*this)))) {
         catchUpOverlay(*this, screenEnd(*this));
-        viewport()->update();
     }
     s.styledHigh = std::max(s.styledHigh, long(SendScintilla(SCI_GETENDSTYLED)));
     // A paint styles the screen; what lies after it is styled in the background.

@@ -146,9 +146,17 @@ public:
     int run(const std::function<void(qsizetype, int)> &lineEnd)
     {
         const CssWords &words = cssWords();
+        const char *raw = t.data();
         qsizetype i = 0;
         while (i < n) {
-            const char c = t[i];
+            // Page text outside the spans: only a "<" or a line end matters.
+            if (!s.jsp && !s.inStyle && !s.inTag) {
+                while (i < n && raw[i] != '<' && raw[i] != '\n' && raw[i] != '\r')
+                    ++i;
+                if (i >= n)
+                    break;
+            }
+            const char c = raw[i];
             if (isEol(c)) {
                 if (s.jsp)
                     st[i] = static_cast<unsigned char>(kHtmlAspJsComment);
@@ -455,15 +463,18 @@ int restylePage(QByteArrayView text, qsizetype length, unsigned char *styles, in
     return PageStyler(text, std::min(length, text.size()), styles, context).run(lineEnd);
 }
 
-void restyleSql(QByteArrayView text, qsizetype length, unsigned char *styles)
+void restyleSql(QByteArrayView view, qsizetype length, unsigned char *styles)
 {
-    length = std::min(length, text.size());
+    length = std::min(length, view.size());
+    const char *text = view.data();
     // The lexer's default, operator and variable styles: not in a string, a
     // comment or a quoted name.
     const auto outside = [&](qsizetype k) { return styles[k] == 0 || styles[k] == 10 || styles[k] == kSqlVariable; };
     for (qsizetype i = 0; i < length; ++i) {
         const char c = text[i];
-        if ((c != '@' && c != ':' && c != '$') || !outside(i))
+        if (c != '@' && c != ':' && c != '$')
+            continue;
+        if (!outside(i))
             continue;
         if (i > 0 && (isWordByte(text[i - 1]) || text[i - 1] == c || (c == ':' && text[i - 1] == ':')))
             continue;
