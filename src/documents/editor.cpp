@@ -795,6 +795,8 @@ void Editor::loadText(const QByteArray &utf8, const TextFormat &format)
     EditorState &s = stateOf(this);
     s.styledHigh = 0;
     s.staleFrom = s.staleTo = -1;
+    s.overlayEnd = 0;
+    s.pendingFrom = s.pendingTo = -1;
     m_checkpoints.assign(1, CharacterCheckpoint{});
     m_editedLine = -1;
     updateMarginWidth();
