@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QMimeData>
 #include <QMenu>
 #include <QClipboard>
@@ -182,7 +183,7 @@ Overlay overlayOf(const Editor &e)
 
 // Set while the overlay writes: its own style and line-state changes are not the lexer's.
 bool overlayWriting = false;
-// Set while the screen is prepared for a paint.
+// Set while the screen is prepared for a paint of all of it.
 bool overlayInPaint = false;
 // How far a CSS rule is read ahead of the range restyled.
 constexpr long kOverlayReadAhead = 4096;
@@ -352,7 +353,7 @@ void colouriseQuietly(Editor &e, long start, long end)
 
 // Before a paint: the screen styled by the lexer and then by the overlay, so
 // that the paint does not style it with the lexer alone.
-void prepareScreen(Editor &e)
+void prepareScreen(Editor &e, const QRect &painted)
 {
     if (overlayOf(e) == Overlay::None)
         return;
@@ -362,7 +363,9 @@ void prepareScreen(Editor &e)
     const long end = screenEnd(e);
     if (styled < end)
         colouriseQuietly(e, lineStartOf(e, styled), end);
-    overlayInPaint = true;
+    // A paint of part of the screen (the caret's blink) would leave the rest
+    // of what changed unshown.
+    overlayInPaint = painted.contains(e.viewport()->rect());
     catchUpOverlay(e, end);
     overlayInPaint = false;
 }
@@ -655,7 +658,7 @@ void Editor::colourise(long start, long end)
 void Editor::paintEvent(QPaintEvent *event)
 {
     skipStylingToScreen(*this);
-    prepareScreen(*this);
+    prepareScreen(*this, event->rect());
     QsciScintilla::paintEvent(event);
     EditorState &s = stateOf(this);
     // The paint styled more than the screen prepared above (a taller area):
