@@ -1,6 +1,7 @@
 #include "documents/colourschemes.h"
 
 #include "documents/highlighters.h"
+#include "documents/styleoverlay.h"
 #include "platform/inifile.h"
 
 #include <Qsci/qscilexer.h>
@@ -110,7 +111,7 @@ const QList<ColourScheme> &colourSchemes()
           {"Variable", {123, 126}}}},
         {"Html", "Html.ctv", Highlighter::Html,
          {{"Asp", {15, 16}},
-          {"Comment", {9, 20, 29}},
+          {"Comment", {9, 20, 29, overlay::kJspComment}},
           {"Identifier", {3}},
           {"Reserved word", {1}},
           {"Space", {E}},
@@ -154,7 +155,7 @@ const QList<ColourScheme> &colourSchemes()
           {"String", {6, 7}},
           {"Symbol", {10, 24}},
           {"Table name", {23}}, // `quoted` names
-          {"Variable", {}}}},
+          {"Variable", {overlay::kSqlVariable}}}},
     };
     return schemes;
 }
@@ -351,6 +352,26 @@ const ColourScheme &aspPageScheme()
     return scheme;
 }
 
+// The CSS of style elements in pages takes the "Css" colours, in the page
+// lexer's own styles for it; the page keeps its own background.
+const ColourScheme &cssPageScheme()
+{
+    static const ColourScheme scheme = [] {
+        ColourScheme shifted = *colourSchemeForLanguage(QStringLiteral("Css"));
+        QList<ColourAttribute> attributes;
+        for (ColourAttribute a : shifted.attributes) {
+            if (a.name == QLatin1String("Space"))
+                continue;
+            for (int &style : a.styles)
+                style += overlay::kCssBase;
+            attributes.append(a);
+        }
+        shifted.attributes = attributes;
+        return shifted;
+    }();
+    return scheme;
+}
+
 } // namespace
 
 QStringList loadColours(Highlighters &highlighters)
@@ -371,6 +392,9 @@ QStringList loadColours(Highlighters &highlighters)
         // lexer's own styles for server script.
         if (scheme.highlighter == Highlighter::Vbs)
             loadColourScheme(highlighters.lexer(Highlighter::Asp), aspPageScheme(), file, nullptr);
+        if (scheme.highlighter == Highlighter::Css)
+            for (Highlighter page : {Highlighter::Html, Highlighter::Php, Highlighter::Asp, Highlighter::Jsp})
+                loadColourScheme(highlighters.lexer(page), cssPageScheme(), file, nullptr);
     }
     return errors;
 }

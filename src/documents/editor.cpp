@@ -1,6 +1,9 @@
 #include "documents/editor.h"
 #include "documents/editorextras.h"
 #include "documents/multicaret.h"
+#include "documents/pagelexer.h"
+#include "documents/sqllexer.h"
+#include "documents/styleoverlay.h"
 
 #include <Qsci/qsciscintillabase.h>
 
@@ -10,6 +13,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QMimeData>
 #include <QMenu>
 #include <QClipboard>
@@ -134,6 +138,11 @@ public:
     long staleStyle = 0;
     long staleLineState = 0;
     long staleSlice = 64 * 1024;
+    // The overlay's styles (documents/styleoverlay.h) are right before
+    // overlayEnd, except in [pendingFrom, pendingTo), which the lexer restyled since.
+    long overlayEnd = 0;
+    long pendingFrom = -1;
+    long pendingTo = -1;
 
 private:
     Editor *m_editor;
@@ -158,6 +167,209 @@ long lineStartOf(const Editor &e, long position)
                            static_cast<unsigned long>(e.SendScintilla(Sci::SCI_LINEFROMPOSITION, position)));
 }
 
+// --- The overlay: what the lexers leave uncoloured ----------------------------
+
+enum class Overlay { None, Page, Sql };
+
+Overlay overlayOf(const Editor &e)
+{
+    QsciLexer *lexer = e.lexer();
+    if (qobject_cast<PageLexer *>(lexer))
+        return Overlay::Page;
+    if (qobject_cast<SqlLexer *>(lexer))
+        return Overlay::Sql;
+    return Overlay::None;
+}
+
+// Set while the overlay writes: its own style and line-state changes are not the lexer's.
+bool overlayWriting = false;
+// Set while the screen is prepared for a paint of all of it.
+bool overlayInPaint = false;
+// How far a CSS rule is read ahead of the range restyled.
+constexpr long kOverlayReadAhead = 4096;
+
+void markOverlayPending(EditorState &s, long from, long to)
+{
+    to = std::min(to, s.overlayEnd);
+    if (to <= from)
+        return;
+    s.pendingFrom = s.pendingFrom < 0 ? from : std::min(s.pendingFrom, from);
+    s.pendingTo = std::max(s.pendingTo, to);
+}
+
+// A piece of the text restyled at once, so that the buffers stay small.
+constexpr long kOverlayPiece = 256 * 1024;
+
+// Restyles [lineStart(from), to), all styled by the lexer. Returns whether a style changed.
+bool restyleOverlayPiece(Editor &e, Overlay kind, long from, long to, long length)
+{
+    const long firstLine = e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
+    const long count = to - from;
+    const long ahead = std::min(length, to + kOverlayReadAhead) - from;
+    const auto *text = reinterpret_cast<const char *>(
+        e.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), ahead));
+    if (!text || count <= 0)
+        return false;
+    // Characters and styles interleaved; the styles are restyled in place.
+    QByteArray styled(2 * count + 2, '\0');
+    e.SendScintilla(Sci::SCI_GETSTYLEDTEXT, from, to, styled.data());
+    std::vector<unsigned char> restyled(static_cast<size_t>(count));
+    unsigned char *after = restyled.data();
+    const auto *pairs = reinterpret_cast<const unsigned char *>(styled.constData());
+    for (long k = 0; k < count; ++k)
+        after[k] = pairs[2 * k + 1];
+    std::vector<int> lineContexts;
+    const QByteArrayView view(text, ahead);
+    if (kind == Overlay::Page) {
+        const int context = firstLine > 0
+            ? int(static_cast<unsigned>(e.SendScintilla(Sci::SCI_GETLINESTATE, static_cast<unsigned long>(firstLine - 1)))
+                  >> overlay::kContextShift)
+            : 0;
+        overlay::restylePage(view, count, after, context,
+                             [&lineContexts](qsizetype, int bits) { lineContexts.push_back(bits); });
+    } else {
+        overlay::restyleSql(view, count, after);
+    }
+
+    bool changed = false;
+    // Runs of changed styles, joined across short unchanged stretches.
+    long k = 0;
+    while (k < count) {
+        while (k < count && pairs[2 * k + 1] == after[k])
+            ++k;
+        if (k >= count)
+            break;
+        long end = k + 1, same = 0;
+        for (long m = k + 1; m < count && same < 64; ++m) {
+            if (pairs[2 * m + 1] == after[m]) {
+                ++same;
+            } else {
+                same = 0;
+                end = m + 1;
+            }
+        }
+        e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from + k));
+        e.SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(end - k),
+                        reinterpret_cast<const char *>(after + k));
+        changed = true;
+        k = end;
+    }
+    for (size_t n = 0; n < lineContexts.size(); ++n) {
+        const auto line = static_cast<unsigned long>(firstLine + long(n));
+        const auto old = static_cast<unsigned>(e.SendScintilla(Sci::SCI_GETLINESTATE, line));
+        unsigned lexerPart = old & overlay::kLexerLineStateMask;
+        if (overlay::insideServerComment(lineContexts[n]))
+            lexerPart = unsigned(overlay::lineStateInServerComment(int(lexerPart)));
+        const unsigned wanted = lexerPart | (unsigned(lineContexts[n]) << overlay::kContextShift);
+        if (wanted != old)
+            e.SendScintilla(Sci::SCI_SETLINESTATE, line, long(int(wanted)));
+    }
+    return changed;
+}
+
+void restyleOverlay(Editor &e, Overlay kind, long from, long to)
+{
+    const long length = e.SendScintilla(Sci::SCI_GETLENGTH);
+    to = std::min(to, length);
+    from = lineStartOf(e, from);
+    if (to <= from)
+        return;
+    // The overlay's own changes are neither notified nor repainted one by one.
+    overlayWriting = true;
+    const long mask = e.SendScintilla(Sci::SCI_GETMODEVENTMASK);
+    e.SendScintilla(Sci::SCI_SETMODEVENTMASK,
+                    static_cast<unsigned long>(mask & ~long(Sci::SC_MOD_CHANGESTYLE | Sci::SC_MOD_CHANGELINESTATE)));
+    QWidget *view = e.viewport();
+    const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    const long saved = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    bool changed = false;
+    while (from < to) {
+        long end = to;
+        if (to - from > kOverlayPiece) {
+            const long line = e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from + kOverlayPiece));
+            end = std::min(to, long(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))));
+        }
+        changed = restyleOverlayPiece(e, kind, from, end, length) || changed;
+        from = end;
+    }
+    e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(saved));
+    view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
+    e.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+    overlayWriting = false;
+    // Inside a paint the screen is about to be drawn anyway.
+    if (changed && updatesWereOn && !overlayInPaint)
+        view->update();
+}
+
+// Brings the overlay up to what the lexer styled, at most to upTo (-1: all of it).
+void catchUpOverlay(Editor &e, long upTo)
+{
+    EditorState &s = stateOf(&e);
+    const Overlay kind = overlayOf(e);
+    if (kind == Overlay::None) {
+        s.overlayEnd = 0;
+        s.pendingFrom = s.pendingTo = -1;
+        return;
+    }
+    const long styled = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    s.overlayEnd = std::min(s.overlayEnd, styled);
+    if (s.pendingFrom >= 0) {
+        const long from = s.pendingFrom;
+        long to = std::min(s.pendingTo, s.overlayEnd);
+        s.pendingFrom = s.pendingTo = -1;
+        // To the end of the line, so that its line state is set again.
+        const long line = e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(from, to - 1)));
+        to = std::min(s.overlayEnd, long(e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))));
+        if (to <= from)
+            to = s.overlayEnd;
+        restyleOverlay(e, kind, from, to);
+    }
+    const long target = upTo < 0 ? styled : std::min(styled, upTo);
+    if (s.overlayEnd < target) {
+        restyleOverlay(e, kind, s.overlayEnd, target);
+        s.overlayEnd = target;
+    }
+}
+
+// The start of the line after the last one on screen.
+long screenEnd(const Editor &e)
+{
+    const long last = e.SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE,
+                                      e.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE) + e.SendScintilla(Sci::SCI_LINESONSCREEN) + 1);
+    const long next = e.SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(last + 1));
+    return next < 0 ? long(e.SendScintilla(Sci::SCI_GETLENGTH)) : next;
+}
+
+// Runs the lexer over [start, end) without the full repaint Scintilla asks for after it.
+void colouriseQuietly(Editor &e, long start, long end)
+{
+    QWidget *view = e.viewport();
+    const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
+    view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    e.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(start), end);
+    view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
+}
+
+// Before a paint: the screen styled by the lexer and then by the overlay, so
+// that the paint does not style it with the lexer alone.
+void prepareScreen(Editor &e, const QRect &painted)
+{
+    if (overlayOf(e) == Overlay::None)
+        return;
+    EditorState &s = stateOf(&e);
+    const long styled = e.SendScintilla(Sci::SCI_GETENDSTYLED);
+    s.overlayEnd = std::min(s.overlayEnd, styled);
+    const long end = screenEnd(e);
+    if (styled < end)
+        colouriseQuietly(e, lineStartOf(e, styled), end);
+    // A paint of part of the screen (the caret's blink) would leave the rest
+    // of what changed unshown.
+    overlayInPaint = painted.contains(e.viewport()->rect());
+    catchUpOverlay(e, end);
+    overlayInPaint = false;
+}
+
 void markStaleEnd(Editor &e, EditorState &s, long position)
 {
     s.staleTo = position;
@@ -166,8 +378,10 @@ void markStaleEnd(Editor &e, EditorState &s, long position)
         return;
     }
     s.staleStyle = e.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(s.staleTo - 1));
+    // The lexer's part of the line state: the overlay's follows it.
     s.staleLineState = e.SendScintilla(Sci::SCI_GETLINESTATE,
-                                       e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(s.staleTo - 1)));
+                                       e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(s.staleTo - 1)))
+                       & long(overlay::kLexerLineStateMask);
 }
 
 // Scintilla styles from where styling stopped up to the screen: after an edit
@@ -195,6 +409,11 @@ void skipStylingTo(Editor &e, long displayLine)
     s.staleFrom = s.staleFrom >= 0 ? std::min(s.staleFrom, styled) : styled;
     markStaleEnd(e, s, screen);
     e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(screen));
+    // The overlay skips the same text, redone after the lexer's background pass over it.
+    const long behind = s.overlayEnd;
+    s.overlayEnd = std::max(s.overlayEnd, screen);
+    if (behind < styled)
+        markOverlayPending(s, behind, styled);
 }
 
 void skipStylingToScreen(Editor &e)
@@ -229,6 +448,7 @@ void restyleStale(Editor &e, EditorState &s)
     const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
     view->setAttribute(Qt::WA_UpdatesDisabled, true);
     e.SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(s.staleFrom), end);
+    catchUpOverlay(e, -1);
     view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
     const double ms = std::max(0.05, slice.nsecsElapsed() / 1e6);
     s.staleSlice = std::clamp(long(double(end - s.staleFrom) * kSliceMs / ms), 4096L, 4L * 1024 * 1024);
@@ -239,7 +459,8 @@ void restyleStale(Editor &e, EditorState &s)
     }
     const bool joins
         = e.SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(end - 1)) == s.staleStyle
-          && e.SendScintilla(Sci::SCI_GETLINESTATE, e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1)))
+          && (e.SendScintilla(Sci::SCI_GETLINESTATE, e.SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1)))
+              & long(overlay::kLexerLineStateMask))
                  == s.staleLineState;
     s.staleFrom = s.staleTo = -1;
     e.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(joins ? std::max(saved, end) : end));
@@ -325,6 +546,26 @@ Editor::Editor(QWidget *parent)
             return;
         clipboard->setMimeData(new LazySelection(this), QClipboard::Selection);
     });
+    // What the lexer restyles on its own (a scroll, a fold, another view of
+    // the document) or an edit makes stale is restyled by the overlay before
+    // the next paint.
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                if (overlayWriting)
+                    return;
+                EditorState &s = stateOf(this);
+                if (type & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) {
+                    const long start = lineStartOf(*this, position);
+                    s.overlayEnd = std::min(s.overlayEnd, start);
+                    s.pendingTo = std::min(s.pendingTo, start);
+                    if (s.pendingTo <= s.pendingFrom)
+                        s.pendingFrom = s.pendingTo = -1;
+                } else if (type & SC_MOD_CHANGESTYLE) {
+                    markOverlayPending(s, position, long(position) + std::max(1, length));
+                } else if (type & SC_MOD_CHANGELINESTATE) {
+                    markOverlayPending(s, position, long(position) + 1);
+                }
+            });
     m_styleTimer.setInterval(0);
     connect(&m_styleTimer, &QTimer::timeout, this, &Editor::styleAhead);
     m_styleDelay.setSingleShot(true);
@@ -402,14 +643,30 @@ int Editor::memoryReleases() { return releases; }
 void Editor::setLexer(QsciLexer *lexer)
 {
     QsciScintilla::setLexer(lexer);
+    EditorState &s = stateOf(this);
+    s.overlayEnd = 0;
+    s.pendingFrom = s.pendingTo = -1;
     scheduleStyling();
+}
+
+void Editor::colourise(long start, long end)
+{
+    SendScintilla(SCI_COLOURISE, static_cast<unsigned long>(std::max(0L, start)), end);
+    catchUpOverlay(*this, -1);
 }
 
 void Editor::paintEvent(QPaintEvent *event)
 {
     skipStylingToScreen(*this);
+    prepareScreen(*this, event->rect());
     QsciScintilla::paintEvent(event);
     EditorState &s = stateOf(this);
+    // The paint styled more than the screen prepared above (a taller area):
+    // the overlay follows, and what it changed is shown again.
+    if (overlayOf(*this) != Overlay::None
+        && (s.pendingFrom >= 0 || s.overlayEnd < std::min(long(SendScintilla(SCI_GETENDSTYLED)), screenEnd(*this)))) {
+        catchUpOverlay(*this, screenEnd(*this));
+    }
     s.styledHigh = std::max(s.styledHigh, long(SendScintilla(SCI_GETENDSTYLED)));
     // A paint styles the screen; what lies after it is styled in the background.
     if (!m_styleTimer.isActive() && !m_styleDelay.isActive())
@@ -466,6 +723,7 @@ void Editor::styleAhead()
     const bool updatesWereOn = !view->testAttribute(Qt::WA_UpdatesDisabled);
     view->setAttribute(Qt::WA_UpdatesDisabled, true);
     SendScintilla(SCI_COLOURISE, static_cast<unsigned long>(styled), end);
+    catchUpOverlay(*this, -1);
     view->setAttribute(Qt::WA_UpdatesDisabled, !updatesWereOn);
     const double ms = std::max(0.05, slice.nsecsElapsed() / 1e6);
     m_styleSlice = std::clamp(long(double(end - styled) * kSliceMs / ms), 4096L, 4L * 1024 * 1024);
@@ -540,6 +798,8 @@ void Editor::loadText(const QByteArray &utf8, const TextFormat &format)
     EditorState &s = stateOf(this);
     s.styledHigh = 0;
     s.staleFrom = s.staleTo = -1;
+    s.overlayEnd = 0;
+    s.pendingFrom = s.pendingTo = -1;
     m_checkpoints.assign(1, CharacterCheckpoint{});
     m_editedLine = -1;
     updateMarginWidth();

@@ -26,6 +26,10 @@ public:
 
     void setLexer(QsciLexer *lexer = nullptr) override;
 
+    // Styles [start, end) (end -1: the end of the text) with the lexer and then
+    // with the overlay of what the lexers leave uncoloured (styleoverlay.h).
+    void colourise(long start = 0, long end = -1);
+
     // Whether the text after the screen is still being styled in the background.
     bool stylingAhead() const { return m_styleTimer.isActive() || m_styleDelay.isActive(); }
 

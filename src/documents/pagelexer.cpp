@@ -1,5 +1,7 @@
 #include "documents/pagelexer.h"
 
+#include "documents/styleoverlay.h"
+
 #include <QByteArray>
 #include <QColor>
 
@@ -42,6 +44,62 @@ void PageLexer::refreshProperties()
 
 namespace {
 
+// The CSS lexer's style of an overlay style, or -1.
+int cssStyleOf(int style)
+{
+    return style >= overlay::kCssBase && style <= overlay::kCssLast ? style - overlay::kCssBase : -1;
+}
+
+} // namespace
+
+QString PageLexer::description(int style) const
+{
+    if (style == overlay::kJspComment)
+        return QStringLiteral("Server comment");
+    if (const int css = cssStyleOf(style); css >= 0) {
+        const QString own = m_css.description(css);
+        return own.isEmpty() ? QString() : QStringLiteral("Style element: ") + own;
+    }
+    return QsciLexerHTML::description(style);
+}
+
+QColor PageLexer::defaultColor(int style) const
+{
+    if (style == overlay::kJspComment)
+        return QsciLexerHTML::defaultColor(HTMLComment);
+    if (const int css = cssStyleOf(style); css >= 0)
+        return m_css.defaultColor(css);
+    return QsciLexerHTML::defaultColor(style);
+}
+
+QColor PageLexer::defaultPaper(int style) const
+{
+    // CSS text lies on the page.
+    if (style == overlay::kJspComment)
+        return QsciLexerHTML::defaultPaper(HTMLComment);
+    if (cssStyleOf(style) >= 0)
+        return QsciLexerHTML::defaultPaper(Default);
+    return QsciLexerHTML::defaultPaper(style);
+}
+
+QFont PageLexer::defaultFont(int style) const
+{
+    if (style == overlay::kJspComment)
+        return QsciLexerHTML::defaultFont(HTMLComment);
+    if (const int css = cssStyleOf(style); css >= 0)
+        return m_css.defaultFont(css);
+    return QsciLexerHTML::defaultFont(style);
+}
+
+bool PageLexer::defaultEolFill(int style) const
+{
+    if (style == overlay::kJspComment || cssStyleOf(style) >= 0)
+        return false;
+    return QsciLexerHTML::defaultEolFill(style);
+}
+
+namespace {
+
 double luminance(const QColor &c)
 {
     const auto channel = [](double v) {
@@ -64,7 +122,7 @@ void calmColours(QsciLexer *lexer)
     if (!lexer)
         return;
     const QColor page = lexer->defaultPaper();
-    for (int style = 0; style < 128; ++style) {
+    for (int style = 0; style <= 255; ++style) {
         if (lexer->description(style).isEmpty())
             continue;
         QColor paper = lexer->paper(style);

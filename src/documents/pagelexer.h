@@ -3,7 +3,11 @@
 // server sections (<% %>) of ASP pages are VBScript, those of JSP pages
 // Java-like script; `<%-- --%>` is a comment. The attributes of the XML
 // declaration, `xml:lang` and ASP.NET's `runat` are known attributes.
+// The styles the editor's overlay adds (documents/styleoverlay.h) are
+// described here: the whole `<%-- --%>` comment, and the CSS of style
+// elements in the CSS lexer's styles, with its default colours.
 
+#include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 
 namespace tavrel {
@@ -18,8 +22,18 @@ public:
     const char *keywords(int set) const override;
     void refreshProperties() override;
 
+    using QsciLexerHTML::defaultColor;
+    using QsciLexerHTML::defaultFont;
+    using QsciLexerHTML::defaultPaper;
+    QString description(int style) const override;
+    QColor defaultColor(int style) const override;
+    QColor defaultPaper(int style) const override;
+    QFont defaultFont(int style) const override;
+    bool defaultEolFill(int style) const override;
+
 private:
     ServerScript m_script;
+    QsciLexerCSS m_css; // the CSS defaults
 };
 
 // The default colours of a lexer, made calm and readable: a background other

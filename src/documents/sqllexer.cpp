@@ -1,6 +1,7 @@
 #include "documents/sqllexer.h"
 
 #include "core/builtindata.h"
+#include "documents/styleoverlay.h"
 
 #include <QSet>
 
@@ -47,7 +48,17 @@ QString SqlLexer::description(int style) const
 {
     if (style == PlSqlKeyword)
         return QStringLiteral("PL/SQL keyword");
+    if (style == overlay::kSqlVariable)
+        return QStringLiteral("Variable");
     return QsciLexerSQL::description(style);
+}
+
+QColor SqlLexer::defaultColor(int style) const
+{
+    // The colour variables take in the other languages' schemes.
+    if (style == overlay::kSqlVariable)
+        return QColor(0x00, 0x80, 0xC0);
+    return QsciLexerSQL::defaultColor(style);
 }
 
 } // namespace tavrel

@@ -19,6 +19,9 @@ public:
     explicit SqlLexer(QObject *parent = nullptr) : QsciLexerSQL(parent) { setQuotedIdentifiers(true); }
     const char *keywords(int set) const override;
     QString description(int style) const override;
+    // The bind variables the editor's overlay colours (documents/styleoverlay.h).
+    using QsciLexerSQL::defaultColor;
+    QColor defaultColor(int style) const override;
 };
 
 } // namespace tavrel

@@ -21,7 +21,7 @@ void foldEverything(Editor *editor, bool contract)
 {
     if (!editor || editor->folding() == QsciScintilla::NoFoldStyle)
         return;
-    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    editor->colourise();
     editor->SendScintilla(QsciScintillaBase::SCI_FOLDALL,
                           contract ? QsciScintillaBase::SC_FOLDACTION_CONTRACT : QsciScintillaBase::SC_FOLDACTION_EXPAND);
 }

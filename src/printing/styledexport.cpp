@@ -1,5 +1,7 @@
 #include "printing/styledexport.h"
 
+#include "documents/editor.h"
+
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -123,7 +125,10 @@ QList<StyledRun> styledRuns(QsciScintilla *editor)
     if (length <= 0)
         return runs;
     // Styling is lazy (only what was shown); style the whole text first.
-    editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+    if (auto *own = qobject_cast<Editor *>(editor))
+        own->colourise();
+    else
+        editor->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
     QByteArray styled(2 * length + 2, '\0');
     editor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEDTEXT, 0L, length, styled.data());
 

@@ -70,6 +70,7 @@ private slots:
         QTest::addColumn<QString>("attribute");
         QTest::newRow("PL/SQL") << "Reserved word (PL/SQL)";
         QTest::newRow("table name") << "Table name";
+        QTest::newRow("variable") << "Variable";
     }
 
     void sqlAttributesHaveStyles()
