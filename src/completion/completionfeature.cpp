@@ -211,8 +211,12 @@ void showList(Editor *e, const QStringList &words, const QString &prefix)
     // Shown in the order given (a server's entries first), matched in sorted order.
     send(e, QsciScintillaBase::SCI_AUTOCSETORDER, QsciScintillaBase::SC_ORDER_CUSTOM);
     e->showUserList(CompletionFeature::listId, words);
-    if (start != caret)
+    if (start != caret) {
         moveMainCaret(e, caret);
+        // The entry shown is the first that fits what is already typed.
+        const QByteArray typed = prefix.toUtf8();
+        e->SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, 0UL, typed.constData());
+    }
     if (ListGuard *guard = ListGuard::of(e))
         guard->shown();
 }
