@@ -30,6 +30,7 @@ private slots:
     void snippets_data();
     void snippets();
     void completions();
+    void serverTableEdits();
 };
 
 void TestLanguageProtocol::framing()
@@ -208,6 +209,44 @@ void TestLanguageProtocol::completions()
     QCOMPARE(few.entries.size(), 1);
     QCOMPARE(few.entries[0].label, QStringLiteral("a"));
     QVERIFY(!few.start);
+}
+
+void TestLanguageProtocol::serverTableEdits()
+{
+    const QList<ServerConfig> builtIn = parseServerTable(builtInServerTable());
+    QCOMPARE(builtIn.size(), 4);
+    // Stored and read back, the same table; the built-in one is stored as nothing.
+    QCOMPARE(serverTableJson(parseServerTable(serverTableJson(builtIn))), serverTableJson(builtIn));
+    QCOMPARE(storedServerTable(builtIn), QString());
+
+    QList<ServerConfig> table = builtIn;
+    QVERIFY(assignKind(table, QStringLiteral("xml"), QStringLiteral("html")));
+    QVERIFY(assignKind(table, QStringLiteral("Php"), QStringLiteral("html")));
+    QCOMPARE(serverForKind(table, QStringLiteral("Php"))->name, QStringLiteral("html"));
+    QVERIFY(!table[3].kinds.contains(QStringLiteral("Php")));
+    QVERIFY(assignKind(table, QStringLiteral("Css"), QString()));
+    QVERIFY(!serverForKind(table, QStringLiteral("Css")));
+    QVERIFY(!assignKind(table, QStringLiteral("Css"), QStringLiteral("inconnu")));
+    QVERIFY(setServerCommand(table, QStringLiteral("php"), QStringLiteral(" /opt/php-ls "), QStringLiteral("--stdio \"x y\"")));
+    QCOMPARE(table[3].command, QStringLiteral("/opt/php-ls"));
+    QCOMPARE(table[3].arguments, (QStringList{"--stdio", "x y"}));
+    QCOMPARE(argumentsText(table[3].arguments), QStringLiteral("--stdio \"x y\""));
+    QVERIFY(!setServerCommand(table, QStringLiteral("inconnu"), QStringLiteral("x"), QString()));
+
+    const QString stored = storedServerTable(table);
+    const QList<ServerConfig> back = parseServerTable(stored.toUtf8());
+    QCOMPARE(serverForKind(back, QStringLiteral("xml"))->name, QStringLiteral("html"));
+    QCOMPARE(back[3].packages, QStringList{"intelephense"});
+
+    // A server without a command may stay only when it serves nothing.
+    QVERIFY(setServerCommand(table, QStringLiteral("javascript"), QString(), QString()));
+    QString error;
+    QCOMPARE(storedServerTable(table, &error), QString());
+    QCOMPARE(error, QStringLiteral("Le serveur « javascript » n'a pas de commande."));
+    QVERIFY(assignKind(table, QStringLiteral("Script"), QString()));
+    error.clear();
+    QVERIFY(!storedServerTable(table, &error).isEmpty());
+    QVERIFY(error.isEmpty());
 }
 
 #include "tst_languageprotocol.moc"
