@@ -1,6 +1,7 @@
 #include "completion/completionfeature.h"
 
 #include "completion/completionrules.h"
+#include "completion/completionsource.h"
 #include "core/commandtable.h"
 #include "core/settings.h"
 #include "documents/documentmanager.h"
@@ -11,11 +12,14 @@
 #include <Qsci/qscilexerhtml.h>
 
 #include <QAction>
+#include <QHash>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace tavrel {
 
@@ -176,19 +180,55 @@ private:
     bool m_entered = false;
 };
 
+// Moves the main caret alone: the other carets stay where they are.
+void moveMainCaret(QsciScintilla *e, long position)
+{
+    const long main = send(e, QsciScintillaBase::SCI_GETMAINSELECTION);
+    send(e, QsciScintillaBase::SCI_SETSELECTIONNANCHOR, static_cast<unsigned long>(main), position);
+    send(e, QsciScintillaBase::SCI_SETSELECTIONNCARET, static_cast<unsigned long>(main), position);
+}
+
 // A user list filters on what is typed after the place it opened at: opened
 // at the start of the prefix already typed, it keeps filtering on the whole word.
 void showList(Editor *e, const QStringList &words, const QString &prefix)
 {
+    // The list is tied to a fixed place at the main caret: text typed at a
+    // caret before it would move the word away from that place and close
+    // the list, so with several carets the first one leads.
+    const int count = caretCount(e);
+    if (count > 1) {
+        int first = 0;
+        for (int i = 1; i < count; ++i)
+            if (send(e, QsciScintillaBase::SCI_GETSELECTIONNCARET, static_cast<unsigned long>(i))
+                < send(e, QsciScintillaBase::SCI_GETSELECTIONNCARET, static_cast<unsigned long>(first)))
+                first = i;
+        send(e, QsciScintillaBase::SCI_SETMAINSELECTION, static_cast<unsigned long>(first));
+    }
     const long caret = caretOf(e);
     const long start = caret - long(prefix.toUtf8().size());
     if (start != caret)
-        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start));
+        moveMainCaret(e, start);
+    // Shown in the order given (a server's entries first), matched in sorted order.
+    send(e, QsciScintillaBase::SCI_AUTOCSETORDER, QsciScintillaBase::SC_ORDER_CUSTOM);
     e->showUserList(CompletionFeature::listId, words);
-    if (start != caret)
-        send(e, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caret));
+    if (start != caret) {
+        moveMainCaret(e, caret);
+        // The entry shown is the first that fits what is already typed.
+        const QByteArray typed = prefix.toUtf8();
+        e->SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, 0UL, typed.constData());
+    }
     if (ListGuard *guard = ListGuard::of(e))
         guard->shown();
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'-';
+}
+
+bool allWordCharacters(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), isWordCharacter);
 }
 
 bool opensOn(const Proposal &p, int character)
@@ -215,6 +255,7 @@ bool opensOn(const Proposal &p, int character)
 void CompletionFeature::install(FeatureContext &context)
 {
     m_documents = context.documents;
+    m_services = context.services;
     connect(m_documents, &DocumentManager::documentAdded, this, &CompletionFeature::attach);
     connect(m_documents, &DocumentManager::viewAdded, this, &CompletionFeature::attachView);
     for (int number : m_documents->numbers())
@@ -248,7 +289,11 @@ void CompletionFeature::attachView(int number, Editor *editor)
             [this, number, editor](int character) { onCharAdded(number, editor, character); });
     // The closing tag comes right after the ">" key, in an undo step of its own.
     connect(editor, &Editor::keystrokeDone, this, [this, editor] { flushClosing(editor); });
-    connect(editor, &QObject::destroyed, this, [this, editor] { m_pending.remove(editor); });
+    connect(editor, &QObject::destroyed, this, [this, editor] {
+        m_pending.remove(editor);
+        m_offers.remove(editor);
+        m_asked.remove(editor);
+    });
     connect(editor, &QsciScintilla::userListActivated, this, [this, number, editor](int id, const QString &word) {
         if (id == listId)
             onListChosen(number, editor, word);
@@ -299,12 +344,105 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
     if (p.kind == Proposal::Word && opensOn(Proposal{{QString()}, p.prefixLength, p.kind}, character)
         && lengthOf(editor) <= scanLimit)
         p = completion::proposalsFor(kind, before, editor->text());
-    if (opensOn(p, character))
+    const bool shown = opensOn(p, character);
+    if (shown) {
+        m_offers.remove(editor);
         showList(editor, p.words, before.right(p.prefixLength));
+    }
+    askSource(number, editor, QChar(character), shown, before);
+}
+
+completion::CompletionSource *CompletionFeature::source() const
+{
+    return m_services ? m_services->get<completion::CompletionSource>() : nullptr;
+}
+
+void CompletionFeature::askSource(int number, Editor *editor, QChar character, bool listShown, const QString &before)
+{
+    completion::CompletionSource *from = source();
+    if (!from || !from->serves(number))
+        return;
+    // A server is asked where a list opens, where its own characters call
+    // for one, and where a word starts (its entries are then on their way
+    // while the word is typed).
+    const bool wordStart = isWordCharacter(character) && !isWordCharacter(before.size() > 1 ? before.at(before.size() - 2) : QChar());
+    if (!listShown && !wordStart && !from->triggeredBy(number, character))
+        return;
+    const long caret = caretOf(editor);
+    // The first letter after a "." whose answer is on its way needs no question of its own.
+    const Asked asked = m_asked.value(editor);
+    if (!listShown && wordStart && asked.pending && asked.position == caret - long(QString(character).toUtf8().size()))
+        return;
+    const int ticket = asked.ticket + 1;
+    m_asked.insert(editor, Asked{ticket, caret, true});
+    const int carets = caretCount(editor);
+    QPointer<Editor> guarded(editor);
+    from->complete(number, caret, character, [this, guarded, number, ticket, caret, carets](const completion::SourceAnswer &answer) {
+        Editor *e = guarded.data();
+        if (!e || m_asked.value(e).ticket != ticket || !m_documents->contains(number))
+            return;
+        m_asked[e].pending = false;
+        if (answer.entries.isEmpty())
+            return;
+        const long now = caretOf(e);
+        if (now < caret || answer.start > caret || answer.start < 0 || caretCount(e) != carets
+            || !allWordCharacters(textBetween(e, caret, now)))
+            return; // the user has moved on: the answer is outdated
+        // A list the user has moved into stays as it is.
+        if (e->isListActive() && ListGuard::of(e) && ListGuard::of(e)->entered())
+            return;
+        const QString before = textBetween(e, 0, now);
+        QStringList builtIn;
+        const Proposal own = completion::proposalsFor(m_documents->kind(number), before,
+                                                      lengthOf(e) <= scanLimit ? e->text() : QString());
+        if (own.kind != Proposal::ClosingTag && now - long(before.right(own.prefixLength).toUtf8().size()) == answer.start)
+            builtIn = own.words;
+        Offer offer{answer.start, {}};
+        for (const completion::SourceEntry &entry : answer.entries)
+            if (!offer.entries.contains(entry.label))
+                offer.entries.insert(entry.label, entry);
+        const QStringList words = completion::mergedWords(answer.entries, builtIn);
+        const long typed = now - answer.start;
+        showList(e, words, textBetween(e, answer.start, now));
+        // With several carets the first one now leads: the word is found before it.
+        offer.start = caretOf(e) - typed;
+        m_offers.insert(e, offer);
+    });
+}
+
+bool CompletionFeature::takeOffer(Editor *editor, const QString &word)
+{
+    const auto it = m_offers.constFind(editor);
+    if (it == m_offers.cend() || !it->entries.contains(word))
+        return false;
+    const Offer offer = *it;
+    m_offers.erase(it);
+    const completion::SourceEntry entry = offer.entries.value(word);
+    const long caret = caretOf(editor);
+    if (offer.start > caret)
+        return false;
+    const QString prefix = textBetween(editor, offer.start, caret);
+    // The caret's place counts bytes of the text as it goes in.
+    const long back = long(adaptLineEnds(entry.text.right(entry.caretBack), editor->eolMode()).toUtf8().size());
+    if (caretCount(editor) > 1) {
+        completeAtEachCaret(editor, prefix, entry.text, int(back));
+        return true;
+    }
+    editor->beginUndoAction();
+    send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(offer.start), caret - offer.start);
+    insertText(editor, entry.text);
+    editor->endUndoAction();
+    if (back > 0)
+        send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(caretOf(editor) - back));
+    return true;
 }
 
 void CompletionFeature::onListChosen(int number, Editor *editor, const QString &word)
 {
+    ++m_asked[editor].ticket; // an answer still on its way would open the list again
+    if (takeOffer(editor, word))
+        return;
+    m_offers.remove(editor);
     const long caret = caretOf(editor);
     const QString before = textBetween(editor, 0, caret);
     const Proposal p = completion::proposalsFor(m_documents->kind(number), before);
@@ -338,8 +476,10 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
                     return;
                 const Proposal values =
                     completion::proposalsFor(m_documents->kind(number), textBetween(guarded, 0, caretOf(guarded)));
-                if (values.kind == Proposal::Value && !values.isEmpty())
+                if (values.kind == Proposal::Value && !values.isEmpty()) {
+                    m_offers.remove(guarded.data());
                     showList(guarded, values.words, QString());
+                }
             },
             Qt::QueuedConnection);
     }

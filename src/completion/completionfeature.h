@@ -4,6 +4,7 @@
 // lists' words), the closing tag added after the ">" of an opening tag, and
 // the partner of the tag under the caret, marked and reachable by a command.
 
+#include "completion/completionsource.h"
 #include "core/feature.h"
 
 #include <QHash>
@@ -14,6 +15,7 @@ namespace tavrel {
 
 class DocumentManager;
 class Editor;
+class Services;
 
 class CompletionFeature : public Feature
 {
@@ -44,8 +46,28 @@ private:
     // steps over that one; returns whether it did.
     bool stepOverClosing(Editor *editor, const QString &before, const QString &after);
     void markPartner(Editor *editor);
+    // Entries of another source (a language server), merged before the built-in ones.
+    completion::CompletionSource *source() const;
+    void askSource(int number, Editor *editor, QChar character, bool listShown, const QString &before);
+    bool takeOffer(Editor *editor, const QString &word);
 
     DocumentManager *m_documents = nullptr;
+    Services *m_services = nullptr;
+    // The source's entries of the list on screen, by label.
+    struct Offer
+    {
+        long start = 0;
+        QHash<QString, completion::SourceEntry> entries;
+    };
+    QHash<Editor *, Offer> m_offers;
+    // The last question to the source: a newer one, or a list taken, makes its answer outdated.
+    struct Asked
+    {
+        int ticket = 0;
+        long position = 0;
+        bool pending = false;
+    };
+    QHash<Editor *, Asked> m_asked;
     struct PendingClosing
     {
         long position = 0;

@@ -125,7 +125,7 @@ bool LanguageClient::start()
         notify(QStringLiteral("initialized"), QJsonObject{});
         notify(QStringLiteral("workspace/didChangeConfiguration"), QJsonObject{{QStringLiteral("settings"), m_config.settings}});
         for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it)
-            sendOpen(it.key());
+            sendOpen(it.key(), it->textNow());
         emit ready();
     }, nullptr});
     // Start-up may take long (indexing); it has its own, wider limit.
@@ -197,23 +197,24 @@ void LanguageClient::notify(const QString &method, const QJsonValue &params)
     send(QJsonObject{{QStringLiteral("jsonrpc"), kJsonRpc}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}});
 }
 
-void LanguageClient::sendOpen(const QString &uri)
+void LanguageClient::sendOpen(const QString &uri, const QString &text)
 {
     const Document &doc = m_documents[uri];
     notify(QStringLiteral("textDocument/didOpen"), QJsonObject{{QStringLiteral("textDocument"), QJsonObject{
         {QStringLiteral("uri"), uri}, {QStringLiteral("languageId"), doc.languageId},
-        {QStringLiteral("version"), doc.version}, {QStringLiteral("text"), doc.text}}}});
+        {QStringLiteral("version"), doc.version}, {QStringLiteral("text"), text}}}});
 }
 
-void LanguageClient::openDocument(const QString &uri, const QString &languageId, const QString &text)
+void LanguageClient::openDocument(const QString &uri, const QString &languageId, const QString &text, TextSource current)
 {
     if (m_documents.contains(uri)) {
+        m_documents[uri].current = std::move(current);
         changeDocument(uri, text);
         return;
     }
-    m_documents.insert(uri, Document{languageId, text, 1});
+    m_documents.insert(uri, Document{languageId, current ? QString() : text, std::move(current), 1});
     if (m_state == State::Running)
-        sendOpen(uri);
+        sendOpen(uri, text);
 }
 
 void LanguageClient::changeDocument(const QString &uri, const QString &text)
@@ -221,18 +222,44 @@ void LanguageClient::changeDocument(const QString &uri, const QString &text)
     auto it = m_documents.find(uri);
     if (it == m_documents.end())
         return;
-    it->text = text;
+    if (!it->current)
+        it->text = text;
     ++it->version;
     notify(QStringLiteral("textDocument/didChange"), QJsonObject{
         {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), it->version}}},
         {QStringLiteral("contentChanges"), QJsonArray{QJsonObject{{QStringLiteral("text"), text}}}}});
 }
 
+bool LanguageClient::takesEdits() const
+{
+    // A number, or an object whose "change" says it: 2 is incremental.
+    const QJsonValue sync = m_capabilities.value(QLatin1String("textDocumentSync"));
+    const int kind = sync.isObject() ? sync.toObject().value(QLatin1String("change")).toInt() : sync.toInt();
+    return m_state == State::Running && kind == 2;
+}
+
+void LanguageClient::changeDocument(const QString &uri, const QJsonArray &changes, const TextSource &current)
+{
+    auto it = m_documents.find(uri);
+    if (it == m_documents.end())
+        return;
+    if (!takesEdits()) {
+        changeDocument(uri, current ? current() : it->textNow());
+        return;
+    }
+    if (current)
+        it->current = current;
+    ++it->version;
+    notify(QStringLiteral("textDocument/didChange"), QJsonObject{
+        {QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), it->version}}},
+        {QStringLiteral("contentChanges"), changes}});
+}
+
 QHash<QString, QPair<QString, QString>> LanguageClient::openDocuments() const
 {
     QHash<QString, QPair<QString, QString>> out;
     for (auto it = m_documents.cbegin(); it != m_documents.cend(); ++it)
-        out.insert(it.key(), {it->languageId, it->text});
+        out.insert(it.key(), {it->languageId, it->textNow()});
     return out;
 }
 

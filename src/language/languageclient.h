@@ -43,10 +43,19 @@ public:
     // Ends it now (at program exit): exit notice, a short wait, kill.
     void stopNow();
 
-    // Documents: full text each time. A document opened before the server is
-    // ready is sent once it is.
-    void openDocument(const QString &uri, const QString &languageId, const QString &text);
+    // The document's text as it is now, asked for only when needed (a whole
+    // text to send, a successor to hand the documents to).
+    using TextSource = std::function<QString()>;
+
+    // Documents. A document opened before the server is ready is sent once it is.
+    void openDocument(const QString &uri, const QString &languageId, const QString &text, TextSource current = {});
+    // The whole text.
     void changeDocument(const QString &uri, const QString &text);
+    // The edits since the last change sent (protocol change events, in the
+    // order made), when the server takes them; else the whole text from `current`.
+    void changeDocument(const QString &uri, const QJsonArray &changes, const TextSource &current);
+    // Whether the server takes edits rather than whole texts.
+    bool takesEdits() const;
     void closeDocument(const QString &uri);
     bool isOpen(const QString &uri) const { return m_documents.contains(uri); }
     int version(const QString &uri) const { return m_documents.value(uri).version; }
@@ -80,15 +89,17 @@ private:
     void handle(const QJsonObject &message);
     void answerServerRequest(const QJsonObject &message);
     void send(const QJsonObject &message);
-    void sendOpen(const QString &uri);
+    void sendOpen(const QString &uri, const QString &text);
     void finishRequest(int id, const QJsonValue &result, const QString &error);
     QJsonValue settingsSection(const QString &section) const;
 
     struct Document
     {
         QString languageId;
-        QString text;
+        QString text; // when `current` is not set
+        TextSource current;
         int version = 1;
+        QString textNow() const { return current ? current() : text; }
     };
     struct Pending
     {

@@ -6,6 +6,7 @@
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
 #include "explorer/projectpanel.h"
+#include "language/completionitems.h"
 #include "language/positions.h"
 #include "platform/childprocess.h"
 #include "problems/problemlist.h"
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <cctype>
 
 namespace tavrel::language {
 
@@ -87,13 +90,24 @@ void LanguageFeature::install(FeatureContext &context)
     m_context = &context;
     m_documents = context.documents;
     m_service = new LanguageService(this);
-    m_problems = new ProblemsModel(this);
     m_references = new ProblemsModel(this);
     context.services->provide(this);
+    context.services->provide<completion::CompletionSource>(this);
 
     connect(m_service, &LanguageService::diagnostics, this, &LanguageFeature::onDiagnostics);
     connect(m_service, &LanguageService::message, this, &LanguageFeature::notice);
-    connect(m_problems, &ProblemsModel::countsChanged, this, &LanguageFeature::updateCounts);
+    connect(m_service, &LanguageService::clientStarted, this, [this](LanguageClient *client) {
+        // Once ready, the server got each document's text as it was then:
+        // the edits made after it are the ones to send.
+        connect(client, &LanguageClient::ready, this, [this, client] {
+            for (auto it = m_tracked.begin(); it != m_tracked.end(); ++it)
+                if (client->isOpen(it->uri) && client->config().name == it->server && client->rootFolder() == it->root) {
+                    it->changes = QJsonArray();
+                    it->syncedWith = client;
+                    it->wholeText = !client->takesEdits();
+                }
+        });
+    });
 
     CommandTable &c = *context.commands;
     const QList<QAction *> actions = c.add({
@@ -124,42 +138,32 @@ void LanguageFeature::install(FeatureContext &context)
     else
         c.owner()->addAction(actions[5]);
 
-    // The two lists, in the side panel.
-    const auto makeList = [this, &context](ProblemsModel *model, const QString &name, const QString &title) {
-        auto *view = new QTreeView;
-        view->setObjectName(name);
-        view->setAccessibleName(title);
-        view->setRootIsDecorated(false);
-        view->setUniformRowHeights(true);
-        view->setModel(model);
-        view->header()->setStretchLastSection(true);
-        connect(view, &QTreeView::doubleClicked, this, [this, model](const QModelIndex &index) {
-            jumpTo(model->problem(index.row()));
-        });
-        if (context.sidePanel)
-            context.sidePanel->addTab(view, title);
-        else
-            view->setParent(context.window), view->hide();
-        return view;
-    };
-    // The shared "Problèmes" page shows the servers' problems among the others';
-    // this one adds the servers' own notices and columns.
-    makeList(m_problems, QStringLiteral("Problemes"),
-             QString::fromUtf8(m_context->services->get<ProblemList>() ? "Serveurs de langage" : "Problèmes"));
-    makeList(m_references, QStringLiteral("References"), QStringLiteral("Références"));
-
-    if (auto *window = qobject_cast<QMainWindow *>(context.window)) {
-        m_counts = new QLabel(window);
-        m_counts->setObjectName(QStringLiteral("CompteProblemes"));
-        m_counts->setAccessibleName(QStringLiteral("Nombre de problèmes"));
-        window->statusBar()->addPermanentWidget(m_counts);
-    }
+    // The servers' problems and notices go to the shared "Problèmes" list; the
+    // references found have a list of their own in the side panel.
+    auto *view = new QTreeView;
+    view->setObjectName(QStringLiteral("References"));
+    view->setAccessibleName(QStringLiteral("Références"));
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setModel(m_references);
+    view->header()->setStretchLastSection(true);
+    connect(view, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
+        jumpTo(m_references->problem(index.row()));
+    });
+    if (context.sidePanel)
+        context.sidePanel->addTab(view, QStringLiteral("Références"));
+    else
+        view->setParent(context.window), view->hide();
 
     connect(m_documents, &DocumentManager::documentAdded, this, &LanguageFeature::attach);
+    connect(m_documents, &DocumentManager::viewAdded, this, &LanguageFeature::attachView);
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int number) { detach(number); attach(number); });
     connect(m_documents, &DocumentManager::pathChanged, this, [this](int number) { detach(number); attach(number); });
     connect(m_documents, &DocumentManager::documentClosing, this, &LanguageFeature::detach);
     connect(m_documents, &DocumentManager::fileSynced, this, [this](int number) {
+        // The text was loaded without edit events.
+        if (m_tracked.contains(number))
+            m_tracked[number].wholeText = true;
         if (m_tracked.contains(number) && m_tracked[number].sync)
             m_tracked[number].sync->start();
     });
@@ -180,6 +184,9 @@ void LanguageFeature::restartAll()
     m_service->stopAll();
     m_service->forgetFailures();
     m_toldInstall = false;
+    m_notices.clear();
+    if (auto *shared = m_context->services->get<ProblemList>())
+        shared->clear(noticeSource(), 0);
     for (int n : m_documents->numbers())
         attach(n);
 }
@@ -207,7 +214,21 @@ void LanguageFeature::say(const QString &text)
 
 void LanguageFeature::notice(const QString &text)
 {
-    m_problems->addNotice(text);
+    if (m_notices.contains(text))
+        return;
+    m_notices.append(text);
+    auto *shared = m_context->services->get<ProblemList>();
+    if (!shared)
+        return;
+    QList<tavrel::Problem> rows;
+    for (const QString &notice : std::as_const(m_notices))
+        rows.append(tavrel::Problem{QString(), 0, 0, Severity::Information, notice, QString(), 0});
+    shared->setProblems(noticeSource(), 0, QString(), rows);
+}
+
+QString LanguageFeature::noticeSource()
+{
+    return QStringLiteral("Serveurs de langage");
 }
 
 void LanguageFeature::attach(int number)
@@ -236,15 +257,8 @@ void LanguageFeature::attach(int number)
         return;
     }
 
-    for (int indicator : {errorIndicator, warningIndicator, infoIndicator}) {
-        editor->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_SQUIGGLE);
-        editor->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1L);
-    }
-    // Scintilla colours are 0xBBGGRR.
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, errorIndicator, 0x0000E0L);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, warningIndicator, 0x0090E0L);
-    editor->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, infoIndicator, 0xC07000L);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, 600);
+    for (Editor *view : m_documents->views(number))
+        attachView(number, view);
 
     auto *timer = new QTimer(editor);
     timer->setSingleShot(true);
@@ -260,13 +274,36 @@ void LanguageFeature::attach(int number)
         }
         timer->start();
     });
-    connect(editor, &QsciScintillaBase::SCN_DWELLSTART, this, [this, number](int position, int, int) { onDwell(number, position); });
-    connect(editor, &QsciScintillaBase::SCN_DWELLEND, editor, [editor](int, int, int) {
-        editor->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
-    });
+    connect(editor, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this, number, editor](int position, int type, const char *text, int length) {
+                recordChange(number, editor, position, type, text, length);
+            });
     // The window fills a new editor after announcing it, not always with a
     // change signal: the first text goes once the event loop runs again.
     timer->start(0);
+}
+
+void LanguageFeature::attachView(int number, Editor *view)
+{
+    // Marks belong to the text, shared by the views; how they look and the
+    // hints on hover belong to each view.
+    if (!m_tracked.contains(number) || view->property("tavrelServeurs").toBool())
+        return;
+    view->setProperty("tavrelServeurs", true);
+    for (int indicator : {errorIndicator, warningIndicator, infoIndicator}) {
+        view->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_SQUIGGLE);
+        view->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1L);
+    }
+    // Scintilla colours are 0xBBGGRR.
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, errorIndicator, 0x0000E0L);
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, warningIndicator, 0x0090E0L);
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, infoIndicator, 0xC07000L);
+    view->SendScintilla(QsciScintillaBase::SCI_SETMOUSEDWELLTIME, 600);
+    connect(view, &QsciScintillaBase::SCN_DWELLSTART, this,
+            [this, number, view](int position, int, int) { onDwell(number, view, position); });
+    connect(view, &QsciScintillaBase::SCN_DWELLEND, view, [view](int, int, int) {
+        view->SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
+    });
 }
 
 void LanguageFeature::detach(int number)
@@ -276,14 +313,15 @@ void LanguageFeature::detach(int number)
         return;
     if (t.sync)
         delete t.sync;
-    if (Editor *editor = m_documents->editor(number)) {
-        disconnect(editor, nullptr, this, nullptr);
-        markEditor(editor, {});
+    for (Editor *view : m_documents->views(number)) {
+        disconnect(view, nullptr, this, nullptr);
+        view->setProperty("tavrelServeurs", false);
     }
+    if (Editor *editor = m_documents->editor(number))
+        markEditor(editor, {});
     m_marks.remove(number);
     for (LanguageClient *client : m_service->clients())
         client->closeDocument(t.uri);
-    m_problems->clearDocument(t.uri);
     if (auto *shared = m_context->services->get<ProblemList>())
         shared->clear(t.server, number);
 }
@@ -300,28 +338,142 @@ LanguageClient *LanguageFeature::clientOf(int number)
     return nullptr;
 }
 
+void LanguageFeature::recordChange(int number, Editor *editor, int position, int type, const char *text, int length)
+{
+    if (!(type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_BEFOREDELETE)))
+        return;
+    const auto it = m_tracked.find(number);
+    if (it == m_tracked.end() || it->wholeText)
+        return;
+    // Many edits at once (a replace-all): the whole text is cheaper.
+    constexpr qsizetype maxChanges = 2000;
+    if (it->changes.size() >= maxChanges || (type & QsciScintillaBase::SC_MOD_INSERTTEXT && length > 0 && !text)) {
+        it->wholeText = true;
+        it->changes = QJsonArray();
+        return;
+    }
+    if (type & QsciScintillaBase::SC_MOD_INSERTTEXT) {
+        // After the insertion: the text before `position` is as it was.
+        const TextPosition at = protocolPosition(editor, position);
+        it->changes.append(changeEvent(at, at, QString::fromUtf8(text, length)));
+    } else {
+        // Before the deletion: both ends are still there.
+        it->changes.append(changeEvent(protocolPosition(editor, position), protocolPosition(editor, position + length), QString()));
+    }
+}
+
 void LanguageFeature::sendText(int number)
 {
     Editor *editor = m_documents->editor(number);
     LanguageClient *client = clientOf(number);
     if (!editor || !client)
         return;
-    const Tracked &t = m_tracked[number];
+    Tracked &t = m_tracked[number];
     const long length = editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     if (length > sizeLimit) {
+        t.wholeText = true;
+        t.changes = QJsonArray();
         if (client->isOpen(t.uri)) {
             client->closeDocument(t.uri);
-            m_problems->clearDocument(t.uri);
+            if (auto *shared = m_context->services->get<ProblemList>())
+                shared->clear(t.server, number);
             markEditor(editor, {});
         }
         notice(QStringLiteral("« %1 » dépasse 2 Mo : il n'est pas envoyé aux serveurs de langage.")
                    .arg(QFileInfo(m_documents->path(number)).fileName()));
         return;
     }
-    if (client->isOpen(t.uri))
+    QPointer<Editor> guarded(editor);
+    const LanguageClient::TextSource current = [guarded] { return guarded ? guarded->text() : QString(); };
+    // A successor of a crashed server got the text as it was then: it starts from the whole text.
+    if (t.syncedWith != client)
+        t.wholeText = true;
+    if (!client->isOpen(t.uri))
+        client->openDocument(t.uri, client->config().languageId, editor->text(), current);
+    else if (t.wholeText || !client->takesEdits())
         client->changeDocument(t.uri, editor->text());
-    else
-        client->openDocument(t.uri, client->config().languageId, editor->text());
+    else if (!t.changes.isEmpty())
+        client->changeDocument(t.uri, t.changes, current);
+    t.changes = QJsonArray();
+    t.syncedWith = client;
+    // Edits are kept from now on only for a server that takes them.
+    t.wholeText = !client->takesEdits();
+}
+
+LanguageClient *LanguageFeature::runningClientOf(int number) const
+{
+    const auto it = m_tracked.constFind(number);
+    if (it == m_tracked.cend() || !m_service)
+        return nullptr;
+    for (LanguageClient *client : m_service->clients())
+        if (client->config().name == it->server && client->rootFolder() == it->root
+            && client->state() == LanguageClient::State::Running && client->isOpen(it->uri))
+            return client;
+    return nullptr;
+}
+
+bool LanguageFeature::serves(int number) const
+{
+    const LanguageClient *client = runningClientOf(number);
+    return client && client->serverCapabilities().contains(QLatin1String("completionProvider"));
+}
+
+bool LanguageFeature::triggeredBy(int number, QChar character) const
+{
+    const LanguageClient *client = runningClientOf(number);
+    if (!client || character.isNull())
+        return false;
+    const QJsonArray triggers = client->serverCapabilities().value(QLatin1String("completionProvider")).toObject()
+                                    .value(QLatin1String("triggerCharacters")).toArray();
+    return triggers.contains(QJsonValue(QString(character)));
+}
+
+void LanguageFeature::complete(int number, long position, QChar character,
+                               std::function<void(const completion::SourceAnswer &)> answer)
+{
+    LanguageClient *client = runningClientOf(number);
+    Editor *editor = m_documents->editor(number);
+    if (!client || !editor)
+        return;
+    // The server sees the text as it is now (only the last edits go).
+    if (m_tracked[number].sync)
+        m_tracked[number].sync->stop();
+    sendText(number);
+    if (m_completionClient && m_completionRequest)
+        m_completionClient->cancel(m_completionRequest);
+    QJsonObject context{{QStringLiteral("triggerKind"), triggeredBy(number, character) ? 2 : 1}};
+    if (triggeredBy(number, character))
+        context.insert(QStringLiteral("triggerCharacter"), QString(character));
+    const QJsonObject params{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), m_tracked.value(number).uri}}},
+                             {QStringLiteral("position"), toJson(protocolPosition(editor, position))},
+                             {QStringLiteral("context"), context}};
+    QPointer<Editor> guarded(editor);
+    const bool css = client->config().languageId == QLatin1String("css");
+    m_completionClient = client;
+    m_completionRequest = client->request(QStringLiteral("textDocument/completion"), params,
+        [this, guarded, position, css, answer = std::move(answer)](const QJsonValue &result, const QString &error) {
+            m_completionRequest = 0;
+            if (!guarded || !error.isEmpty())
+                return;
+            const ServerCompletions found = parseCompletions(result);
+            completion::SourceAnswer out;
+            out.entries = found.entries;
+            if (found.start) {
+                out.start = editorPosition(guarded, *found.start);
+            } else {
+                // The word before the place asked about.
+                out.start = position;
+                while (out.start > 0) {
+                    const int c = int(guarded->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, out.start - 1)) & 0xFF;
+                    if (!(std::isalnum(c) || c == '_' || c == '$' || c >= 0x80 || (css && c == '-')))
+                        break;
+                    --out.start;
+                }
+            }
+            if (out.start > position)
+                return;
+            answer(out);
+        });
 }
 
 int LanguageFeature::numberOfUri(const QString &uri) const
@@ -336,24 +488,25 @@ void LanguageFeature::onDiagnostics(const QString &uri, const QJsonArray &items,
 {
     const int number = numberOfUri(uri);
     Editor *editor = number ? m_documents->editor(number) : nullptr;
-    QList<Problem> problems;
+    QList<tavrel::Problem> rows;
     QList<Mark> marks;
     const QString path = number ? m_documents->path(number) : LanguageClient::pathForUri(uri);
     for (const QJsonValue &value : items) {
         const QJsonObject d = value.toObject();
         const QJsonObject range = d.value(QLatin1String("range")).toObject();
         const QJsonObject start = range.value(QLatin1String("start")).toObject();
-        Problem p;
-        p.source = server;
-        p.uri = uri;
-        p.path = path;
+        const int severity = std::clamp(d.value(QLatin1String("severity")).toInt(1), 1, 4);
+        tavrel::Problem p;
         p.line = start.value(QLatin1String("line")).toInt() + 1;
+        // The list counts characters; the protocol UTF-16 units.
         p.column = start.value(QLatin1String("character")).toInt() + 1;
-        p.severity = std::clamp(d.value(QLatin1String("severity")).toInt(1), 1, 4);
+        p.severity = severity == 1 ? Severity::Error : severity == 2 ? Severity::Warning : Severity::Information;
         p.message = d.value(QLatin1String("message")).toString();
-        problems.append(p);
         if (editor) {
             long from = editorPosition(editor, start);
+            const long lineStart = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, p.line - 1);
+            if (from >= lineStart)
+                p.column = int(editor->SendScintilla(QsciScintillaBase::SCI_COUNTCHARACTERS, lineStart, from)) + 1;
             long to = editorPosition(editor, range.value(QLatin1String("end")).toObject());
             if (to <= from) {
                 // An empty range still shows: the word (or character) there.
@@ -361,19 +514,13 @@ void LanguageFeature::onDiagnostics(const QString &uri, const QJsonArray &items,
                 if (to <= from)
                     to = std::min<long>(from + 1, editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
             }
-            marks.append(Mark{from, to, p.severity, p.message});
+            marks.append(Mark{from, to, severity, p.message});
         }
+        rows.append(p);
     }
-    m_problems->setProblems(uri, server, problems);
-    // The program's shared list gets them too, under the server's name.
-    if (auto *shared = m_context->services->get<ProblemList>(); shared && number) {
-        QList<tavrel::Problem> rows;
-        for (const Problem &p : std::as_const(problems))
-            rows.append(tavrel::Problem{p.path, p.line, p.column,
-                                        p.severity == 1 ? Severity::Error : p.severity == 2 ? Severity::Warning : Severity::Information,
-                                        p.message, QString(), 0});
+    // The shared list, under the server's name; a file no document holds is kept by its path.
+    if (auto *shared = m_context->services->get<ProblemList>(); shared && (number || !path.isEmpty()))
         shared->setProblems(server, number, path, rows);
-    }
     if (editor) {
         m_marks[number] = marks;
         markEditor(editor, marks);
@@ -395,9 +542,8 @@ void LanguageFeature::markEditor(Editor *editor, const QList<Mark> &marks)
     }
 }
 
-void LanguageFeature::onDwell(int number, int position)
+void LanguageFeature::onDwell(int number, Editor *editor, int position)
 {
-    Editor *editor = m_documents->editor(number);
     if (!editor || position < 0)
         return;
     QStringList lines;
@@ -636,12 +782,6 @@ void LanguageFeature::formatSelection()
             emit editsApplied(number);
         }
     });
-}
-
-void LanguageFeature::updateCounts()
-{
-    if (m_counts)
-        m_counts->setText(countsText(m_problems->count(1), m_problems->count(2)));
 }
 
 void LanguageFeature::installServers()

@@ -83,7 +83,20 @@ TextPosition protocolPosition(QsciScintilla *editor, long position)
 {
     const int line = int(editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position));
     const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    return {line, utf16Column(lineBytes(editor, line), int(position - start))};
+    if (position <= start)
+        return {line, 0};
+    // Only the bytes before the position count (a long line is not read whole).
+    const auto *bytes = reinterpret_cast<const char *>(editor->SendScintilla(
+        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), position - start));
+    if (!bytes)
+        return {line, utf16Column(lineBytes(editor, line), int(position - start))};
+    return {line, utf16Column(QByteArray::fromRawData(bytes, qsizetype(position - start)), int(position - start))};
+}
+
+QJsonObject changeEvent(const TextPosition &start, const TextPosition &end, const QString &text)
+{
+    return {{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), toJson(start)}, {QStringLiteral("end"), toJson(end)}}},
+            {QStringLiteral("text"), text}};
 }
 
 QJsonObject toJson(const TextPosition &position)

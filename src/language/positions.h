@@ -27,6 +27,8 @@ long editorPosition(QsciScintilla *editor, const TextPosition &position);
 long editorPosition(QsciScintilla *editor, const QJsonObject &position);
 TextPosition protocolPosition(QsciScintilla *editor, long position);
 QJsonObject toJson(const TextPosition &position);
+// One edit of a document as the protocol sends it (the range replaced, the new text).
+QJsonObject changeEvent(const TextPosition &start, const TextPosition &end, const QString &text);
 
 // Applies protocol text edits as one undo step; returns how many applied.
 int applyTextEdits(QsciScintilla *editor, const QJsonArray &edits);

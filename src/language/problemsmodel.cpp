@@ -33,22 +33,6 @@ void ProblemsModel::clearDocument(const QString &uri)
     emit countsChanged();
 }
 
-void ProblemsModel::addNotice(const QString &text)
-{
-    for (const Problem &p : std::as_const(m_rows))
-        if (p.uri.isEmpty() && p.message == text)
-            return;
-    Problem notice;
-    notice.severity = 3;
-    notice.message = text;
-    qsizetype at = 0;
-    while (at < m_rows.size() && m_rows.at(at).uri.isEmpty())
-        ++at;
-    beginInsertRows({}, int(at), int(at));
-    m_rows.insert(at, notice);
-    endInsertRows();
-}
-
 QList<Problem> ProblemsModel::problemsOf(const QString &uri) const
 {
     QList<Problem> out;
@@ -98,16 +82,6 @@ QVariant ProblemsModel::headerData(int section, Qt::Orientation orientation, int
     case MessageColumn: return QStringLiteral("Message");
     default: return {};
     }
-}
-
-QString countsText(int errors, int warnings)
-{
-    QStringList parts;
-    if (errors)
-        parts.append(errors == 1 ? QStringLiteral("1 erreur") : QStringLiteral("%1 erreurs").arg(errors));
-    if (warnings)
-        parts.append(warnings == 1 ? QStringLiteral("1 avertissement") : QStringLiteral("%1 avertissements").arg(warnings));
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace tavrel::language

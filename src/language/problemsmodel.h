@@ -1,8 +1,6 @@
 #pragma once
-// The problems the language servers report, one row each: source, file,
-// line, column, message; plus notices (a missing server, a crash) as rows
-// without a file. Kept per (document, source) so that each server replaces
-// only its own.
+// Places a language server points at (the references found), one row each:
+// source, file, line, column, text. Kept per document and source.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -30,8 +28,6 @@ public:
 
     void setProblems(const QString &uri, const QString &source, const QList<Problem> &problems);
     void clearDocument(const QString &uri);
-    // A notice shown once (the same text twice is kept once).
-    void addNotice(const QString &text);
 
     const Problem &problem(int row) const { return m_rows.at(row); }
     QList<Problem> problemsOf(const QString &uri) const;
@@ -48,8 +44,5 @@ signals:
 private:
     QList<Problem> m_rows;
 };
-
-// "2 erreurs, 1 avertissement" (empty when none).
-QString countsText(int errors, int warnings);
 
 } // namespace tavrel::language

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace tavrel::language {
 
@@ -75,6 +78,75 @@ const ServerConfig *serverForKind(const QList<ServerConfig> &table, const QStrin
         if (config.kinds.contains(kind, Qt::CaseInsensitive))
             return &config;
     return nullptr;
+}
+
+QByteArray serverTableJson(const QList<ServerConfig> &table)
+{
+    QJsonArray entries;
+    for (const ServerConfig &c : table)
+        entries.append(QJsonObject{
+            {QStringLiteral("nom"), c.name},
+            {QStringLiteral("types"), QJsonArray::fromStringList(c.kinds)},
+            {QStringLiteral("langage"), c.languageId},
+            {QStringLiteral("commande"), c.command},
+            {QStringLiteral("arguments"), QJsonArray::fromStringList(c.arguments)},
+            {QStringLiteral("paquets"), QJsonArray::fromStringList(c.packages)},
+            {QStringLiteral("reglages"), c.settings},
+            {QStringLiteral("initialisation"), c.initializationOptions},
+        });
+    return QJsonDocument(QJsonObject{{QStringLiteral("serveurs"), entries}}).toJson(QJsonDocument::Compact);
+}
+
+bool assignKind(QList<ServerConfig> &table, const QString &kind, const QString &server)
+{
+    const bool known = server.isEmpty()
+        || std::any_of(table.cbegin(), table.cend(), [&](const ServerConfig &c) { return c.name == server; });
+    if (!known)
+        return false;
+    const auto same = [&](const QString &k) { return k.compare(kind, Qt::CaseInsensitive) == 0; };
+    for (ServerConfig &c : table) {
+        // An entry that serves the kind already keeps it where it is.
+        if (c.name == server && std::any_of(c.kinds.cbegin(), c.kinds.cend(), same))
+            continue;
+        c.kinds.removeIf(same);
+        if (c.name == server)
+            c.kinds.append(kind);
+    }
+    return true;
+}
+
+bool setServerCommand(QList<ServerConfig> &table, const QString &name, const QString &command, const QString &arguments)
+{
+    for (ServerConfig &c : table)
+        if (c.name == name) {
+            c.command = command.trimmed();
+            c.arguments = QProcess::splitCommand(arguments);
+            return true;
+        }
+    return false;
+}
+
+QString argumentsText(const QStringList &arguments)
+{
+    QStringList parts;
+    for (const QString &a : arguments)
+        parts.append(a.isEmpty() || a.contains(QLatin1Char(' ')) ? QLatin1Char('"') + a + QLatin1Char('"') : a);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString storedServerTable(const QList<ServerConfig> &table, QString *error)
+{
+    for (const ServerConfig &c : table)
+        if (c.command.trimmed().isEmpty() && !c.kinds.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Le serveur « %1 » n'a pas de commande.").arg(c.name);
+            return {};
+        }
+    const QByteArray json = serverTableJson(table);
+    // Compared as parsed: the built-in file's layout does not count.
+    if (json == serverTableJson(parseServerTable(builtInServerTable())))
+        return {};
+    return QString::fromUtf8(json);
 }
 
 QString installFolder()

@@ -30,6 +30,23 @@ QList<ServerConfig> serverTable();
 // The entry serving a kind; nullptr when none.
 const ServerConfig *serverForKind(const QList<ServerConfig> &table, const QString &kind);
 
+// The table in its stored form (the keys of data/language/servers.json);
+// parseServerTable reads it back to the same entries.
+QByteArray serverTableJson(const QList<ServerConfig> &table);
+// `kind` served by the entry named `server`, or by none when `server` is
+// empty: the kind leaves every other entry. False when no entry has that name.
+bool assignKind(QList<ServerConfig> &table, const QString &kind, const QString &server);
+// The program and arguments of the entry named `name` (arguments split at
+// spaces, "..." keeps spaces). False when no entry has that name.
+bool setServerCommand(QList<ServerConfig> &table, const QString &name, const QString &command, const QString &arguments);
+// The arguments as setServerCommand reads them.
+QString argumentsText(const QStringList &arguments);
+// What the options store in `serveurs_langage`: empty when the table is the
+// built-in one (so that a newer program's table applies), else its JSON.
+// `error` gets a French message (and nothing is to be stored) when an entry
+// serving a kind has no command.
+QString storedServerTable(const QList<ServerConfig> &table, QString *error = nullptr);
+
 // Where "Installer les serveurs de langage..." puts the servers:
 // $XDG_DATA_HOME/Tavrel/serveurs.
 QString installFolder();

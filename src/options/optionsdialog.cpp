@@ -9,8 +9,10 @@
 #include "core/settingsstore.h"
 #include "documents/colourschemes.h"
 #include "documents/documentfile.h"
+#include "documents/filekinds.h"
 #include "documents/highlighters.h"
 #include "editing/taborder.h"
+#include "language/servertable.h"
 #include "livepreview/liverules.h"
 #include "network/ftpsites.h"
 
@@ -38,6 +40,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -103,7 +107,7 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     for (const QString &node : {QStringLiteral("Editeur"), QStringLiteral("Navigateurs"), QStringLiteral("Onglets"),
                                 QStringLiteral("Associations"), QStringLiteral("Modèles"), QStringLiteral("Client FTP"),
                                 QStringLiteral("Serveur"), QStringLiteral("Aperçu"), QStringLiteral("Édition"), QStringLiteral("Récupération"),
-                                QStringLiteral("Adresses")})
+                                QStringLiteral("Adresses"), QStringLiteral("Serveurs de langage")})
         new QTreeWidgetItem(m_tree, {node});
     auto *colours = new QTreeWidgetItem(m_tree, {kColoursKey});
     for (const ColourLanguage &l : colourLanguages())
@@ -127,6 +131,7 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
     buildEditingPage();
     buildRecoveryPage();
     buildAddressPage();
+    buildLanguagePage();
     buildColourPage();
     pagesLayout->addStretch();
 
@@ -260,6 +265,10 @@ void OptionsDialog::loadOptions()
     loadFlags();
     for (const AddressBox &a : std::as_const(m_addresses))
         a.field->setText(addressShown(*a.setting));
+
+    // Serveurs de langage
+    m_lspOn->setChecked(Settings::flag(setting::languageServersOn));
+    showServerTable(language::serverTableJson(language::serverTable()));
 }
 
 // --- Editeur -------------------------------------------------------------------------
@@ -1051,6 +1060,113 @@ void OptionsDialog::applyAddresses()
     }
     for (const AddressBox &a : std::as_const(m_addresses))
         a.field->setText(addressShown(*a.setting));
+}
+
+// --- Serveurs de langage ---------------------------------------------------------------------
+
+void OptionsDialog::buildLanguagePage()
+{
+    const QString title = QStringLiteral("Serveurs de langage");
+    QGroupBox *g = addGroup(QStringLiteral("Glangage"), title);
+    m_groups.insert(title, g);
+    auto *layout = new QVBoxLayout(g);
+    m_lspOn = named(new QCheckBox(QStringLiteral("Utiliser les serveurs de langage (problèmes, complétion, définitions)"), g),
+                    QStringLiteral("CheckServeursLangage"), QStringLiteral("Utiliser les serveurs de langage"));
+    layout->addWidget(m_lspOn);
+    m_lspKinds = named(new QTableWidget(0, 2, g), QStringLiteral("TableTypesServeurs"),
+                       QStringLiteral("Serveur de chaque type de document"));
+    m_lspKinds->setHorizontalHeaderLabels({QStringLiteral("Type de document"), QStringLiteral("Serveur")});
+    m_lspKinds->horizontalHeader()->setStretchLastSection(true);
+    m_lspKinds->verticalHeader()->hide();
+    layout->addWidget(label(QStringLiteral("Serveur de chaque type de document :"), m_lspKinds, g));
+    layout->addWidget(m_lspKinds, 2);
+    m_lspCommands = named(new QTableWidget(0, 3, g), QStringLiteral("TableCommandesServeurs"),
+                          QStringLiteral("Commande de chaque serveur"));
+    m_lspCommands->setHorizontalHeaderLabels({QStringLiteral("Serveur"), QStringLiteral("Commande"), QStringLiteral("Arguments")});
+    m_lspCommands->horizontalHeader()->setStretchLastSection(true);
+    m_lspCommands->verticalHeader()->hide();
+    layout->addWidget(label(QStringLiteral("Commande de chaque serveur :"), m_lspCommands, g));
+    layout->addWidget(m_lspCommands, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton *apply = button(QStringLiteral("BServeursLangage"), QStringLiteral("Appliquer"), g);
+    QPushButton *reset = button(QStringLiteral("RetablirServeursLangage"), QStringLiteral("Rétablir"), g);
+    buttons->addWidget(apply);
+    buttons->addWidget(reset);
+    layout->addLayout(buttons);
+    connect(apply, &QPushButton::clicked, this, &OptionsDialog::applyLanguage);
+    // The built-in table, shown; written by "Appliquer".
+    connect(reset, &QPushButton::clicked, this, [this] {
+        m_lspOn->setChecked(flagFallback(setting::languageServersOn));
+        showServerTable(language::builtInServerTable());
+    });
+}
+
+void OptionsDialog::showServerTable(const QByteArray &json)
+{
+    m_lspShown = json;
+    const QList<language::ServerConfig> table = language::parseServerTable(json);
+    QStringList names{QStringLiteral("(aucun)")};
+    for (const language::ServerConfig &c : table)
+        names.append(c.name);
+    // Every kind of document, whether a server serves it now or not.
+    QStringList kinds;
+    for (const FileKind &k : fileKinds())
+        if (!kinds.contains(k.name))
+            kinds.append(k.name);
+    for (const language::ServerConfig &c : table)
+        for (const QString &k : c.kinds)
+            if (!kinds.contains(k, Qt::CaseInsensitive))
+                kinds.append(k);
+    m_lspKinds->setRowCount(int(kinds.size()));
+    for (int row = 0; row < kinds.size(); ++row) {
+        auto *kind = new QTableWidgetItem(kinds[row]);
+        kind->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_lspKinds->setItem(row, 0, kind);
+        // The row's box is kept from one showing to the next.
+        auto *box = qobject_cast<QComboBox *>(m_lspKinds->cellWidget(row, 1));
+        if (!box || box->objectName() != QStringLiteral("ServeurType") + kinds[row]) {
+            box = named(new QComboBox(m_lspKinds), QStringLiteral("ServeurType") + kinds[row],
+                        QStringLiteral("Serveur des documents ") + kinds[row]);
+            m_lspKinds->setCellWidget(row, 1, box);
+        }
+        box->clear();
+        box->addItems(names);
+        const language::ServerConfig *serving = language::serverForKind(table, kinds[row]);
+        box->setCurrentIndex(serving ? int(names.indexOf(serving->name)) : 0);
+    }
+    m_lspCommands->setRowCount(int(table.size()));
+    for (int row = 0; row < table.size(); ++row) {
+        auto *name = new QTableWidgetItem(table[row].name);
+        name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        m_lspCommands->setItem(row, 0, name);
+        m_lspCommands->setItem(row, 1, new QTableWidgetItem(table[row].command));
+        m_lspCommands->setItem(row, 2, new QTableWidgetItem(language::argumentsText(table[row].arguments)));
+    }
+    m_lspKinds->resizeColumnToContents(0);
+    m_lspCommands->resizeColumnToContents(0);
+}
+
+void OptionsDialog::applyLanguage()
+{
+    // The entries keep what the page does not show (npm packages, settings).
+    QList<language::ServerConfig> table = language::parseServerTable(m_lspShown);
+    for (int row = 0; row < m_lspCommands->rowCount(); ++row)
+        language::setServerCommand(table, m_lspCommands->item(row, 0)->text(), m_lspCommands->item(row, 1)->text(),
+                                   m_lspCommands->item(row, 2)->text());
+    for (int row = 0; row < m_lspKinds->rowCount(); ++row) {
+        const auto *box = qobject_cast<QComboBox *>(m_lspKinds->cellWidget(row, 1));
+        language::assignKind(table, m_lspKinds->item(row, 0)->text(), box && box->currentIndex() > 0 ? box->currentText() : QString());
+    }
+    QString error;
+    const QString stored = language::storedServerTable(table, &error);
+    if (!error.isEmpty()) {
+        m_prompter->information(error, QStringLiteral("Serveurs de langage"));
+        return;
+    }
+    Settings::write(setting::languageServers, stored);
+    Settings::writeFlag(setting::languageServersOn, m_lspOn->isChecked());
+    showServerTable(language::serverTableJson(language::serverTable()));
 }
 
 // --- Couleurs ------------------------------------------------------------------------------

@@ -16,6 +16,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
+class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QsciLexer;
@@ -80,6 +81,7 @@ private:
     void buildEditingPage();
     void buildRecoveryPage();
     void buildAddressPage();
+    void buildLanguagePage();
     void buildColourPage();
     QGroupBox *addGroup(const QString &name, const QString &caption);
     void nodeChosen(QTreeWidgetItem *item);
@@ -105,6 +107,8 @@ private:
     void applyPreview();
     void loadFlags();
     void applyAddresses();
+    void showServerTable(const QByteArray &json);
+    void applyLanguage();
     void showColourLanguage(const QString &language);
     void refreshSample();
     void gridChanged();
@@ -175,6 +179,11 @@ private:
         QString caption;
     };
     QList<AddressBox> m_addresses;
+    // Serveurs de langage
+    QCheckBox *m_lspOn = nullptr;
+    QTableWidget *m_lspKinds = nullptr;
+    QTableWidget *m_lspCommands = nullptr;
+    QByteArray m_lspShown; // the table the page shows, before the changes made on it
     // Couleurs
     QGroupBox *m_coloursGroup = nullptr;
     QListWidget *m_elements = nullptr;

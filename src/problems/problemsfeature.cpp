@@ -6,6 +6,9 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,6 +80,17 @@ void ProblemsFeature::install(FeatureContext &context)
     connect(documents, &DocumentManager::pathChanged, this,
             [this](int number, const QString &path) { m_list.renameDocument(number, path); });
     connect(&m_list, &ProblemList::changed, this, &ProblemsFeature::markAll);
+    connect(documents, &DocumentManager::viewAdded, this, [documents](int number, Editor *view) {
+        if (Editor *first = documents->editor(number); first && first->property("tavrelProblemes").toBool())
+            prepareMargin(view);
+    });
+    if (auto *window = qobject_cast<QMainWindow *>(context.window)) {
+        auto *counts = new QLabel(window);
+        counts->setObjectName(QStringLiteral("CompteProblemes"));
+        counts->setAccessibleName(QStringLiteral("Nombre de problèmes"));
+        window->statusBar()->addPermanentWidget(counts);
+        connect(&m_list, &ProblemList::changed, counts, [this, counts] { counts->setText(ProblemsPanel::counts(m_list)); });
+    }
 }
 
 void ProblemsFeature::reveal()
@@ -96,7 +110,9 @@ void ProblemsFeature::markDocument(int number)
     const QList<Problem> problems = m_list.problemsOf(number);
     if (problems.isEmpty() && !editor->property("tavrelProblemes").toBool())
         return;
-    prepareMargin(editor);
+    // Markers go with the text; their symbols and the margin are set in each view.
+    for (Editor *view : m_context.documents->views(number))
+        prepareMargin(view);
     for (int marker : {kErrorMarker, kWarningMarker, kInformationMarker})
         editor->markerDeleteAll(marker);
     QList<int> handles;

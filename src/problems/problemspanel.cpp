@@ -89,6 +89,16 @@ QString ProblemsPanel::summary(const ProblemList &list)
     return parts.join(QStringLiteral(", "));
 }
 
+QString ProblemsPanel::counts(const ProblemList &list)
+{
+    QStringList parts;
+    if (const int errors = list.count(Severity::Error))
+        parts << counted(errors, "erreur", "erreurs");
+    if (const int warnings = list.count(Severity::Warning))
+        parts << counted(warnings, "avertissement", "avertissements");
+    return parts.join(QStringLiteral(", "));
+}
+
 void ProblemsPanel::refill()
 {
     m_view->clear();

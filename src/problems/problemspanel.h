@@ -27,6 +27,8 @@ public:
     QTreeWidget *view() const { return m_view; }
     // "Aucun problème.", "1 erreur, 2 avertissements"…
     static QString summary(const ProblemList &list);
+    // For the status bar: "2 erreurs, 1 avertissement", empty when there are none.
+    static QString counts(const ProblemList &list);
 
 signals:
     // `index` is the problem's place among its document's problems (ProblemList::problemsOf).

@@ -81,6 +81,10 @@ void SpellingFeature::install(FeatureContext &context)
         m_checker->preload(m_checker->defaultDictionary(), this, [] {});
 
     connect(m_documents, &DocumentManager::documentAdded, this, &SpellingFeature::attach);
+    connect(m_documents, &DocumentManager::viewAdded, this, [this](int number, Editor *view) {
+        if (SpellRunner *runner = SpellRunner::of(m_documents->editor(number)))
+            runner->addView(view);
+    });
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int number) { configure(number); });
     for (int number : m_documents->numbers())
         attach(number);

@@ -14,6 +14,23 @@ namespace tavrel::spelling {
 namespace {
 
 constexpr const char *kObjectName = "spellRunner";
+constexpr const char *kLinkName = "spellRunnerOfDocument";
+
+// Put in a second view: the runner of the document it shows.
+class ViewLink : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<SpellRunner> runner;
+};
+
+// Marks are kept with the text; their look is set in each view.
+void setLook(QsciScintilla *view)
+{
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, SpellRunner::indicator, QsciScintillaBase::INDIC_SQUIGGLE);
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, SpellRunner::indicator, 0x0000ffL); // red (BGR)
+    view->SendScintilla(QsciScintillaBase::SCI_INDICSETUNDER, SpellRunner::indicator, 1L);
+}
 // Distance between checkpoints, and the most a background slice checks.
 constexpr long kSpacing = 32 * 1024;
 constexpr long kSlice = 64 * 1024;
@@ -95,9 +112,7 @@ SpellRunner::SpellRunner(QsciScintilla *editor, SpellChecker *checker)
 {
     setObjectName(QLatin1String(kObjectName));
     m_points.push_back({});
-    send(editor, QsciScintillaBase::SCI_INDICSETSTYLE, indicator, QsciScintillaBase::INDIC_SQUIGGLE);
-    send(editor, QsciScintillaBase::SCI_INDICSETFORE, indicator, 0x0000ff); // red (BGR)
-    send(editor, QsciScintillaBase::SCI_INDICSETUNDER, indicator, 1);
+    setLook(editor);
 
     m_visibleDelay.setSingleShot(true);
     connect(&m_visibleDelay, &QTimer::timeout, this, [this] {
@@ -120,7 +135,27 @@ SpellRunner::SpellRunner(QsciScintilla *editor, SpellChecker *checker)
 
 SpellRunner *SpellRunner::of(QsciScintilla *editor)
 {
-    return editor ? editor->findChild<SpellRunner *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!editor)
+        return nullptr;
+    if (auto *own = editor->findChild<SpellRunner *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
+        return own;
+    auto *link = static_cast<ViewLink *>(editor->findChild<QObject *>(QLatin1String(kLinkName), Qt::FindDirectChildrenOnly));
+    return link ? link->runner.data() : nullptr;
+}
+
+void SpellRunner::addView(QsciScintilla *view)
+{
+    if (!view || view == m_editor || of(view))
+        return;
+    auto *link = new ViewLink(view);
+    link->setObjectName(QLatin1String(kLinkName));
+    link->runner = this;
+    m_views.append(view);
+    setLook(view);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, guarded = QPointer<QsciScintilla>(view)] {
+        if (guarded && enabled())
+            checkScreenOf(guarded);
+    });
 }
 
 long SpellRunner::length() const
@@ -398,15 +433,24 @@ void SpellRunner::checkVisible()
         recheckAll();
         return;
     }
-    const long firstVisible = send(m_editor, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    const long onScreen = send(m_editor, QsciScintillaBase::SCI_LINESONSCREEN);
-    const long lines = send(m_editor, QsciScintillaBase::SCI_GETLINECOUNT);
-    const long first = send(m_editor, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstVisible));
-    const long last = send(m_editor, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+    checkScreenOf(m_editor);
+    for (const QPointer<QsciScintilla> &view : std::as_const(m_views))
+        if (view && view->isVisible())
+            checkScreenOf(view);
+}
+
+void SpellRunner::checkScreenOf(QsciScintilla *view)
+{
+    // Each view scrolls and folds on its own.
+    const long firstVisible = send(view, QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = send(view, QsciScintillaBase::SCI_LINESONSCREEN);
+    const long lines = send(view, QsciScintillaBase::SCI_GETLINECOUNT);
+    const long first = send(view, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstVisible));
+    const long last = send(view, QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
                            static_cast<unsigned long>(firstVisible + onScreen));
-    const long from = send(m_editor, QsciScintillaBase::SCI_POSITIONFROMLINE,
+    const long from = send(view, QsciScintillaBase::SCI_POSITIONFROMLINE,
                            static_cast<unsigned long>(std::max(0L, first - kMarginLines)));
-    long to = send(m_editor, QsciScintillaBase::SCI_GETLINEENDPOSITION,
+    long to = send(view, QsciScintillaBase::SCI_GETLINEENDPOSITION,
                    static_cast<unsigned long>(std::min(lines - 1, last + kMarginLines)));
     to = std::min(to, from + kVisibleLimit);
     checkRange(from, to);

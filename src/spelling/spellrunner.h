@@ -42,7 +42,12 @@ public:
     // Owned by the editor.
     SpellRunner(QsciScintilla *editor, SpellChecker *checker);
 
+    // The runner of an editor, or of the document a second view shows.
     static SpellRunner *of(QsciScintilla *editor);
+
+    // A second view of the same document: the marks show there too, and the
+    // lines it brings on screen are checked first.
+    void addView(QsciScintilla *view);
 
     // What is read and whether anything is checked; any change checks all again.
     void configure(const ScanOptions &options, bool enabled);
@@ -98,7 +103,10 @@ private:
     void markUnchecked(long from, long to);
     void markChecked(long from, long to);
 
+    void checkScreenOf(QsciScintilla *view);
+
     QPointer<QsciScintilla> m_editor;
+    QList<QPointer<QsciScintilla>> m_views;
     SpellChecker *m_checker;
     ScanOptions m_options;
     bool m_enabled = false;

@@ -5,6 +5,7 @@
 #include "testenv.h"
 
 #include "completion/completionfeature.h"
+#include "completion/completionsource.h"
 #include "core/commandtable.h"
 #include "core/feature.h"
 #include "core/settings.h"
@@ -19,6 +20,48 @@
 #include <QTabWidget>
 
 using namespace tavrel;
+using completion::SourceAnswer;
+using completion::SourceEntry;
+
+namespace {
+
+// A source that keeps the questions and answers when the test says so, as a
+// language server answers some time later.
+class FakeSource : public completion::CompletionSource
+{
+public:
+    struct Question
+    {
+        int number;
+        long position;
+        QChar character;
+        std::function<void(const SourceAnswer &)> answer;
+    };
+    QList<Question> questions;
+    QString triggers = QStringLiteral(".");
+
+    bool serves(int) const override { return true; }
+    bool triggeredBy(int, QChar character) const override { return triggers.contains(character); }
+    void complete(int number, long position, QChar character, std::function<void(const SourceAnswer &)> answer) override
+    {
+        questions.append(Question{number, position, character, std::move(answer)});
+    }
+};
+
+// The list on screen: the newest one (a list shown again replaces the old one later).
+QStringList shownWords(QWidget *editor)
+{
+    QStringList words;
+    for (QListWidget *list : editor->findChildren<QListWidget *>())
+        if (list->isVisible()) {
+            words.clear();
+            for (int row = 0; row < list->count(); ++row)
+                words.append(list->item(row)->text());
+        }
+    return words;
+}
+
+} // namespace
 
 class TestCompletionFeature : public QObject
 {
@@ -172,6 +215,129 @@ private slots:
         QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 2L);
         editor()->undo();
         QCOMPARE(editor()->text(), QStringLiteral("<body><div>\n<body><div>"));
+    }
+
+    // With several carets the list still opens as the user types, and the
+    // entry taken goes in at every caret, in one undo step.
+    void listAtEveryCaret_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("undone");
+        QTest::newRow("element") << "Sans Titre.htm" << "<body>\n<body>" << "<tab" << "<body><table\n<body><table"
+                                 << "<body><tab\n<body><tab";
+        QTest::newRow("closing tag") << "Sans Titre.htm" << "<p>a\n<p>b" << "</" << "<p>a</p>\n<p>b</p>" << "<p>a</\n<p>b</";
+        QTest::newRow("document word") << "Sans Titre.js" << "var montant;\nx = \ny = " << "mon"
+                                       << "var montant;\nx = montant\ny = montant" << "var montant;\nx = mon\ny = mon";
+    }
+
+    void listAtEveryCaret()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, undone);
+        open(name, start);
+        const long first = editor()->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, editor()->lines() - 2);
+        const long second = editor()->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+        editor()->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, static_cast<unsigned long>(first), first);
+        editor()->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, static_cast<unsigned long>(second), second);
+        type(typed);
+        QVERIFY(editor()->isListActive());
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 2L);
+        accept();
+        QCoreApplication::processEvents();
+        QCOMPARE(editor()->text(), expected);
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 2L);
+        editor()->undo();
+        QCOMPARE(editor()->text(), undone);
+    }
+
+    // A source's entries come first, the built-in words after them, once each.
+    void sourceEntriesFirst()
+    {
+        FakeSource source;
+        m_services->provide<completion::CompletionSource>(&source);
+        open(QStringLiteral("Sans Titre.css"), QStringLiteral("p { "));
+        type(QStringLiteral("c"));
+        QVERIFY(editor()->isListActive()); // the built-in list does not wait
+        QCOMPARE(source.questions.size(), 1);
+        QCOMPARE(source.questions.first().position, 5L);
+        type(QStringLiteral("o"));
+        source.questions.first().answer(SourceAnswer{4, {{QStringLiteral("container-type"), QStringLiteral("container-type"), 0},
+                                                          {QStringLiteral("color"), QStringLiteral("color"), 0}}});
+        QVERIFY(editor()->isListActive());
+        const QStringList words = shownWords(editor());
+        // "color" and "content" are the built-in properties that start with "co".
+        QCOMPARE(words, QStringList({"container-type", "color", "content"}));
+        // The source's entry is taken as it gave it.
+        type(QStringLiteral("nt"));
+        accept();
+        QCOMPARE(editor()->text(), QStringLiteral("p { container-type"));
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("p { cont"));
+    }
+
+    // An answer for a place the user has left is dropped; one for a word the
+    // user goes on typing still opens the list, and that list is an offer too.
+    void sourceAnswerOutdated_data()
+    {
+        QTest::addColumn<QString>("typed"); // before the answer comes
+        QTest::addColumn<int>("erased");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("word goes on") << "ab" << 0 << true;
+        QTest::newRow("word ended") << "a;" << 0 << false;
+        QTest::newRow("erased") << "" << 1 << false;
+    }
+
+    void sourceAnswerOutdated()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, erased);
+        QFETCH(bool, shown);
+        FakeSource source;
+        m_services->provide<completion::CompletionSource>(&source);
+        open(QStringLiteral("Sans Titre.js"), QStringLiteral("var x = document"));
+        type(QStringLiteral("."));
+        QVERIFY(!editor()->isListActive());
+        QCOMPARE(source.questions.size(), 1);
+        QCOMPARE(source.questions.first().character, QChar(u'.'));
+        type(typed);
+        for (int i = 0; i < erased; ++i)
+            QTest::keyClick(editor(), Qt::Key_Backspace);
+        source.questions.first().answer(SourceAnswer{17, {{QStringLiteral("abbr"), QStringLiteral("abbr"), 0},
+                                                           {QStringLiteral("body"), QStringLiteral("body"), 0}}});
+        QCOMPARE(editor()->isListActive(), shown);
+        if (!shown)
+            return;
+        QCOMPARE(shownWords(editor()), QStringList({"abbr", "body"}));
+        // Not asked for: Return keeps its meaning in the text.
+        QTest::keyClick(editor(), Qt::Key_Return);
+        QCOMPARE(editor()->text(), QStringLiteral("var x = document.ab\n"));
+    }
+
+    // A source's entry reaches every caret, its caret place kept, in one undo step.
+    void sourceEntryAtEveryCaret()
+    {
+        FakeSource source;
+        m_services->provide<completion::CompletionSource>(&source);
+        open(QStringLiteral("Sans Titre.js"), QStringLiteral("a.\nb."));
+        editor()->SendScintilla(QsciScintillaBase::SCI_SETSELECTION, 2UL, 2L);
+        editor()->SendScintilla(QsciScintillaBase::SCI_ADDSELECTION, 5UL, 5L);
+        type(QStringLiteral("p"));
+        QCOMPARE(source.questions.size(), 1);
+        source.questions.first().answer(SourceAnswer{source.questions.first().position - 1,
+                                                     {{QStringLiteral("push"), QStringLiteral("push()"), 1}}});
+        QVERIFY(editor()->isListActive());
+        accept();
+        QCOMPARE(editor()->text(), QStringLiteral("a.push()\nb.push()"));
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 2L);
+        QCOMPARE(editor()->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONNCARET, 0UL), 7L);
+        editor()->undo();
+        QCOMPARE(editor()->text(), QStringLiteral("a.p\nb.p"));
     }
 
     void elementListAccepted()

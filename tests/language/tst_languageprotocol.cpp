@@ -1,5 +1,6 @@
 // The message framing and the position conversions, on hand-written bytes.
 
+#include "language/completionitems.h"
 #include "language/jsonrpc.h"
 #include "language/positions.h"
 #include "language/servertable.h"
@@ -26,6 +27,10 @@ private slots:
     void editorPositions();
     void textEditsAreOneUndo();
     void serverTable();
+    void snippets_data();
+    void snippets();
+    void completions();
+    void serverTableEdits();
 };
 
 void TestLanguageProtocol::framing()
@@ -151,4 +156,97 @@ void TestLanguageProtocol::serverTable()
 }
 
 TAVREL_TEST_MAIN(TestLanguageProtocol)
+void TestLanguageProtocol::snippets_data()
+{
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caretBack");
+    QTest::newRow("plain") << "color" << "color" << 0;
+    QTest::newRow("final stop") << "push($0)" << "push()" << 1;
+    QTest::newRow("first stop before final") << "for ($1) {$0}" << "for () {}" << 4;
+    QTest::newRow("placeholders") << "${1:a}, ${2:b}" << "a, b" << 4;
+    QTest::newRow("nested") << "f(${1:x${2:y}})" << "f(xy)" << 3;
+    QTest::newRow("choice") << "${1|un,deux|}!" << "un!" << 3;
+    QTest::newRow("escapes") << "\\$1 \\} x" << "$1 } x" << 0;
+    QTest::newRow("variable default") << "${TM_SELECTED_TEXT:rien}" << "rien" << 0;
+}
+
+void TestLanguageProtocol::snippets()
+{
+    QFETCH(QString, snippet);
+    QFETCH(QString, text);
+    QFETCH(int, caretBack);
+    int back = -1;
+    QCOMPARE(plainSnippet(snippet, &back), text);
+    QCOMPARE(back, caretBack);
+}
+
+void TestLanguageProtocol::completions()
+{
+    // A list as the CSS server sends it: sort texts, edit ranges, a snippet, a label twice.
+    const QJsonValue result = QJsonDocument::fromJson(R"({"isIncomplete": false, "items": [
+        {"label": "display", "sortText": "d_0", "textEdit": {"range": {"start": {"line": 2, "character": 4},
+                                                                    "end": {"line": 2, "character": 6}},
+                                                          "newText": "display: $0;"}, "insertTextFormat": 2},
+        {"label": "color", "sortText": "c_0", "insertText": "color"},
+        {"label": "-webkit-box", "sortText": "x"},
+        {"label": "color", "sortText": "c_1"},
+        {"label": ""}
+    ]})").object();
+    const ServerCompletions found = parseCompletions(result);
+    QCOMPARE(found.entries.size(), 3);
+    QCOMPARE(found.entries[0].label, QStringLiteral("color"));
+    QCOMPARE(found.entries[0].text, QStringLiteral("color"));
+    QCOMPARE(found.entries[1].label, QStringLiteral("display"));
+    QCOMPARE(found.entries[1].text, QStringLiteral("display: ;"));
+    QCOMPARE(found.entries[1].caretBack, 1);
+    QCOMPARE(found.entries[2].text, QStringLiteral("-webkit-box"));
+    QVERIFY(found.start);
+    QCOMPARE(found.start->line, 2);
+    QCOMPARE(found.start->character, 4);
+    // A bare array, with a limit.
+    const ServerCompletions few = parseCompletions(QJsonArray{QJsonObject{{"label", "b"}}, QJsonObject{{"label", "a"}}}, 1);
+    QCOMPARE(few.entries.size(), 1);
+    QCOMPARE(few.entries[0].label, QStringLiteral("a"));
+    QVERIFY(!few.start);
+}
+
+void TestLanguageProtocol::serverTableEdits()
+{
+    const QList<ServerConfig> builtIn = parseServerTable(builtInServerTable());
+    QCOMPARE(builtIn.size(), 4);
+    // Stored and read back, the same table; the built-in one is stored as nothing.
+    QCOMPARE(serverTableJson(parseServerTable(serverTableJson(builtIn))), serverTableJson(builtIn));
+    QCOMPARE(storedServerTable(builtIn), QString());
+
+    QList<ServerConfig> table = builtIn;
+    QVERIFY(assignKind(table, QStringLiteral("xml"), QStringLiteral("html")));
+    QVERIFY(assignKind(table, QStringLiteral("Php"), QStringLiteral("html")));
+    QCOMPARE(serverForKind(table, QStringLiteral("Php"))->name, QStringLiteral("html"));
+    QVERIFY(!table[3].kinds.contains(QStringLiteral("Php")));
+    QVERIFY(assignKind(table, QStringLiteral("Css"), QString()));
+    QVERIFY(!serverForKind(table, QStringLiteral("Css")));
+    QVERIFY(!assignKind(table, QStringLiteral("Css"), QStringLiteral("inconnu")));
+    QVERIFY(setServerCommand(table, QStringLiteral("php"), QStringLiteral(" /opt/php-ls "), QStringLiteral("--stdio \"x y\"")));
+    QCOMPARE(table[3].command, QStringLiteral("/opt/php-ls"));
+    QCOMPARE(table[3].arguments, (QStringList{"--stdio", "x y"}));
+    QCOMPARE(argumentsText(table[3].arguments), QStringLiteral("--stdio \"x y\""));
+    QVERIFY(!setServerCommand(table, QStringLiteral("inconnu"), QStringLiteral("x"), QString()));
+
+    const QString stored = storedServerTable(table);
+    const QList<ServerConfig> back = parseServerTable(stored.toUtf8());
+    QCOMPARE(serverForKind(back, QStringLiteral("xml"))->name, QStringLiteral("html"));
+    QCOMPARE(back[3].packages, QStringList{"intelephense"});
+
+    // A server without a command may stay only when it serves nothing.
+    QVERIFY(setServerCommand(table, QStringLiteral("javascript"), QString(), QString()));
+    QString error;
+    QCOMPARE(storedServerTable(table, &error), QString());
+    QCOMPARE(error, QStringLiteral("Le serveur « javascript » n'a pas de commande."));
+    QVERIFY(assignKind(table, QStringLiteral("Script"), QString()));
+    error.clear();
+    QVERIFY(!storedServerTable(table, &error).isEmpty());
+    QVERIFY(error.isEmpty());
+}
+
 #include "tst_languageprotocol.moc"

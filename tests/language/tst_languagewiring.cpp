@@ -8,6 +8,7 @@
 #include "documents/documentmanager.h"
 #include "documents/editor.h"
 #include "language/languagefeature.h"
+#include "problems/problemsfeature.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,29 +16,37 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTreeView>
+#include <QTreeWidget>
 
 #include <algorithm>
 
 using namespace tavrel;
 using tavrel::language::LanguageFeature;
-using tavrel::language::ProblemsModel;
 
 namespace {
 constexpr int serverWait = 60000;
 
-int rowAt(const ProblemsModel *model, int line)
+ProblemList *sharedList(MainWindow &w)
 {
-    for (int row = 0; row < model->rowCount(); ++row)
-        if (!model->problem(row).uri.isEmpty() && model->problem(row).line == line)
+    auto *problems = w.findChild<ProblemsFeature *>();
+    return problems ? problems->list() : nullptr;
+}
+
+// Index in the "Problèmes" list of the first problem from `source` at that line, or -1.
+int rowAt(const ProblemList *list, const QString &source, int line)
+{
+    const QList<Problem> all = list->problems();
+    for (int row = 0; row < all.size(); ++row)
+        if (all[row].source == source && all[row].line == line)
             return row;
     return -1;
 }
 
-QString dump(const ProblemsModel *model)
+QString dump(const ProblemList *list)
 {
     QStringList rows;
-    for (int row = 0; row < model->rowCount(); ++row)
-        rows.append(model->problem(row).uri + " " + QString::number(model->problem(row).line) + " " + model->problem(row).message);
+    for (const Problem &p : list->problems())
+        rows.append(p.source + " " + p.file + " " + QString::number(p.line) + " " + p.message);
     return rows.join('\n');
 }
 } // namespace
@@ -57,12 +66,13 @@ private slots:
         qputenv("PATH", "/usr/bin:/bin");
         MainWindow w(dir + "/a.css");
         w.openFiles({dir + "/b.css"});
-        auto *list = w.findChild<QTreeView *>(QStringLiteral("Problemes"));
+        // One notice in the shared "Problèmes" list; no list of the servers' own.
+        QVERIFY(!w.findChild<QTreeView *>(QStringLiteral("Problemes")));
+        ProblemList *list = sharedList(w);
         QVERIFY(list);
-        QCOMPARE(list->accessibleName(), QStringLiteral("Serveurs de langage"));
-        QCOMPARE(list->model()->rowCount(), 1);
-        QVERIFY(list->model()->index(0, ProblemsModel::MessageColumn).data().toString()
-                    .contains(QStringLiteral("« Installer les serveurs de langage... »")));
+        QCOMPARE(list->problems().size(), 1);
+        QCOMPARE(list->problems().first().source, LanguageFeature::noticeSource());
+        QVERIFY(list->problems().first().message.contains(QStringLiteral("« Installer les serveurs de langage... »")));
         // Typing works on as before.
         Editor *e = w.currentEditor();
         QVERIFY(e);
@@ -109,15 +119,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto *feature = w.findChild<LanguageFeature *>();
         QVERIFY(feature);
-        ProblemsModel *problems = feature->problems();
+        ProblemList *problems = sharedList(w);
+        QVERIFY(problems);
         Editor *css = w.currentEditor();
 
         // The typo: listed at line 3, underlined as a warning, counted.
-        QTRY_VERIFY2_WITH_TIMEOUT(rowAt(problems, 3) >= 0, qPrintable(dump(problems)), serverWait);
-        const language::Problem p = problems->problem(rowAt(problems, 3));
+        QTRY_VERIFY2_WITH_TIMEOUT(rowAt(problems, "css", 3) >= 0, qPrintable(dump(problems)), serverWait);
+        const Problem p = problems->problems().at(rowAt(problems, "css", 3));
         QCOMPARE(p.column, 3);
-        QCOMPARE(p.severity, 2);
-        QCOMPARE(p.path, dir + "/style.css");
+        QCOMPARE(p.severity, Severity::Warning);
+        QCOMPARE(p.file, dir + "/style.css");
         const long typo = css->positionFromLineIndex(2, 3);
         QCOMPARE(css->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, LanguageFeature::warningIndicator, typo), 1L);
         QCOMPARE(css->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, LanguageFeature::errorIndicator, typo), 0L);
@@ -125,11 +136,11 @@ private slots:
         QVERIFY(counts);
         QCOMPARE(counts->text(), QStringLiteral("1 avertissement"));
 
-        // Double-click in the list: the caret goes to the problem.
+        // Activating its row in the list: the caret goes to the problem.
         css->setCursorPosition(0, 0);
-        auto *list = w.findChild<QTreeView *>(QStringLiteral("Problemes"));
-        const QModelIndex index = list->model()->index(rowAt(problems, 3), ProblemsModel::MessageColumn);
-        emit list->doubleClicked(index);
+        auto *list = w.findChild<QTreeWidget *>(QStringLiteral("problemes"));
+        QVERIFY(list);
+        emit list->itemActivated(list->topLevelItem(rowAt(problems, "css", 3)), 0);
         int line = -1, col = -1;
         css->getCursorPosition(&line, &col);
         QCOMPARE(line, 2);
@@ -139,7 +150,7 @@ private slots:
         css->setCursorPosition(2, 5);
         css->setFocus();
         QTest::keyClicks(css, "o");
-        QTRY_COMPARE_WITH_TIMEOUT(rowAt(problems, 3), -1, serverWait);
+        QTRY_COMPARE_WITH_TIMEOUT(rowAt(problems, "css", 3), -1, serverWait);
         QTRY_COMPARE(counts->text(), QString());
 
         // Formatting: one undo step.

@@ -5,6 +5,7 @@
 #include "shots.h"
 
 #include "options/colourgrid.h"
+#include "language/servertable.h"
 #include "options/optionsdialog.h"
 #include "options/optionsrules.h"
 
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 using namespace tavrel;
@@ -125,10 +127,11 @@ private slots:
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             nodes << tree->topLevelItem(i)->text(0);
         QCOMPARE(nodes, (QStringList{"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
-                                     "Serveur", "Aperçu", "Édition", "Récupération", "Adresses", "Couleurs"}));
+                                     "Serveur", "Aperçu", "Édition", "Récupération", "Adresses", "Serveurs de langage",
+                                     "Couleurs"}));
         QStringList children;
-        for (int i = 0; i < tree->topLevelItem(11)->childCount(); ++i)
-            children << tree->topLevelItem(11)->child(i)->text(0);
+        for (int i = 0; i < tree->topLevelItem(12)->childCount(); ++i)
+            children << tree->topLevelItem(12)->child(i)->text(0);
         QCOMPARE(children, (QStringList{"Asp", "Css", "Html", "Perl", "Php", "Sql"}));
         QCOMPARE(visibleGroups(), QStringList{"Gediteur"});
 
@@ -136,7 +139,8 @@ private slots:
                                                    {"Associations", "Gassociation"}, {"Modèles", "Gmodele"},
                                                    {"Client FTP", "Gftp"}, {"Serveur", "Gserveur"},
                                                    {"Aperçu", "Gapercu"}, {"Édition", "Gedition"}, {"Récupération", "Grecuperation"},
-                                                   {"Adresses", "Gadresses"}, {"Couleurs/Php", "Gcouleurs"}};
+                                                   {"Adresses", "Gadresses"}, {"Serveurs de langage", "Glangage"},
+                                                   {"Couleurs/Php", "Gcouleurs"}};
         for (const auto &[node, group] : pages) {
             QVERIFY(dialog->choosePage(node));
             QCOMPARE(visibleGroups(), QStringList{group});
@@ -488,6 +492,61 @@ private slots:
         click("Badresses");
         QCOMPARE(SettingsStore::get("adresse_php"), QString());
         QCOMPARE(controlValue("EditAdressePhp"), QString("https://www.php.net"));
+    }
+
+    // "Serveurs de langage": which server for which kind, each server's
+    // command, the switch; "Rétablir" shows the built-in table.
+    void languageServerPage()
+    {
+        QVERIFY(dialog->choosePage("Serveurs de langage"));
+        QVERIFY(get<QCheckBox>("CheckServeursLangage")->isChecked());
+        QCOMPARE(get<QComboBox>("ServeurTypeCss")->currentText(), QString("css"));
+        QCOMPARE(get<QComboBox>("ServeurTypePhp")->currentText(), QString("php"));
+        QCOMPARE(get<QComboBox>("ServeurTypeXml")->currentText(), QString("(aucun)"));
+        auto *commands = get<QTableWidget>("TableCommandesServeurs");
+        QCOMPARE(commands->rowCount(), 4);
+        QCOMPARE(commands->item(3, 0)->text(), QString("php"));
+        QCOMPARE(commands->item(3, 1)->text(), QString("intelephense"));
+        QCOMPARE(commands->item(3, 2)->text(), QString("--stdio"));
+        for (QWidget *w : get<QWidget>("Glangage")->findChildren<QWidget *>())
+            if (w->isVisible() && (qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w)
+                                   || qobject_cast<QTableWidget *>(w)))
+                QVERIFY2(!w->accessibleName().isEmpty() || !w->property("text").toString().isEmpty(), qPrintable(w->objectName()));
+
+        get<QComboBox>("ServeurTypeXml")->setCurrentText("html");
+        get<QComboBox>("ServeurTypeCss")->setCurrentText("(aucun)");
+        commands->item(1, 1)->setText("/opt/serveur css");
+        commands->item(1, 2)->setText("--stdio --log \"a b\"");
+        click("CheckServeursLangage");
+        click("BServeursLangage");
+        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(SettingsStore::get("serveurs_langage_actifs"), QString("0"));
+        const QList<language::ServerConfig> stored = language::parseServerTable(SettingsStore::get("serveurs_langage").toUtf8());
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(language::serverForKind(stored, "Xml")->name, QString("html"));
+        QVERIFY(!language::serverForKind(stored, "Css"));
+        QCOMPARE(stored[1].name, QString("css"));
+        QCOMPARE(stored[1].command, QString("/opt/serveur css"));
+        QCOMPARE(stored[1].arguments, (QStringList{"--stdio", "--log", "a b"}));
+        // What the page does not show is kept.
+        QCOMPARE(stored[1].packages, QStringList{"vscode-langservers-extracted"});
+        QCOMPARE(stored[0].initializationOptions.value("provideFormatter").toBool(), true);
+
+        // A server left serving a kind without a command: refused, nothing written.
+        commands->item(3, 1)->setText(" ");
+        click("BServeursLangage");
+        QCOMPARE(prompter->messages, QStringList{"Le serveur « php » n'a pas de commande."});
+        QCOMPARE(language::parseServerTable(SettingsStore::get("serveurs_langage").toUtf8())[3].command,
+                 QString("intelephense"));
+
+        // Back to the built-in table: nothing of its own stored.
+        click("RetablirServeursLangage");
+        QCOMPARE(get<QComboBox>("ServeurTypeCss")->currentText(), QString("css"));
+        QCOMPARE(commands->item(3, 1)->text(), QString("intelephense"));
+        QVERIFY(get<QCheckBox>("CheckServeursLangage")->isChecked());
+        click("BServeursLangage");
+        QCOMPARE(SettingsStore::get("serveurs_langage"), QString());
+        QCOMPARE(SettingsStore::get("serveurs_langage_actifs"), QString("1"));
     }
 
     void addressRefused()

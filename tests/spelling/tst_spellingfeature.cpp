@@ -238,6 +238,36 @@ private slots:
         QTRY_COMPARE(underlined(), QStringList());
     }
 
+    // A document divided in two views: the marks show in the second view as
+    // in the first, its pop-up has the suggestions, and what is typed there
+    // is checked.
+    void secondView()
+    {
+        open(QStringLiteral("page.html"), QStringLiteral("<p>Bonjor le monde</p>"));
+        const int number = m_documents->current();
+        Editor *first = m_documents->editor(number);
+        auto *second = new Editor;
+        second->shareDocumentOf(first);
+        m_documents->addView(number, second);
+        second->resize(700, 400);
+        second->show();
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        QCOMPARE(editor(), second);
+        QCOMPARE(second->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, SpellRunner::indicator),
+                 long(QsciScintillaBase::INDIC_SQUIGGLE));
+        QCOMPARE(second->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, SpellRunner::indicator), 0x0000ffL);
+        QCOMPARE(underlined(), QStringList{"Bonjor"});
+        rightClick(5);
+        QCOMPARE(popupNames().value(0), QStringLiteral("suggestion1"));
+        m_popup->hide();
+        second->setFocus();
+        second->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 19UL);
+        QTest::keyClicks(second, QStringLiteral(" erreurr"));
+        QTRY_COMPARE(underlined(), (QStringList{"Bonjor", "erreurr"}));
+        m_documents->removeView(number);
+        delete second;
+    }
+
     void suggestionsInThePopup()
     {
         open(QStringLiteral("page.html"), QStringLiteral("<p>Bonjor le monde</p>"));

@@ -160,6 +160,42 @@ private slots:
         QCOMPARE(list()->topLevelItemCount(), 0);
     }
 
+    // A document divided in two views shows its problems' marks in both,
+    // whether it was divided before or after the check.
+    void marksInBothViews_data()
+    {
+        QTest::addColumn<bool>("dividedFirst");
+        QTest::newRow("divided, then checked") << true;
+        QTest::newRow("checked, then divided") << false;
+    }
+
+    void marksInBothViews()
+    {
+        QFETCH(bool, dividedFirst);
+        QVERIFY(m_documents->open(write(QStringLiteral("page.html"), kFaults)));
+        const int number = m_documents->current();
+        Editor *first = m_documents->editor(number);
+        auto *second = new Editor;
+        const auto divide = [&] {
+            second->shareDocumentOf(first);
+            m_documents->addView(number, second);
+        };
+        if (dividedFirst)
+            divide();
+        m_feature->validate(number);
+        if (!dividedFirst)
+            divide();
+        for (Editor *view : {first, second}) {
+            QCOMPARE(view->SendScintilla(QsciScintillaBase::SCI_MARKERSYMBOLDEFINED, ProblemsFeature::kWarningMarker),
+                     long(QsciScintillaBase::SC_MARK_ARROW));
+            QVERIFY(view->marginWidth(ProblemsFeature::kMargin) > 0);
+            QVERIFY(view->marginMarkerMask(ProblemsFeature::kMargin) & (1 << ProblemsFeature::kWarningMarker));
+            QCOMPARE(markedLines(view, ProblemsFeature::kWarningMarker), (QList<int>{6, 7}));
+        }
+        m_documents->removeView(number);
+        delete second;
+    }
+
     void otherKindsExplained()
     {
         QVERIFY(m_documents->open(write(QStringLiteral("style.css"), "p { color: red }\n")));
