@@ -74,8 +74,13 @@ PageSurface *PreviewPanel::ensureSurface()
     m_layout->insertWidget(1, m_remote, 1);
     // The stretch only held the toolbar at the top until the browser came.
     delete m_layout->takeAt(2);
-    connect(m_remote, &RemotePreview::helperUnavailable, this, [this] { useWebView(); },
-            Qt::QueuedConnection);
+    connect(
+        m_remote, &RemotePreview::helperUnavailable, this,
+        [this] {
+            if (!m_web)
+                useWebView();
+        },
+        Qt::QueuedConnection);
     return m_remote;
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 // A helper asked to end that is still there after this is killed.
 constexpr int kEndGraceMs = 5000;
+// At exit the program waits no longer than this for it.
+constexpr int kExitWaitMs = 2000;
 
 QString verb(const char *name)
 {
@@ -56,7 +58,7 @@ RemotePreview::~RemotePreview()
     disconnect(m_process, nullptr, this, nullptr);
     send({verb(proto::kQuit), {}});
     m_process->closeWriteChannel();
-    if (!m_process->waitForFinished(kEndGraceMs))
+    if (!m_process->waitForFinished(kExitWaitMs))
         m_process->kill();
 }
 
@@ -151,11 +153,19 @@ void RemotePreview::ensureHelper()
     });
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         qCDebug(lcHelper) << "helper ended" << code << status;
-        if (process == m_process)
-            m_process = nullptr;
         process->deleteLater();
+        if (process != m_process)
+            return;
+        m_process = nullptr;
+        // Ended on its own before any page: it cannot draw here (no display
+        // it can reach, a window it cannot use).
+        if (!m_heard && (status != QProcess::NormalExit || code != 0)) {
+            qCWarning(lcHelper) << "the preview helper ended at once:" << code;
+            emit helperUnavailable();
+        }
     });
     m_reader = {};
+    m_heard = false;
     m_process->start(program, {QString::number(quint64(winId())), QString::number(qMax(1, size.width())),
                                QString::number(qMax(1, size.height()))});
     qCDebug(lcHelper) << "helper started" << program;
@@ -179,6 +189,7 @@ void RemotePreview::onOutput()
         return;
     m_reader.append(m_process->readAllStandardOutput());
     while (const std::optional<proto::Message> m = m_reader.next()) {
+        m_heard = true;
         if (m->verb == QLatin1String(proto::kLoadFinished) && !m->args.isEmpty()) {
             emit loadFinished(m->args.first().toBool());
         } else if (m->verb == QLatin1String(proto::kPressed)) {

@@ -68,6 +68,7 @@ private:
 
     QProcess *m_process = nullptr;
     previewprotocol::Reader m_reader;
+    bool m_heard = false;  // the running helper has sent a message
     // The last page asked for: shown again when the helper comes back.
     std::optional<previewprotocol::Message> m_page;
     QTimer m_discard;
