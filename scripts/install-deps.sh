@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev libqscintilla2-qt6-dev qt6-webengine-dev libqt6webenginewidgets6
   qt6-translations-l10n libqscintilla2-qt6-l10n
-  libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev libpcre2-dev libhunspell-dev libgit2-dev
+  libcurl4-openssl-dev libsodium-dev libsimpleini-dev libgl1-mesa-dev libpcre2-dev libhunspell-dev libgit2-dev libxcb1-dev
   # spelling dictionaries (French, American English)
   hunspell-fr hunspell-en-us
   # page checks and cleaning

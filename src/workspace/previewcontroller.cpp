@@ -178,11 +178,11 @@ void PreviewController::showPreview(const PreviewDocument &document)
     setControlsEnabled(false);
     const PreviewSettings settings = PreviewSettings::fromStore();
     if (runsThroughPhp(document, settings)) {
-        showThroughPhp(m_panel->ensureWeb(), settings, document, UntitledRule::ByName);
+        showThroughPhp(m_panel->ensureSurface(), settings, document, UntitledRule::ByName);
         return;
     }
     const PreviewTarget target = m_files.choose(settings, document.path, UntitledRule::ByName);
-    showTarget(m_panel->ensureWeb(), target, document);
+    showTarget(m_panel->ensureSurface(), target, document);
 }
 
 bool PreviewController::runsThroughPhp(const PreviewDocument &document, const PreviewSettings &settings)
@@ -191,7 +191,7 @@ bool PreviewController::runsThroughPhp(const PreviewDocument &document, const Pr
            && highlighterForKind(document.kind) == Highlighter::Php;
 }
 
-void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &settings,
+void PreviewController::showThroughPhp(PageSurface *web, const PreviewSettings &settings,
                                        const PreviewDocument &document, UntitledRule rule)
 {
     if (PhpServer::program().isEmpty()) {
@@ -210,15 +210,15 @@ void PreviewController::showThroughPhp(WebView *web, const PreviewSettings &sett
         report(error);
         return;
     }
-    QPointer<WebView> view(web);
-    m_php->open(QFileInfo(target.file).absolutePath(), target.file, web,
-                [view](const QUrl &address, const QString &error) {
-                    if (!view)
+    QPointer<QObject> alive(web->surfaceObject());
+    m_php->open(QFileInfo(target.file).absolutePath(), target.file, web->surfaceObject(),
+                [alive, web](const QUrl &address, const QString &error) {
+                    if (!alive)
                         return;
                     if (error.isEmpty())
-                        view->showAddress(address);
+                        web->showAddress(address);
                     else
-                        view->showMessage(error);
+                        web->showMessage(error);
                 });
 }
 
@@ -229,7 +229,7 @@ void PreviewController::QuitterApercu()
     emit editorFocusRequested();
 }
 
-void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
+void PreviewController::showTarget(PageSurface *web, const PreviewTarget &target,
                                    const PreviewDocument &document)
 {
     if (!target.ok()) {

@@ -25,6 +25,7 @@ class QWidget;
 namespace tavrel {
 
 class BrowserWindow;
+class PageSurface;
 class PhpServer;
 class PreviewPanel;
 class WebView;
@@ -111,8 +112,8 @@ signals:
 
 private:
     void setControlsEnabled(bool enabled);
-    void showTarget(WebView *web, const PreviewTarget &target, const PreviewDocument &document);
-    void showThroughPhp(WebView *web, const PreviewSettings &settings, const PreviewDocument &document,
+    void showTarget(PageSurface *web, const PreviewTarget &target, const PreviewDocument &document);
+    void showThroughPhp(PageSurface *web, const PreviewSettings &settings, const PreviewDocument &document,
                         UntitledRule rule);
     void withCurrentDocument(const std::function<void(const PreviewDocument &)> &command);
     void report(const QString &message);

@@ -2,6 +2,7 @@
 
 #include "workspace/previewlifecycle.h"
 #include "workspace/previewrules.h"
+#include "workspace/remotepreview.h"
 #include "workspace/webview.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,15 @@ PreviewPanel::PreviewPanel(QWidget *parent)
     m_layout->setSpacing(0);
 
     QHBoxLayout *barLayout = nullptr;
-    QWidget *bar = createNavigationBar(this, [this]() -> QWebEngineView * { return m_web; }, &barLayout);
+    QWidget *bar = createNavigationBar(
+        this,
+        std::function<void(QWebEnginePage::WebAction)>([this](QWebEnginePage::WebAction action) {
+            if (m_web)
+                m_web->triggerPageAction(action);
+            else if (m_remote)
+                m_remote->triggerAction(action);
+        }),
+        &barLayout);
     m_layout->addWidget(bar);
 
     m_resolutions = new QMenu(this);
@@ -51,16 +60,44 @@ PreviewPanel::PreviewPanel(QWidget *parent)
     m_layout->addStretch(1);
 }
 
-WebView *PreviewPanel::ensureWeb()
+PageSurface *PreviewPanel::ensureSurface()
 {
-    if (!m_web) {
-        m_web = new WebView(this);
-        new PreviewLifecycle(m_web->page());
-        m_layout->insertWidget(1, m_web, 1);
-        // The stretch only held the toolbar at the top until the browser came.
-        delete m_layout->takeAt(2);
+    if (m_web)
+        return m_web;
+    if (m_remote)
+        return m_remote;
+    if (!RemotePreview::available()) {
+        useWebView();
+        return m_web;
     }
-    return m_web;
+    m_remote = new RemotePreview(this);
+    m_layout->insertWidget(1, m_remote, 1);
+    // The stretch only held the toolbar at the top until the browser came.
+    delete m_layout->takeAt(2);
+    connect(
+        m_remote, &RemotePreview::helperUnavailable, this,
+        [this] {
+            if (!m_web)
+                useWebView();
+        },
+        Qt::QueuedConnection);
+    return m_remote;
+}
+
+void PreviewPanel::useWebView()
+{
+    m_web = new WebView(this);
+    new PreviewLifecycle(m_web->page());
+    if (m_remote) {
+        // The helper did not start: this process shows the page instead.
+        m_layout->replaceWidget(m_remote, m_web);
+        m_remote->replayPage(m_web);
+        m_remote->deleteLater();
+        m_remote = nullptr;
+        return;
+    }
+    m_layout->insertWidget(1, m_web, 1);
+    delete m_layout->takeAt(2);
 }
 
 void PreviewPanel::offerResolutionsFor(int screenHeight)

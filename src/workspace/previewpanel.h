@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace tavrel {
 
+class PageSurface;
+class RemotePreview;
 class WebView;
 
 class PreviewPanel : public QWidget
@@ -19,9 +21,12 @@ class PreviewPanel : public QWidget
 public:
     explicit PreviewPanel(QWidget *parent = nullptr);
 
-    // The browser, or null before the first preview.
+    // The browser in this process, or null before the first preview and
+    // while the preview helper draws the page (see remotepreview.h).
     WebView *web() const { return m_web; }
-    WebView *ensureWeb();
+    RemotePreview *remote() const { return m_remote; }
+    // Where pages go: made at the first preview.
+    PageSurface *ensureSurface();
 
     // The drop-down test_resolution of SpeedButton159.
     QMenu *resolutionMenu() const { return m_resolutions; }
@@ -35,7 +40,10 @@ signals:
 private:
     QVBoxLayout *m_layout = nullptr;
     QMenu *m_resolutions = nullptr;
+    void useWebView();
+
     WebView *m_web = nullptr;
+    RemotePreview *m_remote = nullptr;
 };
 
 } // namespace tavrel

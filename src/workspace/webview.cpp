@@ -100,6 +100,18 @@ void WebView::contextMenuEvent(QContextMenuEvent *event)
 QWidget *createNavigationBar(QWidget *parent, std::function<QWebEngineView *()> view,
                              QHBoxLayout **layoutOut)
 {
+    return createNavigationBar(
+        parent,
+        std::function<void(QWebEnginePage::WebAction)>([view](QWebEnginePage::WebAction action) {
+            if (QWebEngineView *v = view())
+                v->triggerPageAction(action);
+        }),
+        layoutOut);
+}
+
+QWidget *createNavigationBar(QWidget *parent, std::function<void(QWebEnginePage::WebAction)> trigger,
+                             QHBoxLayout **layoutOut)
+{
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("Panel1"));
     auto *layout = new QHBoxLayout(bar);
@@ -126,10 +138,7 @@ QWidget *createNavigationBar(QWidget *parent, std::function<QWebEngineView *()> 
         button->setIcon(bar->style()->standardIcon(b.icon));
         button->setAutoRaise(true);
         const QWebEnginePage::WebAction action = b.action;
-        QObject::connect(button, &QToolButton::clicked, bar, [view, action] {
-            if (QWebEngineView *v = view())
-                v->triggerPageAction(action);
-        });
+        QObject::connect(button, &QToolButton::clicked, bar, [trigger, action] { trigger(action); });
         layout->addWidget(button);
     }
     layout->addStretch(1);
