@@ -80,8 +80,12 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     const auto showPath = [this] { m_statusPanels->setText(1, m_documents->currentPath()); };
     connect(m_documents, &DocumentManager::currentChanged, this, showPath);
     connect(m_documents, &DocumentManager::pathChanged, this, [this, showPath](int n) {
-        if (n == m_documents->current())
+        if (DocumentSlot *slot = m_documents->table().find(n))
+            m_documentTabs->setTabText(m_documentTabs->indexOf(slot->outerTab), captionFor(n));
+        if (n == m_documents->current()) {
             showPath();
+            MettreAJourTitre();
+        }
     });
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int n) {
         if (n == m_documents->current())

@@ -121,7 +121,7 @@ QString MainWindow::captionFor(int number) const
     const auto it = m_documents->table().all().find(number);
     if (it == m_documents->table().all().end())
         return QString();
-    return QFileInfo(it->second.path).fileName() + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
+    return m_documents->displayName(number) + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
 }
 
 void MainWindow::refreshCurrentCaption()
@@ -267,7 +267,7 @@ void MainWindow::MettreAJourTitre()
     if (path.isEmpty() || path == QLatin1String("Sans Titre"))
         setWindowTitle(QStringLiteral("Tavrel"));
     else
-        setWindowTitle(QStringLiteral("Tavrel - ") + QFileInfo(path).fileName());
+        setWindowTitle(QStringLiteral("Tavrel - ") + m_documents->displayName(m_documents->current()));
 }
 
 void MainWindow::MettreAJourCommandes()

@@ -78,6 +78,8 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
     Editor *editor = editeur(number);
     if (!editor)
         return SaveOutcome::Failed;
+    if (m_documents->isRemotePath(path))
+        return m_documents->remoteHandler()->saveRemote(number, path) ? SaveOutcome::Saved : SaveOutcome::Failed;
     if (!m_documents->mayOverwrite(number, path))
         return SaveOutcome::Cancelled;
     SaveResult r = saveTextFile(path, editor->textBytes(), editor->format());
@@ -219,7 +221,7 @@ void MainWindow::Fermer1Click()
     if (e) {
         const int n = m_documents->current();
         if (e->isModified()) {
-            const int answer = askSaveQuestion(QFileInfo(m_documents->path(n)).fileName());
+            const int answer = askSaveQuestion(m_documents->displayName(n));
             if (answer == QMessageBox::Yes) {
                 if (saveNumber(n) == SaveOutcome::Saved)
                     hideDocument(n);
@@ -297,6 +299,9 @@ void MainWindow::openFiles(const QStringList &paths)
     for (const QString &path : paths) {
         if (const int n = ChercherDocumentOuvert(path)) {
             bringToFront(n);
+        } else if (m_documents->isRemotePath(path)) {
+            if (m_documents->remoteHandler()->openRemote(path))
+                AjouterFichierRecent(path);
         } else if (OuvrirDocument(path)) {
             AjouterFichierRecent(path);
         }
@@ -345,7 +350,8 @@ void MainWindow::ChargerFichiersRecents()
 void MainWindow::OuvrirFichierRecent(int n)
 {
     const QString path = recentfiles::entries().value(n - 1);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const bool remote = m_documents->isRemotePath(path);
+    if (path.isEmpty() || (!remote && !QFileInfo::exists(path))) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Fichier inexistant"),
                         QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, dialogParent(this));
         box.setTextFormat(Qt::PlainText);
@@ -353,6 +359,9 @@ void MainWindow::OuvrirFichierRecent(int n)
         box.exec();
     } else if (const int open = m_documents->table().findOpen(path, true)) {
         bringToFront(open);
+    } else if (remote) {
+        m_documents->remoteHandler()->openRemote(path);
+        DeterminerType();
     } else {
         action(QStringLiteral("Enregistrer1"))->setEnabled(true);
         OuvrirDocument(path);

@@ -8,6 +8,7 @@
 #include "documents/documentmanager.h"
 
 #include <QAction>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ FtpClientWindow *FtpFeature::clientWindow()
 {
     if (!m_window) {
         m_window = new FtpClientWindow(m_context.prompter, m_context.window);
+        if (isSignalConnected(QMetaMethod::fromSignal(&FtpFeature::editRequested)))
+            connect(m_window, &FtpClientWindow::editRequested, this, &FtpFeature::editRequested);
         CommandTable *commands = m_context.commands;
         m_window->setOptionsRunner([commands] {
             if (QAction *options = commands->find(QStringLiteral("Options1")))
