@@ -3,6 +3,7 @@
 
 #include "../network/ftpserver.h"
 #include "../network/sshserver.h"
+#include "dialogdriver.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -26,7 +27,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
@@ -406,6 +410,8 @@ private slots:
         QVERIFY(server.start("ftp"));
         QVERIFY(test::writeFile(ftpIniPath(), server.site()));
         QVERIFY(test::writeFile(server.disk() + "/page.php", "<?php echo 1; ?>\n"));
+        QVERIFY(test::writeFile(server.disk() + "/style.css", "p {}\n"));
+        QVERIFY(test::writeFile(server.disk() + "/menu.js", "var a;\n"));
         recentfiles::clear();
         QVERIFY(Settings::writeFlag(setting::RestaurerSession, true));
         const QString path = QStringLiteral("Site:/page.php");
@@ -420,12 +426,24 @@ private slots:
             ftp->findChild<QToolButton *>("SpeedButton5")->click();
             QVERIFY(ftp->client()->isConnected());
             auto *list = ftp->findChild<QListView *>("ListWeb");
-            QCOMPARE(list->model()->rowCount(), 1);
-            list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::Select);
+            QCOMPARE(list->model()->rowCount(), 3);
+            const auto row = [list](const QString &name) {
+                for (int i = 0; i < list->model()->rowCount(); ++i)
+                    if (list->model()->index(i, 0).data().toString() == name)
+                        return list->model()->index(i, 0);
+                return QModelIndex();
+            };
+            auto *documents = w.findChild<DocumentManager *>();
+            // A double-click on a file opens it too.
+            list->selectionModel()->setCurrentIndex(row("style.css"), QItemSelectionModel::Select);
+            emit list->doubleClicked(row("style.css"));
+            QVERIFY(documents->findOpen("Site:/style.css"));
+            QVERIFY(!QFile::exists(ftp->localFolder() + "/style.css"));
+            list->clearSelection();
+            list->selectionModel()->setCurrentIndex(row("page.php"), QItemSelectionModel::Select);
             ftp->findChild<QAction *>("editRemoteItem")->trigger();
             ftp->close();
 
-            auto *documents = w.findChild<DocumentManager *>();
             const int number = documents->findOpen(path);
             QVERIFY(number);
             auto *tabs = w.findChild<QTabWidget *>("p");
@@ -442,6 +460,29 @@ private slots:
             QVERIFY(test::readFile(server.disk() + "/page.php") == "<!-- x -->\n<?php echo 1; ?>\n");
             QCOMPARE(tabs->tabText(tabs->currentIndex()), path);
             QVERIFY(w.findChild<QLabel *>("etatDistant")->text().contains(path));
+
+            // "Ouvrir depuis un site...", right after "Ouvrir..." in the menu.
+            auto *fichier = w.findChild<QMenu *>("Fichier1");
+            const QList<QAction *> items = fichier->actions();
+            QAction *fromSite = w.findChild<QAction *>("OuvrirDepuisSite1");
+            QCOMPARE(fromSite->text(), QStringLiteral("Ouvrir depuis un site..."));
+            QCOMPARE(items.indexOf(fromSite), items.indexOf(w.findChild<QAction *>("Ouvrir1")) + 1);
+            test::whenModal(
+                [](QWidget *dialog) {
+                    auto *site = dialog->findChild<QComboBox *>("siteDistant");
+                    site->setCurrentIndex(site->findText("Site"));
+                    dialog->findChild<QLineEdit *>("cheminDistant")->setText("menu.js");
+                    dialog->findChild<QPushButton *>("ouvrirDistant")->click();
+                },
+                "ouvrirDepuisSite");
+            fromSite->trigger();
+            QVERIFY(documents->findOpen("Site:/menu.js"));
+            QCOMPARE(panels->text(3), QStringLiteral("Script"));
+            QVERIFY(documents->editor(documents->current())->textBytes() == "var a;\n");
+            // Only the page stays for the session below.
+            w.findChild<QAction *>("Fermerlefichierencours1")->trigger();
+            documents->activate(documents->findOpen("Site:/style.css"));
+            w.findChild<QAction *>("Fermerlefichierencours1")->trigger();
             QVERIFY(w.close());
         }
         {
@@ -456,7 +497,8 @@ private slots:
             // Closed, then reopened from the recent files.
             w.findChild<QAction *>("Fermerlefichierencours1")->trigger();
             QVERIFY(!documents->findOpen(path));
-            w.findChild<QAction *>("f1")->trigger();
+            QCOMPARE(recentfiles::entries().mid(0, 3), QStringList({"Site:/menu.js", path, "Site:/style.css"}));
+            w.findChild<QAction *>("f2")->trigger();
             QVERIFY(documents->findOpen(path));
             QVERIFY(w.close());
         }
