@@ -72,6 +72,11 @@ void FtpFeature::sendCurrentDocument()
     const int number = documents->current();
     if (number == 0)
         return;
+    if (documents->isRemotePath(documents->path(number))) {
+        m_context.prompter->information(QStringLiteral("Ce document est un fichier du site : « Enregistrer » l'y envoie."),
+                                        QStringLiteral("FTP"));
+        return;
+    }
     if (documents->isUntitled(number) || documents->isModified(number)) {
         if (m_context.prompter->question(QStringLiteral("Le fichier doit être enregistré pour pouvoir être envoyé via FTP\n"
                                                         " Souhaitez vous enregistrer le fichier ? "),

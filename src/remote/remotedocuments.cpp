@@ -285,6 +285,11 @@ bool RemoteDocuments::openRemote(const QString &path)
     m_documents->setPath(number, path);
     m_documents->notifyFileSynced(number, path);
     emit status(QStringLiteral("Ouvert depuis le serveur : ") + path);
+    const QString copy = localCopyPath(path);
+    if (QFileInfo::exists(copy))
+        m_prompter->information(QStringLiteral("Une version de %1 qui n'a pas pu être envoyée au serveur est conservée "
+                                               "dans %2.").arg(path, copy),
+                                QStringLiteral("Fichier distant"));
     return true;
 }
 
@@ -505,6 +510,8 @@ bool RemoteDocuments::reloadFromServer(int number, const RemoteRef &ref)
     editor->setCursorPosition(std::min(line, std::max(0, editor->lines() - 1)), 0);
     m_records.insert(number, Document{ref, stamp});
     m_documents->notifyFileSynced(number, ref.path());
+    // The text not sent is in the undo history now, no longer only in the copy.
+    QFile::remove(localCopyPath(ref.path()));
     emit status(QStringLiteral("Rechargé depuis le serveur : ") + ref.path());
     return true;
 }

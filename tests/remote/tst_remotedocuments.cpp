@@ -117,6 +117,8 @@ private slots:
         m_remote.reset();
         m_documents.reset();
         m_prompter.reset();
+        // Text a test left unsent is not offered to the next one.
+        QDir(localCopyFolder()).removeRecursively();
     }
 
     void documentPaths_data()
@@ -353,6 +355,14 @@ private slots:
         QVERIFY(copy.startsWith(test::sandboxRoot()));
         QVERIFY(copy.contains("/Tavrel/distants/"));
         QVERIFY(test::readFile(copy) == text);
+
+        // Opened again later: the user is told where the text not sent is.
+        QVERIFY(server.startThrottled(64 * 1024, server.port()));
+        prepare(test::readFile(ftpIniPath()));
+        QVERIFY(m_documents->open("Site:/index.html"));
+        QCOMPARE(m_prompter->messages, QStringList{"Une version de Site:/index.html qui n'a pas pu être envoyée au "
+                                                   "serveur est conservée dans " + copy + "."});
+        QVERIFY(m_documents->editor(m_documents->current())->textBytes() == original);
     }
 
     // A connection dropped since the last command is made again by itself.
