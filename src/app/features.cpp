@@ -32,6 +32,7 @@
 #include "workspace/previewfeature.h"
 #include "network/ftpfeature.h"
 #include "recovery/recoveryfeature.h"
+#include "remote/remotefeature.h"
 #include "validation/validationfeature.h"
 
 #include "core/commandtable.h"
@@ -77,6 +78,7 @@ void MainWindow::installFeatures()
     auto *ftp = new FtpFeature;
     install(ftp);
     install(new WebImportFeature);
+    install(new remote::RemoteFeature);
     install(new recovery::RecoveryFeature);
     // Before the completion lists: its editor filter then sees Tab first, and
     // leaves it to the abbreviations unless the user moved into a list.

@@ -80,12 +80,16 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     const auto showPath = [this] { m_statusPanels->setText(1, m_documents->currentPath()); };
     connect(m_documents, &DocumentManager::currentChanged, this, showPath);
     connect(m_documents, &DocumentManager::pathChanged, this, [this, showPath](int n) {
-        if (n == m_documents->current())
+        if (DocumentSlot *slot = m_documents->table().find(n))
+            m_documentTabs->setTabText(m_documentTabs->indexOf(slot->outerTab), captionFor(n));
+        if (n == m_documents->current()) {
             showPath();
+            updateTitle();
+        }
     });
     connect(m_documents, &DocumentManager::kindChanged, this, [this](int n) {
         if (n == m_documents->current())
-            DeterminerType();
+            determineKind();
     });
     // A second view of a document: the same settings and status panels as the first.
     connect(m_documents, &DocumentManager::viewAdded, this, [this](int n, Editor *view) {
@@ -601,7 +605,7 @@ void MainWindow::runInitialisers()
     tagToolbar()->showFirstTab();
     applyViewSettings();
     tagToolbar()->fillFonts();
-    DeterminerType();
+    determineKind();
     applyColouring();
     loadRecentFiles();
     tickViewMenu();

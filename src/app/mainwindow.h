@@ -66,7 +66,7 @@ public:
     void applySettings();
     void updateTitle();
     void updateCommands();
-    void DeterminerType();
+    void determineKind();
     void applyColouring();
     void bringToFront(int number);
     void hideDocument(int number);

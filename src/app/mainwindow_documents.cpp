@@ -121,7 +121,7 @@ QString MainWindow::captionFor(int number) const
     const auto it = m_documents->table().all().find(number);
     if (it == m_documents->table().all().end())
         return QString();
-    return QFileInfo(it->second.path).fileName() + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
+    return m_documents->displayName(number) + (it->second.editor->isModified() ? QStringLiteral("*") : QString());
 }
 
 void MainWindow::refreshCurrentCaption()
@@ -171,7 +171,7 @@ bool MainWindow::newDocumentFromModel(const QString &untitledName, const QString
         editor->loadText(initialText.toUtf8(), TextFormat());
     applySettings();
     updateTitle();
-    DeterminerType();
+    determineKind();
     editor->setModified(false);
     refreshCaretPanels();
     return true;
@@ -221,7 +221,7 @@ void MainWindow::activateDocumentTab(QWidget *outerTab)
     m_documents->setCurrent(n);
     applySettings();
     updateTitle();
-    DeterminerType();
+    determineKind();
     updateCommands();
     if (action(QStringLiteral("Codecouleur1"))->isChecked())
         applyColouring();
@@ -267,7 +267,7 @@ void MainWindow::updateTitle()
     if (path.isEmpty() || path == QLatin1String("Sans Titre"))
         setWindowTitle(QStringLiteral("Tavrel"));
     else
-        setWindowTitle(QStringLiteral("Tavrel - ") + QFileInfo(path).fileName());
+        setWindowTitle(QStringLiteral("Tavrel - ") + m_documents->displayName(m_documents->current()));
 }
 
 void MainWindow::updateCommands()
@@ -279,7 +279,7 @@ void MainWindow::updateCommands()
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
 }
 
-void MainWindow::DeterminerType()
+void MainWindow::determineKind()
 {
     m_statusPanels->setText(3, m_documents->currentKind());
     applyColouring();

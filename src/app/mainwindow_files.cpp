@@ -78,6 +78,8 @@ MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &pat
     Editor *editor = editorAt(number);
     if (!editor)
         return SaveOutcome::Failed;
+    if (m_documents->isRemotePath(path))
+        return m_documents->remoteHandler()->saveRemote(number, path) ? SaveOutcome::Saved : SaveOutcome::Failed;
     if (!m_documents->mayOverwrite(number, path))
         return SaveOutcome::Cancelled;
     SaveResult r = saveTextFile(path, editor->textBytes(), editor->format());
@@ -219,7 +221,7 @@ void MainWindow::closeCurrentDocument()
     if (e) {
         const int n = m_documents->current();
         if (e->isModified()) {
-            const int answer = askSaveQuestion(QFileInfo(m_documents->path(n)).fileName());
+            const int answer = askSaveQuestion(m_documents->displayName(n));
             if (answer == QMessageBox::Yes) {
                 if (saveNumber(n) == SaveOutcome::Saved)
                     hideDocument(n);
@@ -297,11 +299,14 @@ void MainWindow::openFiles(const QStringList &paths)
     for (const QString &path : paths) {
         if (const int n = findOpenDocument(path)) {
             bringToFront(n);
+        } else if (m_documents->isRemotePath(path)) {
+            if (m_documents->remoteHandler()->openRemote(path))
+                addRecentFile(path);
         } else if (openDocumentFile(path)) {
             addRecentFile(path);
         }
     }
-    DeterminerType();
+    determineKind();
     loadRecentFiles();
     applySettings();
     afterClose();
@@ -339,13 +344,14 @@ void MainWindow::loadRecentFiles()
             m_commands->action(QStringLiteral("recentFilesMenu"))->setEnabled(shown);
         }
     }
-    DeterminerType();
+    determineKind();
 }
 
 void MainWindow::openRecentFile(int n)
 {
     const QString path = recentfiles::entries().value(n - 1);
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    const bool remote = m_documents->isRemotePath(path);
+    if (path.isEmpty() || (!remote && !QFileInfo::exists(path))) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Fichier inexistant"),
                         QStringLiteral("Le fichier spécifié n'existe plus"), QMessageBox::Ok, dialogParent(this));
         box.setTextFormat(Qt::PlainText);
@@ -353,10 +359,13 @@ void MainWindow::openRecentFile(int n)
         box.exec();
     } else if (const int open = m_documents->table().findOpen(path, true)) {
         bringToFront(open);
+    } else if (remote) {
+        m_documents->remoteHandler()->openRemote(path);
+        determineKind();
     } else {
         action(QStringLiteral("Enregistrer1"))->setEnabled(true);
         openDocumentFile(path);
-        DeterminerType();
+        determineKind();
     }
     if (Editor *e = currentEditor())
         e->setFocus();
@@ -404,7 +413,7 @@ void MainWindow::dropFiles(const QStringList &paths)
         }
     }
     afterClose();
-    DeterminerType();
+    determineKind();
 }
 
 // A file handed over while a question or dialog is open waits until it has
@@ -436,7 +445,7 @@ void MainWindow::takeHandedOverFile(const QString &path)
                 openDocumentFile(path);
         }
     }
-    DeterminerType();
+    determineKind();
     loadRecentFiles();
     // Raising the window hands the focus back to whatever held it last (often
     // the tab bar the new tab went into); the user expects to type in the file.

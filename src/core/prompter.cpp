@@ -3,7 +3,9 @@
 
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tavrel {
 
@@ -76,6 +78,34 @@ std::optional<QString> DialogPrompter::askText(const QString &title, const QStri
     if (modal([&] { return dialog.exec(); }) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+std::optional<QString> DialogPrompter::askSecret(const QString &title, const QString &label)
+{
+    QInputDialog dialog(dialogParent(m_parent));
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    for (QLabel *shown : dialog.findChildren<QLabel *>())
+        shown->setTextFormat(Qt::PlainText);
+    if (modal([&] { return dialog.exec(); }) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+int DialogPrompter::choose(const QString &text, const QStringList &choices, const QString &title, int defaultChoice)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, dialogParent(m_parent));
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    QAbstractButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setEscapeButton(cancel);
+    if (defaultChoice >= 0 && defaultChoice < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultChoice)));
+    modal([&] { return box.exec(); });
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 } // namespace tavrel

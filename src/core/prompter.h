@@ -37,6 +37,17 @@ public:
     // A line of text; nothing when cancelled.
     virtual std::optional<QString> askText(const QString &title, const QString &label,
                                            const QString &initial = QString()) = 0;
+    // A secret (a password): never shown as typed; nothing when cancelled.
+    virtual std::optional<QString> askSecret(const QString &title, const QString &label) { return askText(title, label); }
+    // One of several named answers; `defaultChoice` is the one Enter takes,
+    // Escape gives -1.
+    virtual int choose(const QString &text, const QStringList &choices, const QString &title, int defaultChoice)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(choices);
+        Q_UNUSED(title);
+        return defaultChoice;
+    }
 
     bool busy() const { return m_depth > 0; }
 
@@ -68,6 +79,8 @@ public:
     void warning(const QString &text, const QString &title) override;
     Answer question(const QString &text, Buttons buttons, const QString &title, Answer defaultAnswer) override;
     std::optional<QString> askText(const QString &title, const QString &label, const QString &initial) override;
+    std::optional<QString> askSecret(const QString &title, const QString &label) override;
+    int choose(const QString &text, const QStringList &choices, const QString &title, int defaultChoice) override;
 
     // Any other modal step (a file dialog) counts as a box while it runs.
     template <class F> auto modal(F &&f)

@@ -129,6 +129,12 @@ bool DocumentManager::isUntitled(int number) const
     return contains(number) && (isUntitledName(p) || p.contains(QLatin1String("://")));
 }
 
+QString DocumentManager::displayName(int number) const
+{
+    const QString p = path(number);
+    return isRemotePath(p) ? p : QFileInfo(p).fileName();
+}
+
 bool DocumentManager::isModified(int number) const
 {
     Editor *e = editor(number);
@@ -262,6 +268,8 @@ bool DocumentManager::openBare(const QString &path)
         setCurrent(open);
         return true;
     }
+    if (isRemotePath(path))
+        return m_remote->openRemote(path);
     const LoadResult r = loadTextFile(path);
     if (r.status == LoadResult::Unreadable)
         return false;
@@ -294,6 +302,8 @@ bool DocumentManager::saveBare(int number)
 {
     if (isUntitled(number))
         return false;
+    if (isRemotePath(path(number)))
+        return m_remote->saveRemote(number, path(number));
     if (!mayOverwrite(number, path(number)))
         return false;
     Editor *e = editor(number);

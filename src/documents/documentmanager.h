@@ -40,6 +40,22 @@ public:
     virtual void activateDocument(int number) = 0;
 };
 
+// Documents whose path names a file on a server rather than on disk: the
+// handler (installed by the feature that reaches servers) opens and saves
+// them; the rest of the program treats their path as any other.
+class RemoteFileHandler
+{
+public:
+    virtual ~RemoteFileHandler() = default;
+    virtual bool handles(const QString &path) const = 0;
+    // A new document with the file's text; false when it could not be had
+    // (the handler has said why).
+    virtual bool openRemote(const QString &path) = 0;
+    // Writes document `number` back to `path`; false when it failed or the
+    // user stopped it (the handler has said why).
+    virtual bool saveRemote(int number, const QString &path) = 0;
+};
+
 class DocumentManager : public QObject
 {
     Q_OBJECT
@@ -70,6 +86,13 @@ public:
     bool contains(int number) const;
     // Open documents in number order.
     QList<int> numbers() const;
+    // The name the tab and the title show: the file-name part of the path,
+    // or the whole path of a file on a server.
+    QString displayName(int number) const;
+    // --- files on servers --------------------------------------------------
+    void setRemoteHandler(RemoteFileHandler *handler) { m_remote = handler; }
+    RemoteFileHandler *remoteHandler() const { return m_remote; }
+    bool isRemotePath(const QString &path) const { return m_remote && m_remote->handles(path); }
     // First open document bearing exactly this path, or 0.
     int findOpen(const QString &path) const { return m_table.findOpen(path); }
 
@@ -143,6 +166,7 @@ private:
     QHash<int, QPointer<Editor>> m_activeViews;
     QObject *m_focusWatch = nullptr;
     SaveGuard m_saveGuard;
+    RemoteFileHandler *m_remote = nullptr;
 };
 
 } // namespace tavrel

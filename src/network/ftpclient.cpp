@@ -162,6 +162,16 @@ FtpResult FtpClient::rename(const QByteArray &folder, const QByteArray &from, co
     return run([=](FtpSession &s) { return s.rename(folder, from, to); });
 }
 
+FtpResult FtpClient::stat(const QByteArray &folder, const QByteArray &name)
+{
+    return run([=](FtpSession &s) { return s.stat(folder, name); });
+}
+
+FtpResult FtpClient::setMode(const QByteArray &folder, const QByteArray &name, int mode)
+{
+    return run([=](FtpSession &s) { return s.setMode(folder, name, mode); });
+}
+
 FtpResult connectTrusting(FtpClient &client, Prompter &prompter, const FtpSite &site,
                           const std::function<void(const QString &)> &log)
 {

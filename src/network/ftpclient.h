@@ -49,6 +49,8 @@ public:
     FtpResult removeFolder(const QByteArray &folder, const QByteArray &name);
     FtpResult makeFolder(const QByteArray &folder, const QByteArray &name);
     FtpResult rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to);
+    FtpResult stat(const QByteArray &folder, const QByteArray &name);
+    FtpResult setMode(const QByteArray &folder, const QByteArray &name, int mode);
 
 signals:
     void progress(qint64 done, qint64 total);

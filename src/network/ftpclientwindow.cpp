@@ -1,5 +1,7 @@
 #include "network/ftpclientwindow.h"
 
+#include <QMetaMethod>
+
 #include "network/ftpclient.h"
 #include "network/ftplists.h"
 #include "network/ftprules.h"
@@ -310,7 +312,8 @@ void FtpClientWindow::buildMenus()
     QAction *remoteDelete = item(m_listWeb, QStringLiteral("deleteRemoteItem"), QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete));
     QAction *remoteRename = item(m_listWeb, QStringLiteral("renameRemoteItem"), QStringLiteral("Renommer"), QKeySequence(Qt::Key_F2));
     QAction *remoteMkdir = item(m_listWeb, QStringLiteral("createFolderItem"), QStringLiteral("Créer un repertoire"), QKeySequence(Qt::Key_Insert));
-    m_remoteActions = {refresh, remoteDownload, remoteDelete, remoteRename, remoteMkdir};
+    QAction *remoteEdit = item(m_listWeb, QStringLiteral("editRemoteItem"), QStringLiteral("Éditer"));
+    m_remoteActions = {refresh, remoteDownload, remoteDelete, remoteRename, remoteMkdir, remoteEdit};
     for (QAction *a : m_remoteActions) {
         a->setShortcutContext(Qt::WidgetShortcut);
         m_listWeb->addAction(a);
@@ -321,6 +324,7 @@ void FtpClientWindow::buildMenus()
     connect(remoteDelete, &QAction::triggered, this, &FtpClientWindow::deleteRemote);
     connect(remoteRename, &QAction::triggered, this, &FtpClientWindow::renameRemote);
     connect(remoteMkdir, &QAction::triggered, this, &FtpClientWindow::createRemoteFolder);
+    connect(remoteEdit, &QAction::triggered, this, &FtpClientWindow::editSelected);
     connect(m_listWeb, &QWidget::customContextMenuRequested, this,
             [this, remoteMenu](const QPoint &pos) { remoteMenu->popup(m_listWeb->viewport()->mapToGlobal(pos)); });
 
@@ -516,6 +520,7 @@ void FtpClientWindow::connectSite()
         }
         return;
     }
+    m_connectedSite = name;
     setRemoteFolder(result.folder);
     log(QStringLiteral("Connexion réussie à l'hôte : ") + site->host);
     listRemote();
@@ -598,8 +603,25 @@ void FtpClientWindow::remoteDoubleClicked(const QModelIndex &index)
     const ftp::RemoteEntry &entry = m_remoteModel->entry(index.row());
     if (entry.folder)
         enterFolder(entry.raw);
+    else if (isSignalConnected(QMetaMethod::fromSignal(&FtpClientWindow::editRequested)))
+        editSelected();
     else
         downloadSelected();
+}
+
+void FtpClientWindow::editSelected()
+{
+    if (!m_client->isConnected() || m_client->isBusy())
+        return;
+    const QByteArray folder = remoteFolderRaw();
+    QList<QByteArray> names;
+    for (int row : selectedRemoteRows()) {
+        const ftp::RemoteEntry &entry = m_remoteModel->entry(row);
+        if (!entry.folder && ftp::isSafeRemoteName(entry.shown))
+            names << entry.raw;
+    }
+    for (const QByteArray &name : std::as_const(names))
+        emit editRequested(m_connectedSite, folder, name);
 }
 
 void FtpClientWindow::onProgress(qint64 done, qint64 total)

@@ -61,12 +61,20 @@ public:
     void deleteRemote();
     void renameRemote();
     void createRemoteFolder();
+    // Asks for the selected remote files to be opened as documents.
+    void editSelected();
 
     void deleteLocal();
     void renameLocal();
     void copyLocal();
     void moveLocal();
     void openLocal();
+
+signals:
+    // Open the remote file `name` of `folder` (the server's bytes) of the
+    // site `site` as a document. While nobody listens, a double-click on a
+    // file downloads it.
+    void editRequested(const QString &site, const QByteArray &folder, const QByteArray &name);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -111,6 +119,7 @@ private:
     QProgressBar *m_progresse;
     QList<QAction *> m_remoteActions;   // disabled while not connected
     QString m_localFolder;
+    QString m_connectedSite;
     bool m_settingFolder = false;
     // Rows of the folder tree being removed: the tree then moves its current
     // row to a neighbour, which is not the user choosing another folder.

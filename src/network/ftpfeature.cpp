@@ -8,6 +8,7 @@
 #include "documents/documentmanager.h"
 
 #include <QAction>
+#include <QMetaMethod>
 #include <QMenu>
 #include <QWidget>
 
@@ -37,6 +38,8 @@ FtpClientWindow *FtpFeature::clientWindow()
 {
     if (!m_window) {
         m_window = new FtpClientWindow(m_context.prompter, m_context.window);
+        if (isSignalConnected(QMetaMethod::fromSignal(&FtpFeature::editRequested)))
+            connect(m_window, &FtpClientWindow::editRequested, this, &FtpFeature::editRequested);
         CommandTable *commands = m_context.commands;
         m_window->setOptionsRunner([commands] {
             if (QAction *options = commands->find(QStringLiteral("Options1")))
@@ -69,6 +72,11 @@ void FtpFeature::sendCurrentDocument()
     const int number = documents->current();
     if (number == 0)
         return;
+    if (documents->isRemotePath(documents->path(number))) {
+        m_context.prompter->information(QStringLiteral("Ce document est un fichier du site : « Enregistrer » l'y envoie."),
+                                        QStringLiteral("FTP"));
+        return;
+    }
     if (documents->isUntitled(number) || documents->isModified(number)) {
         if (m_context.prompter->question(QStringLiteral("Le fichier doit être enregistré pour pouvoir être envoyé via FTP\n"
                                                         " Souhaitez vous enregistrer le fichier ? "),

@@ -26,6 +26,10 @@ public:
     // Any file (the explorer's selection).
     void sendFile(const QString &path);
 
+signals:
+    // A remote file chosen for editing in the client window.
+    void editRequested(const QString &site, const QByteArray &folder, const QByteArray &name);
+
 private:
     FeatureContext m_context;
     FtpClientWindow *m_window = nullptr;

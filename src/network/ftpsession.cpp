@@ -70,6 +70,7 @@ struct FtpSession::Transfer
 {
     QByteArray url;
     bool nobody = false;
+    bool fileTime = false;
     bool dirListOnly = false;
     QFile *source = nullptr;
     QSaveFile *sink = nullptr;
@@ -291,6 +292,8 @@ FtpResult FtpSession::perform(Transfer &t)
 
     if (t.nobody)
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    if (t.fileTime)
+        curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
     if (t.dirListOnly)
         curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
     {
@@ -347,6 +350,13 @@ FtpResult FtpSession::perform(Transfer &t)
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     result.responseCode = int(reply);
     result.curlCode = int(code);
+    if (t.fileTime && code == CURLE_OK) {
+        curl_off_t size = -1, time = -1;
+        if (curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size) == CURLE_OK)
+            result.size = size;
+        if (curl_easy_getinfo(c, CURLINFO_FILETIME_T, &time) == CURLE_OK)
+            result.modified = time;
+    }
     if (t.tooLarge) {
         result.failure = FtpResult::TooLarge;
         result.error = QString::fromUtf8(curl_easy_strerror(code));
@@ -583,6 +593,28 @@ FtpResult FtpSession::rename(const QByteArray &folder, const QByteArray &from, c
 {
     return commands(folder, {"RNFR " + from, "RNTO " + to},
                     {"rename " + quotedSftpPath(joinRemote(folder, from)) + ' ' + quotedSftpPath(joinRemote(folder, to))});
+}
+
+FtpResult FtpSession::stat(const QByteArray &folder, const QByteArray &name)
+{
+    m_abort = false;
+    FtpResult result;
+    if (!m_curl) {
+        result.failure = FtpResult::Failed;
+        return result;
+    }
+    Transfer t;
+    t.url = folderUrl(folder) + name.toPercentEncoding();
+    t.nobody = true;
+    t.fileTime = true;
+    return perform(t);
+}
+
+FtpResult FtpSession::setMode(const QByteArray &folder, const QByteArray &name, int mode)
+{
+    const QByteArray octal = QByteArray::number(mode & 07777, 8);
+    return commands(folder, {"SITE CHMOD " + octal + ' ' + name},
+                    {"chmod " + octal + ' ' + quotedSftpPath(joinRemote(folder, name))});
 }
 
 } // namespace tavrel

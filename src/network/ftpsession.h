@@ -30,6 +30,10 @@ struct FtpResult
     int responseCode = 0;   // last server reply code
     QByteArray folder;      // the server's current folder, when known
     QList<QByteArray> names; // name listing (NLST) or full listing lines (LIST)
+    // Of `stat`: the file's size in bytes and modification time (seconds
+    // since the epoch, UTC); -1 when the server does not tell.
+    qint64 size = -1;
+    qint64 modified = -1;
     // Set when the connection was refused because the server's certificate
     // or host key is not trusted (yet, or any more) for this site.
     FtpPeerIdentity peer;
@@ -80,6 +84,12 @@ public:
     FtpResult removeFolder(const QByteArray &folder, const QByteArray &name);
     FtpResult makeFolder(const QByteArray &folder, const QByteArray &name);
     FtpResult rename(const QByteArray &folder, const QByteArray &from, const QByteArray &to);
+    // Size and modification time of a file (SIZE and MDTM, or the SFTP
+    // attributes); a missing file fails with CURLE_REMOTE_FILE_NOT_FOUND.
+    FtpResult stat(const QByteArray &folder, const QByteArray &name);
+    // Permission bits of a file (SITE CHMOD, or the SFTP attributes).
+    FtpResult setMode(const QByteArray &folder, const QByteArray &name, int mode);
+    Protocol protocol() const { return m_protocol; }
 
     static Protocol protocolOf(const QString &address);
     // Certificates trusted for FTPS instead of the system's bundle (a

@@ -84,7 +84,7 @@ void RecoveryFeature::restoreSession()
     int front = 0;
     for (int i = 0; i < session.entries.size(); ++i) {
         const SessionEntry &e = session.entries[i];
-        if (!QFileInfo(e.path).isFile() || !documents->open(e.path))
+        if ((!documents->isRemotePath(e.path) && !QFileInfo(e.path).isFile()) || !documents->open(e.path))
             continue; // a file gone since is not an error
         const int number = documents->findOpen(e.path);
         if (Editor *editor = documents->editor(number))

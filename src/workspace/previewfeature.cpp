@@ -28,7 +28,11 @@ std::optional<PreviewDocument> PreviewFeature::previewDocument(DocumentManager *
         encoded = encodeFromUtf8(text, utf8);
         charset = QStringLiteral("UTF-8");
     }
-    return PreviewDocument{documents->path(number), encoded.bytes, charset, documents->kind(number)};
+    // A file on a server has no folder here: its preview is written where an
+    // untitled page's is.
+    const QString path = documents->path(number);
+    return PreviewDocument{documents->isRemotePath(path) ? QString() : path, encoded.bytes, charset,
+                           documents->kind(number)};
 }
 
 void PreviewFeature::install(FeatureContext &context)

@@ -16,7 +16,9 @@ public:
     QStringList messages;           // every text shown, in order
     QQueue<Answer> answers;         // for question()
     QList<Answer> defaults;         // the default button of each question, in order
-    QQueue<std::optional<QString>> texts; // for askText()
+    QQueue<std::optional<QString>> texts; // for askText() and askSecret()
+    QQueue<int> choices;            // for choose(); empty: the default
+    QList<int> choiceDefaults;      // the default of each choose(), in order
 
     void information(const QString &text, const QString &) override { messages << text; }
     void warning(const QString &text, const QString &) override { messages << text; }
@@ -30,6 +32,17 @@ public:
     {
         messages << label;
         return texts.isEmpty() ? std::nullopt : texts.dequeue();
+    }
+    std::optional<QString> askSecret(const QString &, const QString &label) override
+    {
+        messages << label;
+        return texts.isEmpty() ? std::nullopt : texts.dequeue();
+    }
+    int choose(const QString &text, const QStringList &, const QString &, int defaultChoice) override
+    {
+        messages << text;
+        choiceDefaults << defaultChoice;
+        return choices.isEmpty() ? defaultChoice : choices.dequeue();
     }
 };
 

@@ -28,7 +28,17 @@ public:
     // "endless-line", "stall-retr".
     bool startHostile(const QString &mode) { return launch(false, mode, 0); }
 
-    ~FtpServer()
+    // Uploads to it are read at `bytesPerSecond` at most.
+    bool startThrottled(int bytesPerSecond, int port = 0)
+    {
+        m_throttle = bytesPerSecond;
+        return launch(false, QString(), port);
+    }
+
+    ~FtpServer() { stop(); }
+
+    // Killed at once, as a server that crashes.
+    void stop()
     {
         m_process.kill();
         m_process.waitForFinished();
@@ -56,7 +66,10 @@ private:
         m_process.setStandardErrorFile(m_home.path() + QStringLiteral(".log"), QIODevice::Append);
         QStringList arguments;
         const QString scripts = qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/");
-        if (!hostileMode.isEmpty())
+        if (m_throttle > 0)
+            arguments = {scripts + QStringLiteral("throttled_ftp.py"), QString::number(m_port), m_home.path(),
+                         QString::number(m_throttle)};
+        else if (!hostileMode.isEmpty())
             arguments = {scripts + QStringLiteral("hostile_ftp.py"), QString::number(m_port), m_home.path(), hostileMode};
         else if (tls)
             arguments = {qEnvironmentVariable("TAVREL_SOURCE_DIR") + QStringLiteral("/tests/network/ftps_server.py"),
@@ -85,6 +98,7 @@ private:
     QTemporaryDir m_home{sandboxRoot() + QStringLiteral("/ftphome-XXXXXX")};
     QProcess m_process;
     int m_port = 0;
+    int m_throttle = 0;
 };
 
 } // namespace tavrel::test
