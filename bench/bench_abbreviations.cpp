@@ -44,7 +44,7 @@ void intoEditor(benchmark::State &state)
         state.ResumeTiming();
         const Expansion e = expandMarkup(kNested, style);
         editor.beginUndoAction();
-        InsererTexte(&editor, e.text);
+        insertText(&editor, e.text);
         editor.endUndoAction();
         if (!e.ok || editor.text().isEmpty())
             state.SkipWithError("expansion inattendue");

@@ -42,7 +42,7 @@ void replaceAll(benchmark::State &state, const char *find, const char *replaceme
         state.PauseTiming();
         editor.loadText(text, TextFormat());
         state.ResumeTiming();
-        const int count = Finder(&editor).chercherRemplacer(QString::fromUtf8(find), QString::fromUtf8(replacement),
+        const int count = Finder(&editor).findOrReplace(QString::fromUtf8(find), QString::fromUtf8(replacement),
                                                            options);
         if (count != kMatches)
             state.SkipWithError("nombre de remplacements inattendu");
@@ -62,7 +62,7 @@ void undoReplaceAll(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         editor.loadText(text, TextFormat());
-        Finder(&editor).chercherRemplacer(QStringLiteral("motcible"), QStringLiteral("remplacement"), options);
+        Finder(&editor).findOrReplace(QStringLiteral("motcible"), QStringLiteral("remplacement"), options);
         state.ResumeTiming();
         editor.undo();
         if (editor.isUndoAvailable())

@@ -187,8 +187,8 @@ int main(int argc, char *argv[])
     FtpClientWindow window(&prompter);
     window.setLocalFolder(local);
     window.show();
-    auto *nom = window.findChild<QComboBox *>(QStringLiteral("Nom"));
-    nom->setCurrentIndex(nom->findText(QStringLiteral("Banc")));
+    auto *fieldName = window.findChild<QComboBox *>(QStringLiteral("Nom"));
+    fieldName->setCurrentIndex(fieldName->findText(QStringLiteral("Banc")));
     window.connectSite();
     if (!window.client()->isConnected()) {
         std::fprintf(stderr, "connection failed\n");
@@ -200,7 +200,7 @@ int main(int argc, char *argv[])
     settle.exec();
     window.grab().save(screenshot);
 
-    auto *fichier = window.findChild<QListWidget *>(QStringLiteral("fichier"));
+    auto *fileList = window.findChild<QListWidget *>(QStringLiteral("fichier"));
     auto *listWeb = window.findChild<QListView *>(QStringLiteral("ListWeb"));
     auto selectRemote = [listWeb](const QString &name) {
         listWeb->clearSelection();
@@ -215,8 +215,8 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         QFile::remove(serverHome + QStringLiteral("/gros.bin"));
         window.refreshLocal();
-        fichier->clearSelection();
-        fichier->findItems(QStringLiteral("gros.bin"), Qt::MatchExactly).first()->setSelected(true);
+        fileList->clearSelection();
+        fileList->findItems(QStringLiteral("gros.bin"), Qt::MatchExactly).first()->setSelected(true);
         QElapsedTimer t;
         watch.start();
         t.start();
@@ -280,7 +280,7 @@ int main(int argc, char *argv[])
     many.port = port + 1;
     writeFtpSite(many);
     window.reloadSites();
-    nom->setCurrentIndex(nom->findText(QStringLiteral("Liste")));
+    fieldName->setCurrentIndex(fieldName->findText(QStringLiteral("Liste")));
     QList<double> listFirst, listAgain, listCurl, listGap;
     const QString manyUrl = QStringLiteral("ftp://127.0.0.1:%1/").arg(port + 1);
     for (int r = 0; r < runs; ++r) {
@@ -293,7 +293,7 @@ int main(int argc, char *argv[])
         if (listWeb->model()->rowCount() != entries)
             return std::fprintf(stderr, "listing incomplete: %d rows\n", listWeb->model()->rowCount()), 1;
         t.start();
-        window.ListerDistant();
+        window.listRemote();
         listAgain << t.nsecsElapsed() / 1e9;
         window.disconnectSite();
         double s = 0;

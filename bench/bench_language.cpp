@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
 
     MainWindow w(path);
     w.show();
-    Editor *e = w.editeurCourant();
+    Editor *e = w.currentEditor();
     if (!e)
         return 1;
     const long at = e->positionFromLineIndex(2, 5); // "colo|r"

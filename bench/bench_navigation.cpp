@@ -91,7 +91,7 @@ void settle()
 void repaintAll()
 {
     QApplication::processEvents();
-    if (Editor *e = window->editeurCourant())
+    if (Editor *e = window->currentEditor())
         e->viewport()->repaint();
     window->repaint();
 }
@@ -102,7 +102,7 @@ Editor *open(const QString &name)
 {
     window->openFiles({dataDir + QLatin1Char('/') + name});
     repaintAll();
-    return window->editeurCourant();
+    return window->currentEditor();
 }
 
 void closeCurrent()

@@ -74,8 +74,8 @@ Style styleFor(QsciScintilla *e, const QString &kind, long position)
     style.baseIndent = textBetween(e, lineStart(e, line), std::min(indentEnd, position));
     const long length = send(e, QsciScintillaBase::SCI_GETLENGTH);
     style.xhtml = isXhtml(kind, textBetween(e, 0, std::min(length, 4096L)));
-    style.lang = Settings::text(setting::abreviations_langue);
-    style.charset = Settings::text(setting::abreviations_encodage);
+    style.lang = Settings::text(setting::abbreviationsLanguage);
+    style.charset = Settings::text(setting::abbreviationsEncoding);
     return style;
 }
 
@@ -107,8 +107,8 @@ void AbbreviationsFeature::install(FeatureContext &context)
                  "Développer l'abréviation placée avant le curseur"},
          Command{"EnvelopperAbreviation", "Envelopper avec une abréviation...", QKeySequence(),
                  "Envelopper la sélection avec une abréviation"}});
-    connect(actions[0], &QAction::triggered, this, &AbbreviationsFeature::DevelopperAbreviation);
-    connect(actions[1], &QAction::triggered, this, &AbbreviationsFeature::EnvelopperAbreviation);
+    connect(actions[0], &QAction::triggered, this, &AbbreviationsFeature::expandAbbreviation);
+    connect(actions[1], &QAction::triggered, this, &AbbreviationsFeature::wrapWithAbbreviation);
     if (QMenu *edition = context.commands->menu(QStringLiteral("Edition1"))) {
         edition->addSeparator();
         edition->addActions(actions);
@@ -125,7 +125,7 @@ void AbbreviationsFeature::attachView(int number, Editor *editor)
     if (!editor || m_numbers.contains(editor))
         return;
     m_numbers.insert(editor, number);
-    LibererTouches(editor, {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    releaseKeys(editor, {QKeySequence(Qt::CTRL | Qt::Key_E)});
     editor->installEventFilter(this);
     connect(editor, &QObject::destroyed, this, [this, editor] {
         m_numbers.remove(editor);
@@ -168,7 +168,7 @@ bool AbbreviationsFeature::eventFilter(QObject *watched, QEvent *event)
 
 bool AbbreviationsFeature::expandOnTab(Editor *editor, int number)
 {
-    if (!Settings::flag(setting::abreviations_tab) || editor->hasSelectedText())
+    if (!Settings::flag(setting::abbreviationsOnTab) || editor->hasSelectedText())
         return false;
     const QString kind = m_documents->kind(number);
     if (syntaxOfKind(kind) == Syntax::None)
@@ -188,7 +188,7 @@ bool AbbreviationsFeature::expandOnTab(Editor *editor, int number)
     return true;
 }
 
-void AbbreviationsFeature::DevelopperAbreviation()
+void AbbreviationsFeature::expandAbbreviation()
 {
     const int number = m_documents->current();
     Editor *editor = m_documents->editor(number);
@@ -232,7 +232,7 @@ void AbbreviationsFeature::DevelopperAbreviation()
     editor->setFocus();
 }
 
-void AbbreviationsFeature::EnvelopperAbreviation()
+void AbbreviationsFeature::wrapWithAbbreviation()
 {
     const int number = m_documents->current();
     Editor *editor = m_documents->editor(number);
@@ -285,7 +285,7 @@ void AbbreviationsFeature::apply(Editor *editor, long start, long end, const Exp
     if (end > start)
         send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
     send(editor, QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(start));
-    InsererTexte(editor, expansion.text);
+    insertText(editor, expansion.text);
     editor->endUndoAction();
 
     const int eolSize = editor->eolMode() == QsciScintilla::EolWindows ? 2 : 1;

@@ -29,8 +29,8 @@ public:
     using Feature::Feature;
     void install(FeatureContext &context) override;
 
-    void DevelopperAbreviation();
-    void EnvelopperAbreviation();
+    void expandAbbreviation();
+    void wrapWithAbbreviation();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -91,7 +91,7 @@ void MainWindow::installFeatures()
 
     // Between features.
     if (auto *projects = m_services.get<explorer::ProjectPanel>())
-        connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::ChargerProjet);
+        connect(this, &MainWindow::projectDropped, projects, &explorer::ProjectPanel::loadProject);
     // The explorer's "Envoyer le fichier via FTP..." sends its selection.
     if (QAction *send = m_commands->find(QStringLiteral("EnvoyerlefichierviaFTP2"))) {
         send->setVisible(true);
@@ -111,8 +111,8 @@ bool MainWindow::openDocument(const QString &path)
 
 bool MainWindow::newDocument(const QString &untitledName, const QString &text)
 {
-    const bool ok = NouveauDocument(untitledName, text, QString());
-    if (Editor *e = editeurCourant())
+    const bool ok = newDocumentFromModel(untitledName, text, QString());
+    if (Editor *e = currentEditor())
         e->setFocus();
     return ok;
 }

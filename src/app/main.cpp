@@ -68,14 +68,14 @@ int main(int argc, char *argv[])
         // (session written, locks and recovery copies handled, children ended).
         platform::QuitSignals quitSignals;
         QObject::connect(&quitSignals, &platform::QuitSignals::received, &window, &QWidget::close, Qt::QueuedConnection);
-        QObject::connect(&instance, &SingleInstance::fileReceived, &window, &MainWindow::ReprendreFichierInstance);
+        QObject::connect(&instance, &SingleInstance::fileReceived, &window, &MainWindow::takeHandedOverFile);
         // The hand-over value is honoured too when the window becomes active.
         QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&window](Qt::ApplicationState state) {
             if (state != Qt::ApplicationActive)
                 return;
             const QString path = SingleInstance::takeHandedOverPath();
             if (!path.isEmpty())
-                window.ReprendreFichierInstance(path);
+                window.takeHandedOverFile(path);
         });
         window.show();
         // Without a window manager nobody else makes the new window the active
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
         for (const QString &file : files.mid(1))
-            window.ReprendreFichierInstance(file);
+            window.takeHandedOverFile(file);
         instance.startDelivery();
         return app.exec();
     });

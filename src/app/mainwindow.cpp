@@ -91,32 +91,32 @@ MainWindow::MainWindow(const QString &firstArgument, QWidget *parent)
     connect(m_documents, &DocumentManager::viewAdded, this, [this](int n, Editor *view) {
         connectEditor(view);
         if (n == m_documents->current())
-            AppliquerReglages();
+            applySettings();
     });
     connect(m_documents, &DocumentManager::activeViewChanged, this, [this](int n) {
         if (n == m_documents->current()) {
             refreshCaretPanels();
-            MettreAJourCommandes();
+            updateCommands();
         }
     });
 
     // First document: the command-line file, or the untitled HTML page.
     const StartFile start = classifyStartArgument(firstArgument);
     if (start.kind == StartFile::Document) {
-        AjouterFichierRecent(start.path);
-        OuvrirDocument(start.path);
+        addRecentFile(start.path);
+        openDocumentFile(start.path);
     } else if (start.kind == StartFile::Project && !start.path.isEmpty()) {
         if (auto *projects = m_services.get<explorer::ProjectPanel>()) {
-            projects->ChargerProjet(start.path);
+            projects->loadProject(start.path);
             projects->openFirstEntry();
         }
     }
     if (m_documents->table().all().empty())
-        nouveauDocumentHtml();
+        newHtmlDocument();
 
     restoreLayout();
     runInitialisers();
-    if (Editor *e = editeurCourant())
+    if (Editor *e = currentEditor())
         e->setFocus();
 }
 
@@ -196,7 +196,7 @@ void MainWindow::buildLayout()
     m_closeButton->setFont(small);
     quitRow->addWidget(m_closeButton);
     column->addWidget(m_closeRow);
-    connect(m_closeButton, &QToolButton::clicked, this, &MainWindow::Fermer1Click);
+    connect(m_closeButton, &QToolButton::clicked, this, &MainWindow::closeCurrentDocument);
 
     m_splitter = new QSplitter(Qt::Horizontal, central);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -228,7 +228,7 @@ void MainWindow::buildLayout()
 
     connect(m_documentTabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (QWidget *tab = m_documentTabs->widget(index))
-            ActiverDocument(tab);
+            activateDocumentTab(tab);
     });
 }
 
@@ -243,11 +243,11 @@ void MainWindow::buildMenus()
     };
 
     // &Fichier
-    QMenu *fichier = addMenu(QStringLiteral("Fichier1"), QStringLiteral("&Fichier"));
+    QMenu *fileMenu = addMenu(QStringLiteral("Fichier1"), QStringLiteral("&Fichier"));
     m_newFilePopup = new QMenu(this);
     m_newFilePopup->setObjectName(QStringLiteral("nouveaufichier"));
-    fichier->addAction(makeAction(QStringLiteral("Ouvrir1"), QStringLiteral("Ouvrir..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
-    QMenu *recents = fichier->addMenu(QStringLiteral("Fichiers récents"));
+    fileMenu->addAction(makeAction(QStringLiteral("Ouvrir1"), QStringLiteral("Ouvrir..."), QKeySequence(Qt::CTRL | Qt::Key_O)));
+    QMenu *recents = fileMenu->addMenu(QStringLiteral("Fichiers récents"));
     recents->setObjectName(QStringLiteral("Fichiersrcent1"));
     m_commands->registerMenu(recents);
     m_recentPopup = new QMenu(this);
@@ -257,22 +257,22 @@ void MainWindow::buildMenus()
         QAction *twin = makeAction(QStringLiteral("f%1").arg(n * 10 + 1), QString());
         recents->addAction(a);
         m_recentPopup->addAction(twin);
-        connect(a, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
-        connect(twin, &QAction::triggered, this, [this, n] { OuvrirFichierRecent(n); });
+        connect(a, &QAction::triggered, this, [this, n] { openRecentFile(n); });
+        connect(twin, &QAction::triggered, this, [this, n] { openRecentFile(n); });
     }
     recents->addSeparator();
     m_recentPopup->addSeparator();
     recents->addAction(makeAction(QStringLiteral("Effacer1"), QStringLiteral("Vider la liste")));
     m_recentPopup->addAction(m_commands->twin(QStringLiteral("Viderlaliste1"), QStringLiteral("Effacer1")));
-    fichier->addSeparator();
-    fichier->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    fichier->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
-    fichier->addAction(makeAction(QStringLiteral("Toutenregistrer1"), QStringLiteral("Tout enregistrer")));
-    fichier->addSeparator();
-    fichier->addAction(makeAction(QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
-    fichier->addAction(makeAction(QStringLiteral("Toutfermer2"), QStringLiteral("Tout fermer"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)));
-    fichier->addSeparator();
-    fichier->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
+    fileMenu->addSeparator();
+    fileMenu->addAction(makeAction(QStringLiteral("Enregistrer1"), QStringLiteral("&Enregistrer"), QKeySequence(Qt::CTRL | Qt::Key_S)));
+    fileMenu->addAction(makeAction(QStringLiteral("Enregistrersous1"), QStringLiteral("En&registrer sous...")));
+    fileMenu->addAction(makeAction(QStringLiteral("Toutenregistrer1"), QStringLiteral("Tout enregistrer")));
+    fileMenu->addSeparator();
+    fileMenu->addAction(makeAction(QStringLiteral("Fermerlefichierencours1"), QStringLiteral("Fermer"), QKeySequence(Qt::CTRL | Qt::Key_F4)));
+    fileMenu->addAction(makeAction(QStringLiteral("Toutfermer2"), QStringLiteral("Tout fermer"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F4)));
+    fileMenu->addSeparator();
+    fileMenu->addAction(makeAction(QStringLiteral("Quitter1"), QStringLiteral("Quitter"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q)));
 
     addMenu(QStringLiteral("Edition1"), QStringLiteral("&Edition"));
     addMenu(QStringLiteral("Recherche1"), QStringLiteral("&Recherche"));
@@ -291,25 +291,25 @@ void MainWindow::buildMenus()
     QAction *explorer = makeAction(QStringLiteral("Explorateurdefichier1"), QStringLiteral("Explorateur de fichiers"));
     affichage->addAction(explorer);
     explorer->setCheckable(true);
-    QAction *lignes = makeAction(QStringLiteral("Lignenumrotes1"), QStringLiteral("Ligne numérotées"));
-    affichage->addAction(lignes);
-    lignes->setCheckable(true);
-    QAction *plein = makeAction(QStringLiteral("Pleincran1"), QStringLiteral("Plein écran"));
-    affichage->addAction(plein);
-    plein->setCheckable(true);
-    QMenu *typeOnglet = affichage->addMenu(QStringLiteral("Type d'onglet"));
-    typeOnglet->setObjectName(QStringLiteral("Typedonglet1"));
+    QAction *rowCount = makeAction(QStringLiteral("Lignenumrotes1"), QStringLiteral("Ligne numérotées"));
+    affichage->addAction(rowCount);
+    rowCount->setCheckable(true);
+    QAction *fullScreenAction = makeAction(QStringLiteral("Pleincran1"), QStringLiteral("Plein écran"));
+    affichage->addAction(fullScreenAction);
+    fullScreenAction->setCheckable(true);
+    QMenu *tabTypeMenu = affichage->addMenu(QStringLiteral("Type d'onglet"));
+    tabTypeMenu->setObjectName(QStringLiteral("Typedonglet1"));
     auto *tabGroup = new QActionGroup(this);
     for (auto [name, caption, value] : {std::tuple{"Classique2", "Classique", "1"}, std::tuple{"Bouton1", "Bouton", "2"},
                                         std::tuple{"BoutonPlat1", "Bouton Plat", "3"}}) {
         QAction *a = makeAction(QString::fromLatin1(name), QString::fromUtf8(caption));
-        typeOnglet->addAction(a);
+        tabTypeMenu->addAction(a);
         a->setCheckable(true);
         tabGroup->addAction(a);
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
             a->setChecked(true);
-            Settings::write(setting::typeonglet, v);
+            Settings::write(setting::tabStyle, v);
         });
     }
     action(QStringLiteral("Classique2"))->setChecked(true);
@@ -324,19 +324,19 @@ void MainWindow::buildMenus()
         const QString v = QString::fromLatin1(value);
         connect(a, &QAction::triggered, this, [this, v, a] {
             a->setChecked(true);
-            Settings::write(setting::Tmenu, v);
+            Settings::write(setting::menuStyle, v);
         });
     }
     action(QStringLiteral("XP1"))->setChecked(true);
-    QMenu *barres = affichage->addMenu(QStringLiteral("Barre d'outils"));
-    barres->setObjectName(QStringLiteral("Barredoutils1"));
+    QMenu *bars = affichage->addMenu(QStringLiteral("Barre d'outils"));
+    bars->setObjectName(QStringLiteral("Barredoutils1"));
     m_bandsPopup = new QMenu(this);
     m_bandsPopup->setObjectName(QStringLiteral("maffiche"));
     for (auto [menuName, popupName, caption, band] :
          {std::tuple{"Standra1", "standarmenu", "Standard", &m_standardBand}, std::tuple{"Edition3", "Edition2", "Edition", &m_editBand},
           std::tuple{"Code2", "Code1", "Code", &m_tagBand}}) {
         QAction *a = makeAction(QString::fromLatin1(menuName), QString::fromUtf8(caption));
-        barres->addAction(a);
+        bars->addAction(a);
         a->setCheckable(true);
         m_bandsPopup->addAction(m_commands->twin(QString::fromLatin1(popupName), QString::fromLatin1(menuName)));
         QWidget **target = band;
@@ -346,34 +346,34 @@ void MainWindow::buildMenus()
         for (auto [a, band] : {std::pair{"Standra1", m_standardBand}, std::pair{"Edition3", m_editBand}, std::pair{"Code2", m_tagBand}})
             action(QString::fromLatin1(a))->setChecked(!band->isHidden());
     };
-    connect(barres, &QMenu::aboutToShow, this, tickBands);
+    connect(bars, &QMenu::aboutToShow, this, tickBands);
     connect(m_bandsPopup, &QMenu::aboutToShow, this, tickBands);
     connect(affichage, &QMenu::aboutToShow, this, [this, explorer] {
         explorer->setChecked(!m_sidePanel->isHidden());
-        CocherAffichage();
+        tickViewMenu();
     });
     for (QWidget *w : {m_controlBar, m_standardBand, m_editBand, m_tagBand, m_closeRow})
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint &pos) { m_bandsPopup->popup(w->mapToGlobal(pos)); });
 
-    connect(cc, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::cc, on); });
-    connect(lignes, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::ligne, on); });
-    connect(plein, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::pe, on); });
+    connect(cc, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::syntaxColouring, on); });
+    connect(rowCount, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::lineNumbers, on); });
+    connect(fullScreenAction, &QAction::triggered, this, [](bool on) { Settings::writeFlag(setting::fullScreen, on); });
     // The window shows what the settings say, whoever writes them (these
     // items, the options dialog).
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
         const auto is = [&key](const Setting &s) { return key == QLatin1String(s.key); };
-        if (is(setting::cc)) {
-            AppliquerReglages();
-            if (Editor *e = editeurCourant())
+        if (is(setting::syntaxColouring)) {
+            applySettings();
+            if (Editor *e = currentEditor())
                 e->recolor();
-        } else if (is(setting::ligne)) {
-            AppliquerReglages();
-            AppliquerAffichage();
-        } else if (is(setting::ptaille) || is(setting::tabulation)) {
-            AppliquerReglages();
-        } else if (is(setting::pe) || is(setting::Tmenu) || is(setting::typeonglet)) {
-            AppliquerAffichage();
+        } else if (is(setting::lineNumbers)) {
+            applySettings();
+            applyViewSettings();
+        } else if (is(setting::fontSize) || is(setting::tabWidth)) {
+            applySettings();
+        } else if (is(setting::fullScreen) || is(setting::menuStyle) || is(setting::tabStyle)) {
+            applyViewSettings();
         }
     });
     connect(explorer, &QAction::triggered, this, [this] {
@@ -381,8 +381,8 @@ void MainWindow::buildMenus()
     });
 
     // &?
-    QMenu *aide = addMenu(QStringLiteral("N6"), QStringLiteral("&?"));
-    aide->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
+    QMenu *helpMenu = addMenu(QStringLiteral("N6"), QStringLiteral("&?"));
+    helpMenu->addAction(makeAction(QStringLiteral("APropos1"), QStringLiteral("&A Propos...")));
     connect(action(QStringLiteral("APropos1")), &QAction::triggered, this, &MainWindow::showAbout);
 
     // Hidden menu: items that exist for their shortcuts only.
@@ -411,15 +411,15 @@ void MainWindow::buildMenus()
 
     // Commands.
     auto on = [this](const char *name, auto slot) { connect(action(QString::fromLatin1(name)), &QAction::triggered, this, slot); };
-    on("Ouvrir1", [this] { Ouvrir1Click(); });
-    on("Enregistrer1", [this] { Enregistrer1Click(); });
-    on("Enregistrersous1", [this] { Enregistrersous1Click(); });
-    on("Toutenregistrer1", [this] { Toutenregistrer1Click(); });
-    on("Fermerlefichierencours1", [this] { Fermer1Click(); });
-    on("Fermer3", [this] { Fermer1Click(); });
-    on("Toutfermer2", [this] { Toutfermer2Click(); });
+    on("Ouvrir1", [this] { openWithDialog(); });
+    on("Enregistrer1", [this] { saveCurrentDocument(); });
+    on("Enregistrersous1", [this] { saveCurrentAs(); });
+    on("Toutenregistrer1", [this] { saveAllDocuments(); });
+    on("Fermerlefichierencours1", [this] { closeCurrentDocument(); });
+    on("Fermer3", [this] { closeCurrentDocument(); });
+    on("Toutfermer2", [this] { closeAllDocuments(); });
     on("Quitter1", [this] { close(); });
-    on("Effacer1", [this] { Effacer1Click(); });
+    on("Effacer1", [this] { deleteCurrentFile(); });
 }
 
 void MainWindow::buildToolbars()
@@ -431,7 +431,7 @@ void MainWindow::buildToolbars()
         {"recentFilesMenu", "Fichiers récents", {}, "Fichiers récents", "recent"},
         {"toggleExplorer", "Cacher l'explorateur", {}, "Cacher l'explorateur", "explorer"},
     });
-    connect(m_commands->action(QStringLiteral("newHtmlPage")), &QAction::triggered, this, [this] { nouveauDocumentHtml(); });
+    connect(m_commands->action(QStringLiteral("newHtmlPage")), &QAction::triggered, this, [this] { newHtmlDocument(); });
     connect(m_commands->action(QStringLiteral("toggleExplorer")), &QAction::triggered, this,
             [this] { m_sidePanel->setVisible(m_sidePanel->isHidden()); });
     // Buttons whose hint differs from the menu item they share a command with.
@@ -501,7 +501,7 @@ void MainWindow::buildToolbars()
     auto *newFile = findChild<QToolButton *>(QStringLiteral("SpeedButton142"));
     connect(m_commands->action(QStringLiteral("newFileMenu")), &QAction::triggered, this, [this, newFile] {
         popupBelow(newFile, m_newFilePopup);
-        AppliquerAffichage();
+        applyViewSettings();
     });
     findChild<QToolButton *>(QStringLiteral("SpeedButton126"))->installEventFilter(this);
 }
@@ -570,13 +570,13 @@ void MainWindow::restoreLayout()
               QStringLiteral("BarreOutils"), QStringLiteral("BarreOutilsE"), QStringLiteral("BarreOutilsC"),
               QStringLiteral("BarreOutilsS")});
     const QString &max = v[0];
-    const auto largeur = decimal(v[1]);
-    const auto hauteur = decimal(v[2]);
+    const auto widthText = decimal(v[1]);
+    const auto heightText = decimal(v[2]);
     QSize size(kDesignWidth, kDesignHeight);
-    if (max == QLatin1String("0") && largeur)
-        size.setWidth(*largeur);
-    if (hauteur)
-        size.setHeight(*hauteur);
+    if (max == QLatin1String("0") && widthText)
+        size.setWidth(*widthText);
+    if (heightText)
+        size.setHeight(*heightText);
     resize(size);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -597,15 +597,15 @@ void MainWindow::restoreLayout()
 
 void MainWindow::runInitialisers()
 {
-    tagToolbar()->AppliquerOrdreOnglets();
-    tagToolbar()->AfficherPremierOnglet();
-    AppliquerAffichage();
+    tagToolbar()->applyTabOrder();
+    tagToolbar()->showFirstTab();
+    applyViewSettings();
     tagToolbar()->fillFonts();
     DeterminerType();
-    AppliquerColoration();
-    ChargerFichiersRecents();
-    CocherAffichage();
-    for (const QString &problem : ChargerCouleurs(*m_highlighters))
+    applyColouring();
+    loadRecentFiles();
+    tickViewMenu();
+    for (const QString &problem : loadColours(*m_highlighters))
         m_prompter->warning(problem, QStringLiteral("Tavrel"));
 }
 
@@ -621,7 +621,7 @@ void MainWindow::buildNewFileMenu()
     for (const NewDocumentKind &kind : newDocumentKinds()) {
         QAction *item = m_newFilePopup->addAction(kind.caption);
         connect(item, &QAction::triggered, this, [this, &kind] {
-            NouveauDocument(kind.untitledName, kind.initialText, kind.modelName);
+            newDocumentFromModel(kind.untitledName, kind.initialText, kind.modelName);
         });
     }
     m_newFilePopup->addSeparator();
@@ -631,13 +631,13 @@ void MainWindow::buildNewFileMenu()
     m_newFilePopup->addAction(wizard);
 }
 
-void MainWindow::AppliquerAffichage()
+void MainWindow::applyViewSettings()
 {
-    AppliquerReglages();
+    applySettings();
 
-    preview()->ChargerNavigateurs();
+    preview()->loadBrowsers();
 
-    const QString pe = Settings::raw(setting::pe);
+    const QString pe = Settings::raw(setting::fullScreen);
     if (pe == QLatin1String("1")) {
         if (!(windowFlags() & Qt::FramelessWindowHint)) {
             // Changing a window flag hides the window: show it again if it was shown.
@@ -659,7 +659,7 @@ void MainWindow::AppliquerAffichage()
 
     // Two menu looks a user can tell apart: Fusion for "xp", the Windows-like
     // style Qt ships for "std".
-    const QString tmenu = Settings::raw(setting::Tmenu);
+    const QString tmenu = Settings::raw(setting::menuStyle);
     const QString look = tmenu == QLatin1String("std") ? QStringLiteral("windows") : QStringLiteral("fusion");
     if (tmenu.isEmpty() || tmenu == QLatin1String("xp") || tmenu == QLatin1String("std")) {
         static QHash<QString, QStyle *> styles;
@@ -674,14 +674,14 @@ void MainWindow::AppliquerAffichage()
         menuBar()->setProperty("menuLook", tmenu == QLatin1String("std") ? QStringLiteral("std") : QStringLiteral("xp"));
     }
 
-    const QString onglet = Settings::raw(setting::typeonglet);
-    if (onglet == QLatin1String("2")) {
+    const QString tabStyleText = Settings::raw(setting::tabStyle);
+    if (tabStyleText == QLatin1String("2")) {
         m_documentTabs->setDocumentMode(false);
         m_documentTabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: 2px outset palette(mid); border-radius: 3px;"
                                           " padding: 3px 10px; margin: 2px; background: palette(button); }"
                                           "QTabBar::tab:selected { border-style: inset; background: palette(midlight); }"));
         m_documentTabs->setProperty("tabLook", 2);
-    } else if (onglet == QLatin1String("3")) {
+    } else if (tabStyleText == QLatin1String("3")) {
         m_documentTabs->setDocumentMode(true);
         m_documentTabs->setStyleSheet(QStringLiteral("QTabBar::tab { border: none; padding: 3px 10px; margin: 2px; background: transparent; }"
                                           "QTabBar::tab:selected { background: palette(midlight); border-radius: 3px; }"
@@ -695,22 +695,22 @@ void MainWindow::AppliquerAffichage()
     applyResizeRules();
 }
 
-void MainWindow::CocherAffichage()
+void MainWindow::tickViewMenu()
 {
-    const QString onglet = Settings::raw(setting::typeonglet);
-    if (onglet == QLatin1String("1"))
+    const QString tabStyleText = Settings::raw(setting::tabStyle);
+    if (tabStyleText == QLatin1String("1"))
         action(QStringLiteral("Classique2"))->setChecked(true);
-    else if (onglet == QLatin1String("2"))
+    else if (tabStyleText == QLatin1String("2"))
         action(QStringLiteral("Bouton1"))->setChecked(true);
-    else if (onglet == QLatin1String("3"))
+    else if (tabStyleText == QLatin1String("3"))
         action(QStringLiteral("BoutonPlat1"))->setChecked(true);
-    const QString tmenu = Settings::raw(setting::Tmenu);
+    const QString tmenu = Settings::raw(setting::menuStyle);
     if (tmenu == QLatin1String("std"))
         action(QStringLiteral("mStandard1"))->setChecked(true);
     else if (tmenu == QLatin1String("xp"))
         action(QStringLiteral("XP1"))->setChecked(true);
-    for (auto [value, item] : {std::pair{&setting::pe, "Pleincran1"}, std::pair{&setting::cc, "Codecouleur1"},
-                               std::pair{&setting::ligne, "Lignenumrotes1"}}) {
+    for (auto [value, item] : {std::pair{&setting::fullScreen, "Pleincran1"}, std::pair{&setting::syntaxColouring, "Codecouleur1"},
+                               std::pair{&setting::lineNumbers, "Lignenumrotes1"}}) {
         const QString v = Settings::raw(*value);
         if (v == QLatin1String("1"))
             action(QString::fromLatin1(item))->setChecked(true);
@@ -719,7 +719,7 @@ void MainWindow::CocherAffichage()
     }
 }
 
-void MainWindow::EnregistrerEtatInterface()
+void MainWindow::saveInterfaceState()
 {
     const bool maximised = isMaximized();
     const QRect normal = maximised ? normalGeometry() : geometry();
@@ -735,8 +735,8 @@ void MainWindow::EnregistrerEtatInterface()
     });
     SettingsStore::writeInteger(SettingsStore::kKey, QStringLiteral("FExplorateur"),
                                 m_sidePanel->isVisible() ? m_sidePanel->width() : m_sidePanelShownWidth);
-    preview()->SupprimerFichiersApercu();
-    preview()->ArreterServeurLocal();
+    preview()->removePreviewFiles();
+    preview()->stopLocalWebServer();
 }
 
 void MainWindow::showAbout()

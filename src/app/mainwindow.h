@@ -49,54 +49,54 @@ public:
     DocumentManager *documentManager() const { return m_documents; }
     CommandTable *commands() const { return m_commands; }
     Prompter *prompter() const { return m_prompter; }
-    int nombreDocuments() const { return m_documents->table().nombreDocuments(); }
-    int documentCourant() const { return m_documents->current(); }
-    Editor *editeurCourant();
-    Editor *editeur(int number);
-    QString cheminCourant() const; // status panel 1
+    int documentCount() const { return m_documents->table().documentCount(); }
+    int currentDocument() const { return m_documents->current(); }
+    Editor *currentEditor();
+    Editor *editorAt(int number);
+    QString currentDocumentPath() const; // status panel 1
     StatusPanels *statusPanels() const { return m_statusPanels; }
     QTabWidget *documentTabs() const { return m_documentTabs; }
     int visibleDocumentCount() const;
 
-    bool NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName);
+    bool newDocumentFromModel(const QString &untitledName, const QString &initialText, const QString &modelName);
     // A file that exists but cannot be read gives no document: the reason goes
     // to *error, or to a message box when error is null.
-    bool OuvrirDocument(const QString &path, QString *error = nullptr);
-    void ActiverDocument(QWidget *outerTab);
-    void AppliquerReglages();
-    void MettreAJourTitre();
-    void MettreAJourCommandes();
+    bool openDocumentFile(const QString &path, QString *error = nullptr);
+    void activateDocumentTab(QWidget *outerTab);
+    void applySettings();
+    void updateTitle();
+    void updateCommands();
     void DeterminerType();
-    void AppliquerColoration();
+    void applyColouring();
     void bringToFront(int number);
     void hideDocument(int number);
     // The untitled HTML page (start-up, last tab closed).
-    void nouveauDocumentHtml();
+    void newHtmlDocument();
 
     // --- files -----------------------------------------------------------
-    void Ouvrir1Click();
+    void openWithDialog();
     void openFiles(const QStringList &paths);
-    bool Enregistrer1Click();
-    bool Enregistrersous1Click();
-    bool Toutenregistrer1Click();
-    void Fermer1Click();
-    void Toutfermer2Click();
-    void AjouterFichierRecent(const QString &path);
-    void ChargerFichiersRecents();
-    int ChercherDocumentOuvert(const QString &path) const { return m_documents->findOpen(path); }
-    void OuvrirFichierRecent(int n);
-    void Effacer1Click();
+    bool saveCurrentDocument();
+    bool saveCurrentAs();
+    bool saveAllDocuments();
+    void closeCurrentDocument();
+    void closeAllDocuments();
+    void addRecentFile(const QString &path);
+    void loadRecentFiles();
+    int findOpenDocument(const QString &path) const { return m_documents->findOpen(path); }
+    void openRecentFile(int n);
+    void deleteCurrentFile();
     void dropFiles(const QStringList &paths);
     // A file handed over by a second instance (empty: only raise the window).
-    void ReprendreFichierInstance(const QString &path);
+    void takeHandedOverFile(const QString &path);
 
     QFileDialog *openDialog();
     QFileDialog *saveDialog();
 
     // --- interface state and view commands ------------------------------
-    void AppliquerAffichage();
-    void CocherAffichage();
-    void EnregistrerEtatInterface();
+    void applyViewSettings();
+    void tickViewMenu();
+    void saveInterfaceState();
     void applyResizeRules();
     QAction *action(const QString &name) const;
     QMenu *menuNamed(const QString &name) const;
@@ -138,7 +138,7 @@ private:
     // documents (mainwindow_documents.cpp)
     bool takeDocumentNumber();
     void uncolour(Editor *editor);
-    void CreerDocument(const QString &pathOrName);
+    void makeDocumentTab(const QString &pathOrName);
     void connectEditor(Editor *editor);
     void refreshCaretPanels();
     void refreshCurrentCaption();

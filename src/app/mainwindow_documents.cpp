@@ -33,22 +33,22 @@ int numberOf(const QObject *o) { return o ? o->property("document").toInt() : 0;
 
 } // namespace
 
-Editor *MainWindow::editeur(int number)
+Editor *MainWindow::editorAt(int number)
 {
     DocumentSlot *slot = m_documents->table().find(number);
     return slot ? slot->editor : nullptr;
 }
 
 // The half of a divided document that last had the focus.
-Editor *MainWindow::editeurCourant() { return m_documents->currentEditor(); }
+Editor *MainWindow::currentEditor() { return m_documents->currentEditor(); }
 
-QString MainWindow::cheminCourant() const { return m_documents->currentPath(); }
+QString MainWindow::currentDocumentPath() const { return m_documents->currentPath(); }
 
 int MainWindow::visibleDocumentCount() const { return int(m_documents->table().all().size()); }
 
-void MainWindow::CreerDocument(const QString &pathOrName)
+void MainWindow::makeDocumentTab(const QString &pathOrName)
 {
-    const int n = m_documents->table().nombreDocuments();
+    const int n = m_documents->table().documentCount();
     DocumentSlot &slot = m_documents->table().add(n);
     slot.path = pathOrName;
 
@@ -84,30 +84,30 @@ void MainWindow::CreerDocument(const QString &pathOrName)
     connectEditor(slot.editor);
 
     m_documents->adopt(n, slot.editor, pathOrName);
-    AppliquerReglages();
-    MettreAJourCommandes();
+    applySettings();
+    updateCommands();
     slot.editor->setModified(false);
 }
 
 void MainWindow::connectEditor(Editor *editor)
 {
     connect(editor, &QsciScintilla::cursorPositionChanged, this, [this, editor] {
-        if (editor == editeurCourant())
+        if (editor == currentEditor())
             refreshCaretPanels();
     });
     // Undo and redo follow each change through the edit actions; the save
     // commands and the mark only change with the modified state.
     connect(editor, &QsciScintilla::modificationChanged, this, [this, editor] {
-        if (editor == editeurCourant()) {
+        if (editor == currentEditor()) {
             refreshCurrentCaption();
-            MettreAJourCommandes();
+            updateCommands();
         }
     });
 }
 
 void MainWindow::refreshCaretPanels()
 {
-    Editor *e = editeurCourant();
+    Editor *e = currentEditor();
     if (!e)
         return;
     int line = 0, index = 0;
@@ -147,12 +147,12 @@ bool MainWindow::takeDocumentNumber()
     return false;
 }
 
-bool MainWindow::NouveauDocument(const QString &untitledName, const QString &initialText, const QString &modelName)
+bool MainWindow::newDocumentFromModel(const QString &untitledName, const QString &initialText, const QString &modelName)
 {
     if (!takeDocumentNumber())
         return false;
-    CreerDocument(untitledName);
-    Editor *editor = editeurCourant();
+    makeDocumentTab(untitledName);
+    Editor *editor = currentEditor();
     bool fromModel = false;
     if (!modelName.isEmpty()) {
         const QString model = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
@@ -169,26 +169,26 @@ bool MainWindow::NouveauDocument(const QString &untitledName, const QString &ini
     }
     if (!fromModel)
         editor->loadText(initialText.toUtf8(), TextFormat());
-    AppliquerReglages();
-    MettreAJourTitre();
+    applySettings();
+    updateTitle();
     DeterminerType();
     editor->setModified(false);
     refreshCaretPanels();
     return true;
 }
 
-void MainWindow::nouveauDocumentHtml()
+void MainWindow::newHtmlDocument()
 {
     const NewDocumentKind &html = newDocumentKinds().front();
-    NouveauDocument(html.untitledName, html.initialText, html.modelName);
+    newDocumentFromModel(html.untitledName, html.initialText, html.modelName);
 }
 
-bool MainWindow::OuvrirDocument(const QString &path, QString *error)
+bool MainWindow::openDocumentFile(const QString &path, QString *error)
 {
     if (!takeDocumentNumber())
         return false;
-    CreerDocument(path);
-    Editor *editor = editeurCourant();
+    makeDocumentTab(path);
+    Editor *editor = currentEditor();
     const LoadResult r = loadTextFile(path);
     if (r.status == LoadResult::Ok) {
         editor->loadText(r.utf8, r.format);
@@ -205,63 +205,63 @@ bool MainWindow::OuvrirDocument(const QString &path, QString *error)
             m_prompter->warning(r.error, QStringLiteral("Tavrel"));
         return false;
     }
-    AppliquerReglages();
-    MettreAJourTitre();
+    applySettings();
+    updateTitle();
     editor->setModified(false);
     m_documents->notifyFileSynced(m_documents->current(), path);
     refreshCaretPanels();
     return true;
 }
 
-void MainWindow::ActiverDocument(QWidget *outerTab)
+void MainWindow::activateDocumentTab(QWidget *outerTab)
 {
     const int n = numberOf(outerTab);
     if (!m_documents->table().find(n))
         return;
     m_documents->setCurrent(n);
-    AppliquerReglages();
-    MettreAJourTitre();
+    applySettings();
+    updateTitle();
     DeterminerType();
-    MettreAJourCommandes();
+    updateCommands();
     if (action(QStringLiteral("Codecouleur1"))->isChecked())
-        AppliquerColoration();
+        applyColouring();
     else
         for (Editor *e : m_documents->views(n))
             uncolour(e);
     refreshCaretPanels();
     refreshCurrentCaption();
-    editeurCourant()->setFocus();
+    currentEditor()->setFocus();
 }
 
-void MainWindow::AppliquerReglages()
+void MainWindow::applySettings()
 {
-    if (!editeurCourant())
+    if (!currentEditor())
         return;
-    if (Settings::raw(setting::cc) == QLatin1String("0")) {
+    if (Settings::raw(setting::syntaxColouring) == QLatin1String("0")) {
         for (Editor *e : m_documents->views(m_documents->current()))
             uncolour(e);
     } else {
-        AppliquerColoration();
+        applyColouring();
     }
-    const int size = Settings::number(setting::ptaille);
+    const int size = Settings::number(setting::fontSize);
     if (size != m_fontSize) {
         m_fontSize = size;
         m_highlighters->setFontSize(size > 0 ? size : 10);
     }
-    const QString ligne = Settings::raw(setting::ligne);
-    const QString tab = Settings::raw(setting::tabulation);
+    const QString lineNumber = Settings::raw(setting::lineNumbers);
+    const QString tab = Settings::raw(setting::tabWidth);
     for (Editor *e : m_documents->views(m_documents->current())) {
         e->setMarginsFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
-        if (ligne.isEmpty() || ligne == QLatin1String("1"))
+        if (lineNumber.isEmpty() || lineNumber == QLatin1String("1"))
             e->setLineNumbersVisible(true);
-        else if (ligne == QLatin1String("0"))
+        else if (lineNumber == QLatin1String("0"))
             e->setLineNumbersVisible(false);
         if (!tab.isEmpty())
             e->setTabWidth(tab.toInt());
     }
 }
 
-void MainWindow::MettreAJourTitre()
+void MainWindow::updateTitle()
 {
     const QString path = m_documents->currentPath();
     if (path.isEmpty() || path == QLatin1String("Sans Titre"))
@@ -270,10 +270,10 @@ void MainWindow::MettreAJourTitre()
         setWindowTitle(QStringLiteral("Tavrel - ") + QFileInfo(path).fileName());
 }
 
-void MainWindow::MettreAJourCommandes()
+void MainWindow::updateCommands()
 {
-    editingActions()->mettreAJourAnnulerRefaire();
-    Editor *e = editeurCourant();
+    editingActions()->updateUndoRedo();
+    Editor *e = currentEditor();
     const bool modified = e && e->isModified();
     m_statusPanels->setText(2, modified ? QStringLiteral("Modifié") : QString());
     action(QStringLiteral("Enregistrer1"))->setEnabled(modified);
@@ -282,10 +282,10 @@ void MainWindow::MettreAJourCommandes()
 void MainWindow::DeterminerType()
 {
     m_statusPanels->setText(3, m_documents->currentKind());
-    AppliquerColoration();
+    applyColouring();
 }
 
-void MainWindow::AppliquerColoration()
+void MainWindow::applyColouring()
 {
     QsciLexer *lexer = m_highlighters->lexer(highlighterForKind(m_documents->currentKind()));
     // Each view of the document shows the highlighter's styles.
@@ -303,7 +303,7 @@ void MainWindow::uncolour(Editor *e)
 {
     if (e->lexer())
         e->setLexer(nullptr);
-    const int size = Settings::number(setting::ptaille);
+    const int size = Settings::number(setting::fontSize);
     e->setFont(QFont(QStringLiteral("Courier New"), size > 0 ? size : 10));
 }
 
@@ -329,7 +329,7 @@ void MainWindow::hideDocument(int number)
     tab->deleteLater();
     // Removing the front tab normally shows another one, which activates it.
     if (wasCurrent && m_documents->current() == 0 && m_documentTabs->count() > 0)
-        ActiverDocument(m_documentTabs->currentWidget());
+        activateDocumentTab(m_documentTabs->currentWidget());
 }
 
 } // namespace tavrel

@@ -75,7 +75,7 @@ QFileDialog *MainWindow::saveDialog()
 // cannot hold is never replaced: the user may switch the file to UTF-8.
 MainWindow::SaveOutcome MainWindow::writeDocument(int number, const QString &path)
 {
-    Editor *editor = editeur(number);
+    Editor *editor = editorAt(number);
     if (!editor)
         return SaveOutcome::Failed;
     if (!m_documents->mayOverwrite(number, path))
@@ -126,7 +126,7 @@ MainWindow::SaveOutcome MainWindow::saveAsDialog(int number)
         m_documents->setPath(number, path);
         if (DocumentSlot *slot = m_documents->table().find(number))
             m_documentTabs->setTabText(m_documentTabs->indexOf(slot->outerTab), QFileInfo(path).fileName());
-        AjouterFichierRecent(path);
+        addRecentFile(path);
     }
     return outcome;
 }
@@ -137,44 +137,44 @@ MainWindow::SaveOutcome MainWindow::saveCurrent() { return saveNumber(m_document
 // another document current.
 MainWindow::SaveOutcome MainWindow::saveNumber(int n)
 {
-    if (!editeur(n))
+    if (!editorAt(n))
         return SaveOutcome::Failed;
     proposeSaveEntry(saveDialog(), m_documents->kind(n));
     const SaveOutcome outcome = m_documents->isUntitled(n) ? saveAsDialog(n) : writeDocument(n, m_documents->path(n));
-    MettreAJourTitre();
-    ChargerFichiersRecents();
-    MettreAJourCommandes();
+    updateTitle();
+    loadRecentFiles();
+    updateCommands();
     refreshCurrentCaption();
     return outcome;
 }
 
-bool MainWindow::Enregistrer1Click() { return saveCurrent() == SaveOutcome::Saved; }
+bool MainWindow::saveCurrentDocument() { return saveCurrent() == SaveOutcome::Saved; }
 
-bool MainWindow::Enregistrersous1Click()
+bool MainWindow::saveCurrentAs()
 {
     const int n = m_documents->current();
-    if (!editeur(n))
+    if (!editorAt(n))
         return false;
     QFileDialog *sd = saveDialog();
     const QFileInfo existing(m_documents->path(n));
     if (existing.isFile())
         sd->selectFile(existing.absoluteFilePath());
     const SaveOutcome outcome = saveAsDialog(n);
-    MettreAJourTitre();
-    ChargerFichiersRecents();
-    MettreAJourCommandes();
+    updateTitle();
+    loadRecentFiles();
+    updateCommands();
     refreshCurrentCaption();
     return outcome == SaveOutcome::Saved;
 }
 
-bool MainWindow::Toutenregistrer1Click()
+bool MainWindow::saveAllDocuments()
 {
     bool all = true;
     QList<int> numbers;
     for (const auto &[n, slot] : m_documents->table().all())
         numbers << n;
     for (int n : numbers) {
-        Editor *e = editeur(n);
+        Editor *e = editorAt(n);
         if (!e || !e->isModified())
             continue;
         bringToFront(n);
@@ -184,9 +184,9 @@ bool MainWindow::Toutenregistrer1Click()
     }
     for (const auto &[n, slot] : m_documents->table().all())
         m_documentTabs->setTabText(m_documentTabs->indexOf(slot.outerTab), captionFor(n));
-    MettreAJourTitre();
-    ChargerFichiersRecents();
-    MettreAJourCommandes();
+    updateTitle();
+    loadRecentFiles();
+    updateCommands();
     return all;
 }
 
@@ -204,18 +204,18 @@ int MainWindow::askSaveQuestion(const QString &name)
 void MainWindow::afterClose()
 {
     if (m_documents->table().all().empty())
-        nouveauDocumentHtml();
+        newHtmlDocument();
     // The keys go to the document now in front, never to the button that
     // happened to take the focus when a tab went away.
-    if (Editor *e = editeurCourant())
+    if (Editor *e = currentEditor())
         e->setFocus();
 }
 
 // "Oui" followed by a cancelled or failed save keeps the document open:
 // nothing unsaved is ever dropped.
-void MainWindow::Fermer1Click()
+void MainWindow::closeCurrentDocument()
 {
-    Editor *e = editeurCourant();
+    Editor *e = currentEditor();
     if (e) {
         const int n = m_documents->current();
         if (e->isModified()) {
@@ -231,11 +231,11 @@ void MainWindow::Fermer1Click()
         }
     }
     afterClose();
-    ChargerFichiersRecents();
-    MettreAJourTitre();
+    loadRecentFiles();
+    updateTitle();
 }
 
-void MainWindow::Toutfermer2Click()
+void MainWindow::closeAllDocuments()
 {
     QList<int> numbers;
     for (const auto &[n, slot] : m_documents->table().all())
@@ -256,12 +256,12 @@ void MainWindow::Toutfermer2Click()
             const SaveOutcome outcome = m_documents->isUntitled(n) ? saveAsDialog(n) : writeDocument(n, m_documents->path(n));
             if (outcome != SaveOutcome::Saved)
                 break; // the document stays open; so do the ones after it
-            ChargerFichiersRecents();
+            loadRecentFiles();
         }
         hideDocument(n);
     }
     afterClose();
-    MettreAJourTitre();
+    updateTitle();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -281,9 +281,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (answer == QMessageBox::Cancel)
             accept = false;
         else if (answer == QMessageBox::Yes)
-            accept = Toutenregistrer1Click();
+            accept = saveAllDocuments();
     }
-    EnregistrerEtatInterface();
+    saveInterfaceState();
     if (accept) {
         emit quitting();
         event->accept();
@@ -295,21 +295,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (const int n = ChercherDocumentOuvert(path)) {
+        if (const int n = findOpenDocument(path)) {
             bringToFront(n);
-        } else if (OuvrirDocument(path)) {
-            AjouterFichierRecent(path);
+        } else if (openDocumentFile(path)) {
+            addRecentFile(path);
         }
     }
     DeterminerType();
-    ChargerFichiersRecents();
-    AppliquerReglages();
+    loadRecentFiles();
+    applySettings();
     afterClose();
-    if (Editor *e = editeurCourant())
+    if (Editor *e = currentEditor())
         e->setFocus();
 }
 
-void MainWindow::Ouvrir1Click()
+void MainWindow::openWithDialog()
 {
     QFileDialog *op = openDialog();
     op->selectFile(QString());
@@ -318,9 +318,9 @@ void MainWindow::Ouvrir1Click()
     openFiles(answer == QDialog::Accepted ? op->selectedFiles() : QStringList());
 }
 
-void MainWindow::AjouterFichierRecent(const QString &path) { recentfiles::add(path); }
+void MainWindow::addRecentFile(const QString &path) { recentfiles::add(path); }
 
-void MainWindow::ChargerFichiersRecents()
+void MainWindow::loadRecentFiles()
 {
     const QStringList list = recentfiles::entries();
     for (int n = 1; n <= 10; ++n) {
@@ -342,7 +342,7 @@ void MainWindow::ChargerFichiersRecents()
     DeterminerType();
 }
 
-void MainWindow::OuvrirFichierRecent(int n)
+void MainWindow::openRecentFile(int n)
 {
     const QString path = recentfiles::entries().value(n - 1);
     if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -355,18 +355,18 @@ void MainWindow::OuvrirFichierRecent(int n)
         bringToFront(open);
     } else {
         action(QStringLiteral("Enregistrer1"))->setEnabled(true);
-        OuvrirDocument(path);
+        openDocumentFile(path);
         DeterminerType();
     }
-    if (Editor *e = editeurCourant())
+    if (Editor *e = currentEditor())
         e->setFocus();
-    ChargerFichiersRecents();
+    loadRecentFiles();
 }
 
-void MainWindow::Effacer1Click()
+void MainWindow::deleteCurrentFile()
 {
     recentfiles::clear();
-    ChargerFichiersRecents();
+    loadRecentFiles();
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -395,9 +395,9 @@ void MainWindow::dropFiles(const QStringList &paths)
             continue;
         }
         // A dropped file always opens, also when it is open already.
-        AjouterFichierRecent(path);
+        addRecentFile(path);
         QString error;
-        if (!OuvrirDocument(path, &error)) {
+        if (!openDocumentFile(path, &error)) {
             m_prompter->warning(QStringLiteral("Impossible d'afficher le contenu du fichier ") + path
                                     + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
                                 QStringLiteral("Tavrel"));
@@ -410,7 +410,7 @@ void MainWindow::dropFiles(const QStringList &paths)
 // A file handed over while a question or dialog is open waits until it has
 // closed: opened inside its event loop, it would become the current document
 // under a command started for another one.
-void MainWindow::ReprendreFichierInstance(const QString &path)
+void MainWindow::takeHandedOverFile(const QString &path)
 {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || m_prompter->busy()) {
         m_pendingHandOvers.append(path);
@@ -423,24 +423,24 @@ void MainWindow::ReprendreFichierInstance(const QString &path)
     raise();
     activateWindow();
     if (!path.isEmpty()) {
-        if (Settings::raw(setting::instance) == path)
-            Settings::write(setting::instance, QString());
+        if (Settings::raw(setting::handOver) == path)
+            Settings::write(setting::handOver, QString());
         auto *projects = m_services.get<explorer::ProjectPanel>();
         if (projects && classifyStartArgument(path).kind == StartFile::Project) {
-            projects->ChargerProjet(path);
+            projects->loadProject(path);
         } else {
-            AjouterFichierRecent(path);
-            if (const int n = ChercherDocumentOuvert(path))
+            addRecentFile(path);
+            if (const int n = findOpenDocument(path))
                 bringToFront(n);
             else
-                OuvrirDocument(path);
+                openDocumentFile(path);
         }
     }
     DeterminerType();
-    ChargerFichiersRecents();
+    loadRecentFiles();
     // Raising the window hands the focus back to whatever held it last (often
     // the tab bar the new tab went into); the user expects to type in the file.
-    if (Editor *e = editeurCourant())
+    if (Editor *e = currentEditor())
         e->setFocus();
 }
 
@@ -452,7 +452,7 @@ void MainWindow::deliverPendingHandOvers()
     }
     const QStringList paths = std::exchange(m_pendingHandOvers, {});
     for (const QString &path : paths)
-        ReprendreFichierInstance(path);
+        takeHandedOverFile(path);
 }
 
 } // namespace tavrel

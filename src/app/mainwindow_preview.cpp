@@ -18,7 +18,7 @@ void MainWindow::wirePreview()
         locked << m_commands->menu(QString::fromLatin1(name));
     locked << m_closeButton;
     preview()->setControlsDisabledDuringPreview(locked);
-    connect(m_services.get<PreviewFeature>(), &PreviewFeature::previewLeft, this, &MainWindow::MettreAJourCommandes);
+    connect(m_services.get<PreviewFeature>(), &PreviewFeature::previewLeft, this, &MainWindow::updateCommands);
 }
 
 } // namespace tavrel

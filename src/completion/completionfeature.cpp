@@ -223,7 +223,7 @@ void CompletionFeature::install(FeatureContext &context)
     QAction *jump = context.commands->add(Command{"AllerBaliseAssociee", "Aller à la balise associée",
                                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_J),
                                                   "Aller à la balise associée"});
-    connect(jump, &QAction::triggered, this, &CompletionFeature::AllerBaliseAssociee);
+    connect(jump, &QAction::triggered, this, &CompletionFeature::goToMatchingTag);
     if (QMenu *menu = context.commands->menu(QStringLiteral("Html1")))
         menu->addAction(jump);
 }
@@ -265,7 +265,7 @@ void CompletionFeature::onCharAdded(int number, Editor *editor, int character)
         return;
     const QString before = textBetween(editor, 0, caret);
 
-    if (character == '>' && Settings::flag(setting::fermeturebalises)) {
+    if (character == '>' && Settings::flag(setting::closeTags)) {
         const QString after = textBetween(editor, caret, std::min(lengthOf(editor), caret + 256));
         if (stepOverClosing(editor, before, after))
             return;
@@ -318,8 +318,8 @@ void CompletionFeature::onListChosen(int number, Editor *editor, const QString &
     // The typed prefix may differ in case from the word: it is replaced, in the same undo step.
     editor->beginUndoAction();
     send(editor, QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(start), caret - start);
-    InsererTexte(editor, accepted.text);
-    if (p.kind == Proposal::ClosingTag && Settings::flag(setting::fermeturebalises)) {
+    insertText(editor, accepted.text);
+    if (p.kind == Proposal::ClosingTag && Settings::flag(setting::closeTags)) {
         const long end = caretOf(editor);
         stepOverClosing(editor, textBetween(editor, std::max(0L, end - 256), end),
                         textBetween(editor, end, std::min(lengthOf(editor), end + 256)));
@@ -363,7 +363,7 @@ void CompletionFeature::closeTag(Editor *editor, long position, const QString &c
     // Only where the ">" left the caret.
     if (caretOf(editor) != position || send(editor, QsciScintillaBase::SCI_GETCHARAT, position - 1) != '>')
         return;
-    InsererTexte(editor, closing);
+    insertText(editor, closing);
     const long end = position + long(closing.toUtf8().size());
     send(editor, QsciScintillaBase::SCI_SETINDICATORCURRENT, autoClosedIndicator);
     send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(position), end - position);
@@ -384,7 +384,7 @@ void CompletionFeature::closeTagsAtEachCaret(int number, Editor *editor)
                                                        textBetween(editor, caret, std::min(lengthOf(editor), caret + 256)));
         if (!closing)
             return std::nullopt;
-        const QByteArray bytes = AdapterFinsDeLigne(*closing, editor->eolMode()).toUtf8();
+        const QByteArray bytes = adaptLineEnds(*closing, editor->eolMode()).toUtf8();
         lengths.last() = bytes.size();
         return CaretEdit{caret, caret, bytes, {}, false, long(bytes.size())};
     });
@@ -396,7 +396,7 @@ void CompletionFeature::closeTagsAtEachCaret(int number, Editor *editor)
 
 void CompletionFeature::completeAtEachCaret(Editor *editor, const QString &prefix, const QString &text, int caretBack)
 {
-    const QByteArray bytes = AdapterFinsDeLigne(text, editor->eolMode()).toUtf8();
+    const QByteArray bytes = adaptLineEnds(text, editor->eolMode()).toUtf8();
     const long prefixBytes = long(prefix.toUtf8().size());
     applyAtEachCaret(editor, [&](const CaretSpan &span, int) -> std::optional<CaretEdit> {
         const long caret = span.caret;
@@ -445,7 +445,7 @@ void CompletionFeature::markPartner(Editor *editor)
     send(editor, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
 }
 
-void CompletionFeature::AllerBaliseAssociee()
+void CompletionFeature::goToMatchingTag()
 {
     Editor *editor = m_documents->currentEditor();
     if (!editor || lengthOf(editor) > scanLimit)

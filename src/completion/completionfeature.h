@@ -28,7 +28,7 @@ public:
     static constexpr int listId = 27;
 
     // Moves the caret into the name of the current editor's partner tag.
-    void AllerBaliseAssociee();
+    void goToMatchingTag();
 
 private:
     void attach(int number);

@@ -374,7 +374,7 @@ const ColourScheme &cssPageScheme()
 
 } // namespace
 
-QStringList ChargerCouleurs(Highlighters &highlighters)
+QStringList loadColours(Highlighters &highlighters)
 {
     ensureColourFolder();
     const QString folder = colourFolder();

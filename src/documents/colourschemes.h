@@ -86,6 +86,6 @@ bool saveColourScheme(const QsciLexer *lexer, const ColourScheme &scheme, const 
 
 // Creates the folder when missing and loads each existing file into its
 // highlighter. Returns the messages for the files that could not be read.
-QStringList ChargerCouleurs(Highlighters &highlighters);
+QStringList loadColours(Highlighters &highlighters);
 
 } // namespace tavrel

@@ -274,8 +274,8 @@ bool DocumentManager::openBare(const QString &path)
         removeStaleSaveCopies(QFileInfo(path).absolutePath());
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    adopt(m_table.nombreDocuments(), e, absolute);
-    notifyFileSynced(m_table.nombreDocuments(), absolute);
+    adopt(m_table.documentCount(), e, absolute);
+    notifyFileSynced(m_table.documentCount(), absolute);
     return true;
 }
 
@@ -286,7 +286,7 @@ bool DocumentManager::createBare(const QString &untitledName, const QString &tex
     auto *e = new Editor;
     e->setText(text);
     e->setModified(false);
-    adopt(m_table.nombreDocuments(), e, untitledName);
+    adopt(m_table.documentCount(), e, untitledName);
     return true;
 }
 

@@ -31,9 +31,9 @@ class DocumentHost
 {
 public:
     virtual ~DocumentHost() = default;
-    // OuvrirDocument plus the recent files: an open file comes to the front.
+    // openDocumentFile plus the recent files: an open file comes to the front.
     virtual bool openDocument(const QString &path) = 0;
-    // NouveauDocument: an untitled document with this text.
+    // newDocumentFromModel: an untitled document with this text.
     virtual bool newDocument(const QString &untitledName, const QString &text) = 0;
     // Saves (asks for a name when untitled); false when cancelled or failed.
     virtual bool saveDocument(int number) = 0;

@@ -4,7 +4,7 @@ namespace tavrel {
 
 bool DocumentTable::takeNumber()
 {
-    if (m_count + 1 >= LIMITE_DOCUMENTS)
+    if (m_count + 1 >= kDocumentLimit)
         return false;
     ++m_count;
     return true;

@@ -28,13 +28,13 @@ struct DocumentSlot
 class DocumentTable
 {
 public:
-    static constexpr int LIMITE_DOCUMENTS = 500000;
+    static constexpr int kDocumentLimit = 500000;
 
-    int nombreDocuments() const { return m_count; }
+    int documentCount() const { return m_count; }
     // Takes the next number; false (counter unchanged) when it would reach the limit.
     bool takeNumber();
     // Only for tests: puts the counter near the limit.
-    void setNombreDocumentsForTest(int n) { m_count = n; }
+    void setDocumentCountForTest(int n) { m_count = n; }
 
     DocumentSlot &add(int number)
     {

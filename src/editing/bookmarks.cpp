@@ -25,49 +25,49 @@ namespace {
 
 // Markers 10 to 19: clear of QScintilla's folding markers (25 to 31) and of
 // the low numbers that markerDefine() hands out by default.
-constexpr int kPremierMarqueur = 10;
-constexpr int kMargeMarques = 1;
+constexpr int kFirstBookmarkMarker = 10;
+constexpr int kBookmarkMargin = 1;
 
 int marker(int k)
 {
-    return kPremierMarqueur + k;
+    return kFirstBookmarkMarker + k;
 }
 
 unsigned maskOfBookmarks()
 {
     unsigned mask = 0;
-    for (int k = 0; k < kNombreMarques; ++k)
+    for (int k = 0; k < kBookmarkCount; ++k)
         mask |= 1u << marker(k);
     return mask;
 }
 
 bool valid(QsciScintilla *editor, int k)
 {
-    return editor && k >= 0 && k < kNombreMarques;
+    return editor && k >= 0 && k < kBookmarkCount;
 }
 
 } // namespace
 
-void PreparerMarques(QsciScintilla *editor)
+void prepareBookmarks(QsciScintilla *editor)
 {
     if (!editor || editor->property("tavrelMarques").toBool())
         return;
     editor->setProperty("tavrelMarques", true);
-    for (int k = 0; k < kNombreMarques; ++k) {
+    for (int k = 0; k < kBookmarkCount; ++k) {
         editor->markerDefine(char('0' + k), marker(k));
         editor->setMarkerForegroundColor(QColor(Qt::white), marker(k));
         editor->setMarkerBackgroundColor(QColor(0x1F, 0x5F, 0xAF), marker(k));
     }
-    editor->setMarginType(kMargeMarques, QsciScintilla::SymbolMargin);
-    editor->setMarginWidth(kMargeMarques, 16);
-    editor->setMarginMarkerMask(kMargeMarques, int(editor->marginMarkerMask(kMargeMarques) | maskOfBookmarks()));
+    editor->setMarginType(kBookmarkMargin, QsciScintilla::SymbolMargin);
+    editor->setMarginWidth(kBookmarkMargin, 16);
+    editor->setMarginMarkerMask(kBookmarkMargin, int(editor->marginMarkerMask(kBookmarkMargin) | maskOfBookmarks()));
 }
 
-void PlacerMarque(QsciScintilla *editor, int k)
+void placeBookmark(QsciScintilla *editor, int k)
 {
     if (!valid(editor, k))
         return;
-    PreparerMarques(editor);
+    prepareBookmarks(editor);
     int line = 0;
     int column = 0;
     editor->getCursorPosition(&line, &column);
@@ -77,19 +77,19 @@ void PlacerMarque(QsciScintilla *editor, int k)
     editor->viewport()->update();
 }
 
-std::optional<PositionMarque> PositionDeMarque(QsciScintilla *editor, int k)
+std::optional<BookmarkPosition> bookmarkPosition(QsciScintilla *editor, int k)
 {
     if (!valid(editor, k))
         return std::nullopt;
     const int line = editor->markerFindNext(0, 1u << marker(k));
     if (line < 0)
         return std::nullopt;
-    return PositionMarque{line, bookmarkHolder(editor)->bookmarkColumns().value(k)};
+    return BookmarkPosition{line, bookmarkHolder(editor)->bookmarkColumns().value(k)};
 }
 
-bool AllerALaMarque(QsciScintilla *editor, int k)
+bool jumpToBookmark(QsciScintilla *editor, int k)
 {
-    const std::optional<PositionMarque> position = PositionDeMarque(editor, k);
+    const std::optional<BookmarkPosition> position = bookmarkPosition(editor, k);
     if (!position)
         return false;
     // The line may have become shorter since the bookmark was set.

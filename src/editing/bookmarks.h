@@ -8,22 +8,22 @@ class QsciScintilla;
 
 namespace tavrel {
 
-inline constexpr int kNombreMarques = 10;
+inline constexpr int kBookmarkCount = 10;
 
 // Defines the markers and the gutter margin that shows them. Setting a
 // bookmark does it too, so calling it first only shows the margin at once.
-void PreparerMarques(QsciScintilla *editor);
+void prepareBookmarks(QsciScintilla *editor);
 
 // Sets bookmark k at the caret (moving it if it was set elsewhere).
-void PlacerMarque(QsciScintilla *editor, int k);
+void placeBookmark(QsciScintilla *editor, int k);
 // Moves the caret to bookmark k; false (nothing done) when it is not set.
-bool AllerALaMarque(QsciScintilla *editor, int k);
+bool jumpToBookmark(QsciScintilla *editor, int k);
 
-struct PositionMarque
+struct BookmarkPosition
 {
     int line;
     int column;
 };
-std::optional<PositionMarque> PositionDeMarque(QsciScintilla *editor, int k);
+std::optional<BookmarkPosition> bookmarkPosition(QsciScintilla *editor, int k);
 
 } // namespace tavrel

@@ -45,7 +45,7 @@ void ClipboardHistoryList::insertRow(int row)
     const QString text = m_history.text(row);
     QsciScintilla *editor = m_currentEditor();
     if (!text.isEmpty())
-        InsererTexte(editor, text);
+        insertText(editor, text);
     dismiss();
 }
 

@@ -11,7 +11,7 @@
 
 namespace tavrel {
 
-void Annuler(QsciScintilla *editor)
+void undoEdit(QsciScintilla *editor)
 {
     if (!editor)
         return;
@@ -19,7 +19,7 @@ void Annuler(QsciScintilla *editor)
     EditorCompanion::of(editor)->applyPending();
 }
 
-void Refaire(QsciScintilla *editor)
+void redoEdit(QsciScintilla *editor)
 {
     if (!editor)
         return;
@@ -27,42 +27,42 @@ void Refaire(QsciScintilla *editor)
     EditorCompanion::of(editor)->applyPending();
 }
 
-bool SelectionNonVide(QsciScintilla *editor)
+bool selectionNotEmpty(QsciScintilla *editor)
 {
     return editor
            && editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART)
                   != editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
 }
 
-void Couper(QsciScintilla *editor, ClipboardHistory &history)
+void cutToClipboard(QsciScintilla *editor, ClipboardHistory &history)
 {
-    if (!SelectionNonVide(editor))
+    if (!selectionNotEmpty(editor))
         return;
     history.record(editor->selectedText());
     editor->cut();
 }
 
-void Copier(QsciScintilla *editor, ClipboardHistory &history)
+void copyToClipboard(QsciScintilla *editor, ClipboardHistory &history)
 {
-    if (!SelectionNonVide(editor))
+    if (!selectionNotEmpty(editor))
         return;
     editor->copy();
     history.record(editor->selectedText());
 }
 
-void Coller(QsciScintilla *editor)
+void pasteFromClipboard(QsciScintilla *editor)
 {
     if (editor)
         editor->paste();
 }
 
-void Supprimer(QsciScintilla *editor)
+void deleteSelectedText(QsciScintilla *editor)
 {
-    if (SelectionNonVide(editor))
+    if (selectionNotEmpty(editor))
         editor->removeSelectedText();
 }
 
-void ToutSelectionner(QsciScintilla *editor)
+void selectWholeText(QsciScintilla *editor)
 {
     if (!editor)
         return;
@@ -70,24 +70,24 @@ void ToutSelectionner(QsciScintilla *editor)
     editor->setFocus();
 }
 
-QString TexteDuPressePapiers()
+QString clipboardText()
 {
     return QGuiApplication::clipboard()->text();
 }
 
-EtatEdition EtatCommandes(QsciScintilla *editor)
+EditState editCommandState(QsciScintilla *editor)
 {
-    EtatEdition state;
+    EditState state;
     if (!editor)
         return state;
-    state.annuler = editor->isUndoAvailable();
-    state.refaire = editor->isRedoAvailable();
-    state.couper = SelectionNonVide(editor);
-    state.coller = !TexteDuPressePapiers().isEmpty();
+    state.undoCommand = editor->isUndoAvailable();
+    state.redoCommand = editor->isRedoAvailable();
+    state.cutCommand = selectionNotEmpty(editor);
+    state.pasteCommand = !clipboardText().isEmpty();
     return state;
 }
 
-void LibererTouches(QsciScintilla *editor, const QList<QKeySequence> &keys)
+void releaseKeys(QsciScintilla *editor, const QList<QKeySequence> &keys)
 {
     if (!editor)
         return;

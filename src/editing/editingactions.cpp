@@ -25,27 +25,27 @@ EditingActions::EditingActions(EditorProvider currentEditor, QWidget *window)
         m_menuActions << action;
     };
     m_undoControls << makeAction(QStringLiteral("Dfaire1"), QStringLiteral("Annuler"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_Z), &EditingActions::annuler);
+                                 QKeySequence(Qt::CTRL | Qt::Key_Z), &EditingActions::undoCommand);
     m_redoControls << makeAction(QStringLiteral("Refaire1"), QStringLiteral("Refaire"),
-                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &EditingActions::refaire);
+                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &EditingActions::redoCommand);
     separator();
     makeAction(QStringLiteral("Couper1"), QStringLiteral("Couper"), QKeySequence(Qt::CTRL | Qt::Key_X),
-               &EditingActions::couper);
+               &EditingActions::cutCommand);
     makeAction(QStringLiteral("Copier1"), QStringLiteral("Copier"), QKeySequence(Qt::CTRL | Qt::Key_C),
-               &EditingActions::copier);
+               &EditingActions::copyCommand);
     makeAction(QStringLiteral("Coller1"), QStringLiteral("Coller"), QKeySequence(Qt::CTRL | Qt::Key_V),
-               &EditingActions::coller);
+               &EditingActions::pasteCommand);
     makeAction(QStringLiteral("Supprimer1"), QStringLiteral("Supprimer"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-               &EditingActions::supprimer);
+               &EditingActions::deleteCommand);
     separator();
     makeAction(QStringLiteral("Toutslectionner1"), QStringLiteral("Tout sélectionner"),
-               QKeySequence(Qt::CTRL | Qt::Key_A), &EditingActions::toutSelectionner);
+               QKeySequence(Qt::CTRL | Qt::Key_A), &EditingActions::selectAllCommand);
 
     connect(m_historyList, &ClipboardHistoryList::closed, this, [this] {
         if (m_historyButton)
             m_historyButton->setChecked(false);
     });
-    mettreAJourAnnulerRefaire();
+    updateUndoRedo();
 }
 
 QAction *EditingActions::makeAction(const QString &name, const QString &text, const QKeySequence &key,
@@ -74,11 +74,11 @@ void EditingActions::attachMenu(QMenu *menu)
                                             action(QStringLiteral("Supprimer1"))};
     QAction *paste = action(QStringLiteral("Coller1"));
     connect(menu, &QMenu::aboutToShow, this, [this, selectionActions, paste] {
-        const EtatEdition state = EtatCommandes(m_currentEditor());
+        const EditState state = editCommandState(m_currentEditor());
         for (QAction *action : selectionActions)
-            action->setEnabled(state.couper);
-        paste->setEnabled(state.coller);
-        mettreAJourAnnulerRefaire();
+            action->setEnabled(state.cutCommand);
+        paste->setEnabled(state.pasteCommand);
+        updateUndoRedo();
     });
     connect(menu, &QMenu::aboutToHide, this, [selectionActions, paste] {
         for (QAction *action : selectionActions)
@@ -98,12 +98,12 @@ QToolButton *EditingActions::createToolButton(const QString &name, QWidget *pare
         void (EditingActions::*slot)();
     };
     static const ButtonRow rows[] = {
-        {"SpeedButton4", "Annuler", "↶", "", &EditingActions::annuler},
-        {"SpeedButton5", "Refaire", "↷", "", &EditingActions::refaire},
-        {"SpeedButton6", "Couper", "✂", "", &EditingActions::couper},
-        {"SpeedButton7", "Copier", "", "copy", &EditingActions::copier},
-        {"SpeedButton8", "Coller", "", "paste", &EditingActions::coller},
-        {"SpeedButton133", "Historique du presse papier", "", "history", &EditingActions::afficherHistorique},
+        {"SpeedButton4", "Annuler", "↶", "", &EditingActions::undoCommand},
+        {"SpeedButton5", "Refaire", "↷", "", &EditingActions::redoCommand},
+        {"SpeedButton6", "Couper", "✂", "", &EditingActions::cutCommand},
+        {"SpeedButton7", "Copier", "", "copy", &EditingActions::copyCommand},
+        {"SpeedButton8", "Coller", "", "paste", &EditingActions::pasteCommand},
+        {"SpeedButton133", "Historique du presse papier", "", "history", &EditingActions::showClipboardHistory},
     };
     for (const ButtonRow &row : rows) {
         if (name != QLatin1String(row.name))
@@ -114,7 +114,7 @@ QToolButton *EditingActions::createToolButton(const QString &name, QWidget *pare
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setMinimumSize(23, 22);
-        HabillerBouton(button, QString::fromUtf8(row.face), QString::fromLatin1(row.icon));
+        dressButton(button, QString::fromUtf8(row.face), QString::fromLatin1(row.icon));
         connect(button, &QToolButton::clicked, this, row.slot);
         if (name == u"SpeedButton4")
             m_undoButton = button;
@@ -124,7 +124,7 @@ QToolButton *EditingActions::createToolButton(const QString &name, QWidget *pare
             button->setCheckable(true);
             m_historyButton = button;
         }
-        mettreAJourAnnulerRefaire();
+        updateUndoRedo();
         return button;
     }
     return nullptr;
@@ -136,7 +136,7 @@ void EditingActions::addUndoRedoTwins(QAction *undo, QAction *redo)
         m_undoControls << undo;
     if (redo)
         m_redoControls << redo;
-    mettreAJourAnnulerRefaire();
+    updateUndoRedo();
 }
 
 void EditingActions::prepareEditor(QsciScintilla *editor)
@@ -146,58 +146,58 @@ void EditingActions::prepareEditor(QsciScintilla *editor)
     QList<QKeySequence> keys;
     for (QAction *action : m_menuActions)
         keys << action->shortcut();
-    LibererTouches(editor, keys);
-    PreparerMarques(editor);
-    connect(editor, &QsciScintilla::textChanged, this, &EditingActions::mettreAJourAnnulerRefaire,
+    releaseKeys(editor, keys);
+    prepareBookmarks(editor);
+    connect(editor, &QsciScintilla::textChanged, this, &EditingActions::updateUndoRedo,
             Qt::UniqueConnection);
 }
 
-void EditingActions::annuler()
+void EditingActions::undoCommand()
 {
-    Annuler(m_currentEditor());
-    mettreAJourAnnulerRefaire();
+    undoEdit(m_currentEditor());
+    updateUndoRedo();
 }
 
-void EditingActions::refaire()
+void EditingActions::redoCommand()
 {
-    Refaire(m_currentEditor());
-    mettreAJourAnnulerRefaire();
+    redoEdit(m_currentEditor());
+    updateUndoRedo();
 }
 
-void EditingActions::couper()
+void EditingActions::cutCommand()
 {
-    Couper(m_currentEditor(), m_history);
+    cutToClipboard(m_currentEditor(), m_history);
     m_historyList->refresh();
 }
 
-void EditingActions::copier()
+void EditingActions::copyCommand()
 {
-    Copier(m_currentEditor(), m_history);
+    copyToClipboard(m_currentEditor(), m_history);
     m_historyList->refresh();
 }
 
-void EditingActions::coller()
+void EditingActions::pasteCommand()
 {
-    Coller(m_currentEditor());
+    pasteFromClipboard(m_currentEditor());
 }
 
-void EditingActions::supprimer()
+void EditingActions::deleteCommand()
 {
-    Supprimer(m_currentEditor());
+    deleteSelectedText(m_currentEditor());
 }
 
-void EditingActions::toutSelectionner()
+void EditingActions::selectAllCommand()
 {
-    ToutSelectionner(m_currentEditor());
+    selectWholeText(m_currentEditor());
 }
 
-void EditingActions::afficherHistorique()
+void EditingActions::showClipboardHistory()
 {
     if (m_historyList->isVisible()) {
         m_historyList->hide();
         return;
     }
-    if (m_history.record(TexteDuPressePapiers()))
+    if (m_history.record(clipboardText()))
         m_historyList->refresh();
     QPoint position(0, 0);
     if (m_historyButton) {
@@ -209,7 +209,7 @@ void EditingActions::afficherHistorique()
     m_historyList->popup(position);
 }
 
-void EditingActions::mettreAJourAnnulerRefaire()
+void EditingActions::updateUndoRedo()
 {
     // Runs at every change of the text: the clipboard is not read here.
     QsciScintilla *editor = m_currentEditor();
@@ -225,14 +225,14 @@ void EditingActions::mettreAJourAnnulerRefaire()
         m_redoButton->setEnabled(redo);
 }
 
-void EditingActions::placerMarque(int k)
+void EditingActions::setBookmark(int k)
 {
-    PlacerMarque(m_currentEditor(), k);
+    placeBookmark(m_currentEditor(), k);
 }
 
-void EditingActions::allerALaMarque(int k)
+void EditingActions::goToBookmark(int k)
 {
-    AllerALaMarque(m_currentEditor(), k);
+    jumpToBookmark(m_currentEditor(), k);
 }
 
 } // namespace tavrel

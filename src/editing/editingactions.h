@@ -57,21 +57,21 @@ public:
     void prepareEditor(QsciScintilla *editor);
 
 public slots:
-    void annuler();
-    void refaire();
-    void couper();
-    void copier();
-    void coller();
-    void supprimer();
-    void toutSelectionner();
+    void undoCommand();
+    void redoCommand();
+    void cutCommand();
+    void copyCommand();
+    void pasteCommand();
+    void deleteCommand();
+    void selectAllCommand();
     // The history button: records the clipboard's text, shows `prp` under
     // the button and gives it the focus.
-    void afficherHistorique();
+    void showClipboardHistory();
     // Undo and redo controls enabled as the current editor can undo and redo;
     // also to call when another document becomes current.
-    void mettreAJourAnnulerRefaire();
-    void placerMarque(int k);
-    void allerALaMarque(int k);
+    void updateUndoRedo();
+    void setBookmark(int k);
+    void goToBookmark(int k);
 
 private:
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &key,

@@ -53,8 +53,8 @@ void EditingFeature::install(FeatureContext &context)
         m_contextMenu->attachTo(view);
     });
     // Undo and redo follow the document in front.
-    connect(documents, &DocumentManager::currentChanged, m_actions, &EditingActions::mettreAJourAnnulerRefaire);
-    connect(documents, &DocumentManager::activeViewChanged, m_actions, &EditingActions::mettreAJourAnnulerRefaire);
+    connect(documents, &DocumentManager::currentChanged, m_actions, &EditingActions::updateUndoRedo);
+    connect(documents, &DocumentManager::activeViewChanged, m_actions, &EditingActions::updateUndoRedo);
 
     context.services->provide(m_actions);
     context.services->provide(m_contextMenu);

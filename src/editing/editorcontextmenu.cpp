@@ -26,23 +26,23 @@ EditorContextMenu::EditorContextMenu(EditorProvider currentEditor, EditingAction
     setObjectName(QStringLiteral("PopupMenu1"));
 
     QAction *undo = addEditItem(QStringLiteral("Annuler1"), QStringLiteral("Annuler"),
-                                QKeySequence(Qt::CTRL | Qt::Key_Z), &EditingActions::annuler);
+                                QKeySequence(Qt::CTRL | Qt::Key_Z), &EditingActions::undoCommand);
     QAction *redo = addEditItem(QStringLiteral("Refaire2"), QStringLiteral("Refaire"),
-                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &EditingActions::refaire);
+                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z), &EditingActions::redoCommand);
     m_editing->addUndoRedoTwins(undo, redo);
     m_haut = undo;
     addSeparator();
     addEditItem(QStringLiteral("Couper2"), QStringLiteral("Couper"), QKeySequence(Qt::CTRL | Qt::Key_X),
-                &EditingActions::couper);
+                &EditingActions::cutCommand);
     addEditItem(QStringLiteral("Copier2"), QStringLiteral("Copier"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                &EditingActions::copier);
+                &EditingActions::copyCommand);
     addEditItem(QStringLiteral("Coller2"), QStringLiteral("Coller"), QKeySequence(Qt::CTRL | Qt::Key_V),
-                &EditingActions::coller);
+                &EditingActions::pasteCommand);
     addEditItem(QStringLiteral("Supprimer2"), QStringLiteral("Supprimer"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-                &EditingActions::supprimer);
+                &EditingActions::deleteCommand);
     addSeparator();
     addEditItem(QStringLiteral("Tousslectionner1"), QStringLiteral("Tout sélectionner"),
-                QKeySequence(Qt::CTRL | Qt::Key_A), &EditingActions::toutSelectionner);
+                QKeySequence(Qt::CTRL | Qt::Key_A), &EditingActions::selectAllCommand);
     m_edition = addInsertionPoint("insertionEdition");
 
     for (const SnippetMenuEntry &entry : SnippetLibrary::builtIn().menus())
@@ -60,7 +60,7 @@ EditorContextMenu::EditorContextMenu(EditorProvider currentEditor, EditingAction
     m_extraits = addInsertionPoint("insertionExtraits");
 
     addBookmarkMenus();
-    m_marques = addInsertionPoint("insertionMarques");
+    m_bookmarksPoint = addInsertionPoint("insertionMarques");
 
     QAction *close = addAction(QStringLiteral("Fermer"));
     close->setObjectName(QStringLiteral("Fermer2"));
@@ -106,7 +106,7 @@ void EditorContextMenu::addSnippetEntries(QMenu *menu, const SnippetMenuEntry &e
     }
     connect(item, &QAction::triggered, this, [this, control = entry.snippet.control] {
         if (const Snippet *snippet = SnippetLibrary::builtIn().find(control))
-            AppliquerSnippet(m_currentEditor(), *snippet);
+            applySnippet(m_currentEditor(), *snippet);
     });
 }
 
@@ -120,24 +120,24 @@ void EditorContextMenu::addBookmarkMenus()
         const QString caption = QStringLiteral("Marque %1").arg(k);
         QAction *setItem = set->addAction(caption);
         setItem->setObjectName(QLatin1String(kSetBookmark[k]));
-        connect(setItem, &QAction::triggered, m_editing, [this, k] { m_editing->placerMarque(k); });
+        connect(setItem, &QAction::triggered, m_editing, [this, k] { m_editing->setBookmark(k); });
         QAction *goToItem = goTo->addAction(caption);
         goToItem->setObjectName(QLatin1String(kGoToBookmark[k]));
-        connect(goToItem, &QAction::triggered, m_editing, [this, k] { m_editing->allerALaMarque(k); });
+        connect(goToItem, &QAction::triggered, m_editing, [this, k] { m_editing->goToBookmark(k); });
     }
 }
 
-QAction *EditorContextMenu::pointInsertion(Emplacement where) const
+QAction *EditorContextMenu::pointInsertion(InsertionPoint where) const
 {
     switch (where) {
-    case Emplacement::Haut:
+    case InsertionPoint::Top:
         return m_haut;
-    case Emplacement::Edition:
+    case InsertionPoint::Edition:
         return m_edition;
-    case Emplacement::Extraits:
+    case InsertionPoint::Extraits:
         return m_extraits;
-    case Emplacement::Marques:
-        return m_marques;
+    case InsertionPoint::BookmarkMenus:
+        return m_bookmarksPoint;
     }
     return nullptr;
 }
@@ -153,7 +153,7 @@ void EditorContextMenu::attachTo(QsciScintilla *editor)
     QList<QKeySequence> keys;
     for (QAction *item : std::as_const(m_snippetShortcuts))
         keys << item->shortcut();
-    LibererTouches(editor, keys);
+    releaseKeys(editor, keys);
     editor->addActions(m_snippetShortcuts);
 }
 
@@ -183,14 +183,14 @@ bool EditorContextMenu::eventFilter(QObject *watched, QEvent *event)
 
 void EditorContextMenu::updateEnabling()
 {
-    const EtatEdition state = EtatCommandes(m_currentEditor());
+    const EditState state = editCommandState(m_currentEditor());
     for (const char *name : {"Couper2", "Copier2", "Supprimer2"}) {
         if (QAction *item = findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
-            item->setEnabled(state.couper);
+            item->setEnabled(state.cutCommand);
     }
     if (QAction *paste = findChild<QAction *>(QStringLiteral("Coller2"), Qt::FindDirectChildrenOnly))
-        paste->setEnabled(state.coller);
-    m_editing->mettreAJourAnnulerRefaire();
+        paste->setEnabled(state.pasteCommand);
+    m_editing->updateUndoRedo();
 }
 
 } // namespace tavrel

@@ -23,11 +23,11 @@ class EditorContextMenu : public QMenu
 public:
     using EditorProvider = std::function<QsciScintilla *()>;
 
-    enum class Emplacement {
-        Haut,     // the very top: "Annuler" itself, no separator (entries bring their own)
+    enum class InsertionPoint {
+        Top,     // the very top: "Annuler" itself, no separator (entries bring their own)
         Edition,  // end of the edit commands (after "Tout sélectionner")
         Extraits, // end of the snippet submenus (after "Marqueur automatique")
-        Marques,  // end of the bookmark submenus, before "Fermer"
+        BookmarkMenus,  // end of the bookmark submenus, before "Fermer"
     };
 
     // The edit items run editing's commands, so that each twin does exactly
@@ -35,7 +35,7 @@ public:
     EditorContextMenu(EditorProvider currentEditor, EditingActions *editing, QWidget *parent = nullptr);
 
     // The separator (for Haut the first item) before which entries of that group are inserted.
-    QAction *pointInsertion(Emplacement where) const;
+    QAction *pointInsertion(InsertionPoint where) const;
 
     // Makes this menu the editor's context menu and gives the editor the
     // shortcuts of the snippet items (active while it has the focus).
@@ -66,7 +66,7 @@ private:
     QAction *m_haut = nullptr;
     QAction *m_edition = nullptr;
     QAction *m_extraits = nullptr;
-    QAction *m_marques = nullptr;
+    QAction *m_bookmarksPoint = nullptr;
 };
 
 } // namespace tavrel

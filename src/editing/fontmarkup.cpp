@@ -2,19 +2,19 @@
 
 namespace tavrel {
 
-QString PoliceParDefaut()
+QString defaultFontName()
 {
     return QStringLiteral(" Défaut");
 }
 
-const QStringList &StylesPolice()
+const QStringList &fontStyleNames()
 {
     static const QStringList styles{QStringLiteral("Normal"), QStringLiteral("Italique"), QStringLiteral("Gras"),
                                     QStringLiteral("Italique Gras")};
     return styles;
 }
 
-const QStringList &TaillesPolice()
+const QStringList &fontSizeNames()
 {
     static const QStringList sizes{QStringLiteral("Normal"),    QStringLiteral("1 (8pts)"),
                                    QStringLiteral("2 (10pts)"), QStringLiteral("3 (12pts)"),
@@ -23,22 +23,22 @@ const QStringList &TaillesPolice()
     return sizes;
 }
 
-BalisesPolice BaliserPolice(const QString &police, const QString &style, const QString &taille,
-                            const QString &couleur)
+FontMarkup fontMarkup(const QString &fontName, const QString &style, const QString &sizeText,
+                            const QString &colourText)
 {
     QString attributes;
     // A blank face would give face="" and change nothing in a browser.
-    if (police != PoliceParDefaut() && !police.trimmed().isEmpty())
-        attributes += QStringLiteral(" face=\"%1\"").arg(police);
-    const qsizetype size = TaillesPolice().indexOf(taille);
+    if (fontName != defaultFontName() && !fontName.trimmed().isEmpty())
+        attributes += QStringLiteral(" face=\"%1\"").arg(fontName);
+    const qsizetype size = fontSizeNames().indexOf(sizeText);
     if (size > 0)
         attributes += QStringLiteral(" size=\"%1\"").arg(size);
-    if (!couleur.isEmpty())
-        attributes += QStringLiteral(" color=") + couleur;
+    if (!colourText.isEmpty())
+        attributes += QStringLiteral(" color=") + colourText;
 
     QString open;
     QString close;
-    switch (StylesPolice().indexOf(style)) {
+    switch (fontStyleNames().indexOf(style)) {
     case 1:
         open = QStringLiteral("<i>");
         close = QStringLiteral("</i>");

@@ -7,21 +7,21 @@
 namespace tavrel {
 
 // Items of the boxes, in order; the first item of the font box.
-QString PoliceParDefaut();          // " Défaut"
-const QStringList &StylesPolice();  // "Normal", "Italique", "Gras", "Italique Gras"
-const QStringList &TaillesPolice(); // "Normal", "1 (8pts)" ... "7 (36pts)"
+QString defaultFontName();          // " Défaut"
+const QStringList &fontStyleNames();  // "Normal", "Italique", "Gras", "Italique Gras"
+const QStringList &fontSizeNames(); // "Normal", "1 (8pts)" ... "7 (36pts)"
 
-struct BalisesPolice
+struct FontMarkup
 {
-    QString ouverture;
-    QString fermeture;
+    QString openingTag;
+    QString closingTag;
 };
 
 // Opening "<font" + face + size + colour + ">" + style tags, closing style tags
 // + "</font>". A face equal to " Défaut" or blank, size "Normal", an empty
 // colour and style "Normal" add nothing; a style or size that is not one of
 // the items adds nothing either.
-BalisesPolice BaliserPolice(const QString &police, const QString &style, const QString &taille,
-                            const QString &couleur);
+FontMarkup fontMarkup(const QString &font, const QString &style, const QString &size,
+                            const QString &colour);
 
 } // namespace tavrel

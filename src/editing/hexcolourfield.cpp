@@ -23,7 +23,7 @@ QValidator::State HexColourValidator::validate(QString &input, int &) const
     return Acceptable;
 }
 
-void InstallerChampCouleur(QLineEdit *edit)
+void installColourField(QLineEdit *edit)
 {
     edit->setMaxLength(HexColourValidator::kLongueurMax);
     edit->setValidator(new HexColourValidator(edit));

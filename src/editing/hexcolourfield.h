@@ -20,6 +20,6 @@ public:
 };
 
 // Makes edit a colour field (validator and maximum length).
-void InstallerChampCouleur(QLineEdit *edit);
+void installColourField(QLineEdit *edit);
 
 } // namespace tavrel

@@ -11,7 +11,7 @@ namespace {
 
 QByteArray editorBytes(QsciScintilla *editor, const QString &text)
 {
-    const QString adapted = AdapterFinsDeLigne(text, editor->eolMode());
+    const QString adapted = adaptLineEnds(text, editor->eolMode());
     return editor->isUtf8() ? adapted.toUtf8() : adapted.toLatin1();
 }
 
@@ -88,12 +88,12 @@ void surround(QsciScintilla *editor, const QString &before, const QString &after
 
 } // namespace
 
-void InsererTexte(QsciScintilla *editor, const QString &text)
+void insertText(QsciScintilla *editor, const QString &text)
 {
     surround(editor, QString(), text);
 }
 
-void EntourerSelection(QsciScintilla *editor, const QString &opening, const QString &closing)
+void wrapSelection(QsciScintilla *editor, const QString &opening, const QString &closing)
 {
     surround(editor, opening, closing);
 }
@@ -103,7 +103,7 @@ void PrefixerSelection(QsciScintilla *editor, const QString &prefix)
     surround(editor, prefix, QString());
 }
 
-QString AdapterFinsDeLigne(const QString &text, QsciScintilla::EolMode mode)
+QString adaptLineEnds(const QString &text, QsciScintilla::EolMode mode)
 {
     const QByteArray eol = mode == QsciScintilla::EolWindows ? QByteArray("\r\n")
                            : mode == QsciScintilla::EolMac   ? QByteArray("\r")

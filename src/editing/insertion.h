@@ -14,13 +14,13 @@
 namespace tavrel {
 
 // S followed by text.
-void InsererTexte(QsciScintilla *editor, const QString &text);
+void insertText(QsciScintilla *editor, const QString &text);
 // opening, then S, then closing.
-void EntourerSelection(QsciScintilla *editor, const QString &opening, const QString &closing);
+void wrapSelection(QsciScintilla *editor, const QString &opening, const QString &closing);
 // prefix, then S (once, before the first character, whatever the number of lines).
 void PrefixerSelection(QsciScintilla *editor, const QString &prefix);
 
 // Every line break of text (LF, CR LF or CR) written in the given style.
-QString AdapterFinsDeLigne(const QString &text, QsciScintilla::EolMode mode);
+QString adaptLineEnds(const QString &text, QsciScintilla::EolMode mode);
 
 } // namespace tavrel

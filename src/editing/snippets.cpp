@@ -27,9 +27,9 @@ QString readText(const QJsonValue &value)
 bool readOperation(const QString &name, Operation *operation)
 {
     if (name == u"InsererTexte")
-        *operation = Operation::InsererTexte;
+        *operation = Operation::insertText;
     else if (name == u"EntourerSelection")
-        *operation = Operation::EntourerSelection;
+        *operation = Operation::wrapSelection;
     else if (name == u"PrefixerSelection")
         *operation = Operation::PrefixerSelection;
     else
@@ -39,7 +39,7 @@ bool readOperation(const QString &name, Operation *operation)
 
 int expectedTexts(Operation operation)
 {
-    return operation == Operation::EntourerSelection ? 2 : 1;
+    return operation == Operation::wrapSelection ? 2 : 1;
 }
 
 bool readSnippet(const QJsonObject &object, Snippet *snippet, QString *error)
@@ -184,14 +184,14 @@ QList<const Snippet *> SnippetLibrary::all() const
     return result;
 }
 
-void AppliquerSnippet(QsciScintilla *editor, const Snippet &snippet)
+void applySnippet(QsciScintilla *editor, const Snippet &snippet)
 {
     switch (snippet.operation) {
-    case Operation::InsererTexte:
-        InsererTexte(editor, snippet.texts.value(0));
+    case Operation::insertText:
+        insertText(editor, snippet.texts.value(0));
         break;
-    case Operation::EntourerSelection:
-        EntourerSelection(editor, snippet.texts.value(0), snippet.texts.value(1));
+    case Operation::wrapSelection:
+        wrapSelection(editor, snippet.texts.value(0), snippet.texts.value(1));
         break;
     case Operation::PrefixerSelection:
         PrefixerSelection(editor, snippet.texts.value(0));

@@ -12,7 +12,7 @@ class QsciScintilla;
 
 namespace tavrel {
 
-enum class Operation { InsererTexte, EntourerSelection, PrefixerSelection };
+enum class Operation { insertText, wrapSelection, PrefixerSelection };
 
 // One snippet command: a control (toolbar button or menu item) and what it inserts.
 struct Snippet
@@ -23,7 +23,7 @@ struct Snippet
     QString face;      // what a button without caption shows
     QString look;      // how that face is drawn (bold, italic, align-left...)
     QString shortcut;  // menu items only, in QKeySequence's portable text
-    Operation operation = Operation::InsererTexte;
+    Operation operation = Operation::insertText;
     QStringList texts; // one text, or opening and closing
 };
 
@@ -81,6 +81,6 @@ private:
 };
 
 // Runs the snippet's operation with its texts on the editor.
-void AppliquerSnippet(QsciScintilla *editor, const Snippet &snippet);
+void applySnippet(QsciScintilla *editor, const Snippet &snippet);
 
 } // namespace tavrel

@@ -144,11 +144,11 @@ void MultiCaretFeature::install(FeatureContext &context)
     // The editor's own binding of the key (duplicate the line) gives way.
     const QList<QKeySequence> keys{next->shortcut()};
     connect(documents, &DocumentManager::documentAdded, this, [documents, keys](int number) {
-        LibererTouches(documents->editor(number), keys);
+        releaseKeys(documents->editor(number), keys);
     });
-    connect(documents, &DocumentManager::viewAdded, this, [keys](int, Editor *view) { LibererTouches(view, keys); });
+    connect(documents, &DocumentManager::viewAdded, this, [keys](int, Editor *view) { releaseKeys(view, keys); });
     for (int number : documents->numbers())
-        LibererTouches(documents->editor(number), keys);
+        releaseKeys(documents->editor(number), keys);
 }
 
 } // namespace tavrel

@@ -4,7 +4,7 @@
 
 namespace tavrel {
 
-QList<int> OrdonnerOnglets(const QList<QStringList> &keywords, const QStringList &values)
+QList<int> orderTabs(const QList<QStringList> &keywords, const QStringList &values)
 {
     QList<int> order;
     for (int i = 0; i < keywords.size(); ++i)
@@ -23,11 +23,11 @@ QList<int> OrdonnerOnglets(const QList<QStringList> &keywords, const QStringList
     return order;
 }
 
-QStringList LireOrdreOnglets()
+QStringList readTabOrder()
 {
     const QString key = SettingsStore::kKey + QStringLiteral("/Onglet");
     QStringList values;
-    for (int n = 1; n <= kNombreOnglets; ++n)
+    for (int n = 1; n <= kTabCount; ++n)
         values << SettingsStore::readString(key, QString::number(n));
     return values;
 }

@@ -8,15 +8,15 @@
 
 namespace tavrel {
 
-inline constexpr int kNombreOnglets = 14;
+inline constexpr int kTabCount = 14;
 
 // The new order of the tabs, as indexes into the current order. keywords[i]
 // holds the names tab i answers to; values[n - 1] is value n (empty when
 // missing). For n = 1 to 14 the tab named by value n moves to position n - 1,
 // the others shifting; empty or unknown values are skipped.
-QList<int> OrdonnerOnglets(const QList<QStringList> &keywords, const QStringList &values);
+QList<int> orderTabs(const QList<QStringList> &keywords, const QStringList &values);
 
 // Values "1" to "14" read from the store (missing values are empty).
-QStringList LireOrdreOnglets();
+QStringList readTabOrder();
 
 } // namespace tavrel

@@ -123,11 +123,11 @@ QWidget *TagToolbar::buildPage(const SnippetTab &tab)
         if (!snippet.caption.isEmpty())
             button->setText(snippet.caption);
         else
-            HabillerBouton(button, snippet.face, snippet.look);
+            dressButton(button, snippet.face, snippet.look);
         fixSize(button);
         connect(button, &QToolButton::clicked, this, [this, control = snippet.control] {
             if (const Snippet *row = SnippetLibrary::builtIn().find(control))
-                AppliquerSnippet(m_currentEditor(), *row);
+                applySnippet(m_currentEditor(), *row);
         });
         row->addWidget(button);
     }
@@ -168,26 +168,26 @@ void TagToolbar::buildFontTool(QWidget *panel)
     m_font->setInsertPolicy(QComboBox::NoInsert);
     m_font->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_font->setMinimumContentsLength(16);
-    m_font->addItem(PoliceParDefaut());
+    m_font->addItem(defaultFontName());
     row->addWidget(m_font);
 
     // Limited to their items, so that no typed text can give a partial markup.
     row->addWidget(new QLabel(QStringLiteral("Style :"), panel));
     m_style = new QComboBox(panel);
     m_style->setObjectName(QStringLiteral("style"));
-    m_style->addItems(StylesPolice());
+    m_style->addItems(fontStyleNames());
     row->addWidget(m_style);
 
     row->addWidget(new QLabel(QStringLiteral("Taille :"), panel));
     m_size = new QComboBox(panel);
     m_size->setObjectName(QStringLiteral("taillep"));
-    m_size->addItems(TaillesPolice());
+    m_size->addItems(fontSizeNames());
     row->addWidget(m_size);
 
     row->addWidget(new QLabel(QStringLiteral("Couleur :"), panel));
     m_colour = new QLineEdit(panel);
     m_colour->setObjectName(QStringLiteral("fcouleur"));
-    InstallerChampCouleur(m_colour);
+    installColourField(m_colour);
     m_colour->setFixedWidth(m_colour->fontMetrics().horizontalAdvance(QStringLiteral("#DDDDDDD")) + 12);
     row->addWidget(m_colour);
 
@@ -253,7 +253,7 @@ void TagToolbar::buildCustomTool(QWidget *panel)
     });
     row->addWidget(m_customizeButton);
 
-    for (int n = 1; n <= kBoutonsPerso; ++n) {
+    for (int n = 1; n <= kCustomButtons; ++n) {
         QToolButton *button = makeButton(panel, QStringLiteral("B%1").arg(n), QString());
         fixSize(button);
         button->hide();
@@ -264,9 +264,9 @@ void TagToolbar::buildCustomTool(QWidget *panel)
 
 void TagToolbar::insertFont()
 {
-    const BalisesPolice markup =
-        BaliserPolice(m_font->currentText(), m_style->currentText(), m_size->currentText(), m_colour->text());
-    EntourerSelection(m_currentEditor(), markup.ouverture, markup.fermeture);
+    const FontMarkup markup =
+        fontMarkup(m_font->currentText(), m_style->currentText(), m_size->currentText(), m_colour->text());
+    wrapSelection(m_currentEditor(), markup.openingTag, markup.closingTag);
 }
 
 void TagToolbar::insertCharacter()
@@ -274,10 +274,10 @@ void TagToolbar::insertCharacter()
     const int row = m_characters->currentIndex();
     if (row < 0 || row >= m_entities->count())
         return;
-    InsererTexte(m_currentEditor(), m_entities->item(row)->text());
+    insertText(m_currentEditor(), m_entities->item(row)->text());
 }
 
-void TagToolbar::AppliquerOrdreOnglets()
+void TagToolbar::applyTabOrder()
 {
     QList<QWidget *> pages;
     QList<QStringList> names;
@@ -285,7 +285,7 @@ void TagToolbar::AppliquerOrdreOnglets()
         pages << widget(i);
         names << keywords(widget(i));
     }
-    const QList<int> order = OrdonnerOnglets(names, LireOrdreOnglets());
+    const QList<int> order = orderTabs(names, readTabOrder());
     for (int position = 0; position < order.size(); ++position) {
         const int from = indexOf(pages.at(order.at(position)));
         if (from != position)
@@ -293,7 +293,7 @@ void TagToolbar::AppliquerOrdreOnglets()
     }
 }
 
-void TagToolbar::AfficherPremierOnglet()
+void TagToolbar::showFirstTab()
 {
     const QString first = SettingsStore::readString(SettingsStore::kKey + QStringLiteral("/Onglet"),
                                                     QStringLiteral("1"));
@@ -311,12 +311,12 @@ void TagToolbar::fillFonts()
 {
     QStringList families = QFontDatabase::families();
     families.removeDuplicates();
-    families.removeAll(PoliceParDefaut());
+    families.removeAll(defaultFontName());
     std::sort(families.begin(), families.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     const QString current = m_font->currentText();
     m_font->clear();
-    m_font->addItem(PoliceParDefaut());
+    m_font->addItem(defaultFontName());
     m_font->addItems(families);
     const int index = m_font->findText(current);
     if (index >= 0)

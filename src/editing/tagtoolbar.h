@@ -23,14 +23,14 @@ class TagToolbar : public QTabWidget
     Q_OBJECT
 public:
     using EditorProvider = std::function<QsciScintilla *()>;
-    static constexpr int kBoutonsPerso = 15;
+    static constexpr int kCustomButtons = 15;
 
     explicit TagToolbar(EditorProvider currentEditor, QWidget *parent = nullptr);
 
     // Reorders the tabs from "Software/Tavrel/Onglet" (values "1" to "14").
-    void AppliquerOrdreOnglets();
+    void applyTabOrder();
     // Shows the tab named by value "1"; an unknown name changes nothing.
-    void AfficherPremierOnglet();
+    void showFirstTab();
     // Fills `font`: " Défaut", then the installed families sorted.
     void fillFonts();
 

@@ -32,7 +32,7 @@ void drawSheet(QPainter &painter, const QRect &rect, const QColor &paper)
 
 } // namespace
 
-QIcon IconeOutil(const QString &kind, const QColor &ink)
+QIcon toolIcon(const QString &kind, const QColor &ink)
 {
     QPixmap pixmap(kSize, kSize);
     pixmap.fill(Qt::transparent);
@@ -66,9 +66,9 @@ QIcon IconeOutil(const QString &kind, const QColor &ink)
     return QIcon(pixmap);
 }
 
-void HabillerBouton(QAbstractButton *button, const QString &face, const QString &look)
+void dressButton(QAbstractButton *button, const QString &face, const QString &look)
 {
-    const QIcon icon = IconeOutil(look, button->palette().color(QPalette::ButtonText));
+    const QIcon icon = toolIcon(look, button->palette().color(QPalette::ButtonText));
     if (!icon.isNull()) {
         button->setIcon(icon);
         return;

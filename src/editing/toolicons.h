@@ -11,10 +11,10 @@ namespace tavrel {
 
 // kind: "align-left", "align-center", "align-right", "copy", "paste",
 // "history". A null icon for any other kind.
-QIcon IconeOutil(const QString &kind, const QColor &ink);
+QIcon toolIcon(const QString &kind, const QColor &ink);
 
 // Shows the face of a toolbar button: a drawn icon for the kinds above, or the
 // text face drawn bold, italic, underlined or struck through as look says.
-void HabillerBouton(QAbstractButton *button, const QString &face, const QString &look);
+void dressButton(QAbstractButton *button, const QString &face, const QString &look);
 
 } // namespace tavrel

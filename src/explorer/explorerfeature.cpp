@@ -58,26 +58,26 @@ void ExplorerFeature::install(FeatureContext &context)
     }
 
     CommandTable &c = *context.commands;
-    if (QMenu *projet = c.menu(QStringLiteral("Projet1"))) {
-        projet->addAction(c.action(QStringLiteral("Nouveau2")));
-        projet->addAction(c.action(QStringLiteral("Ouvrir3")));
-        projet->addSeparator();
-        projet->addAction(c.action(QStringLiteral("Ajouterunfichier1")));
-        projet->addAction(c.action(QStringLiteral("Supprimer4")));
-        projet->addSeparator();
-        projet->addAction(c.action(QStringLiteral("Fermerleprojet1")));
+    if (QMenu *projectMenu = c.menu(QStringLiteral("Projet1"))) {
+        projectMenu->addAction(c.action(QStringLiteral("Nouveau2")));
+        projectMenu->addAction(c.action(QStringLiteral("Ouvrir3")));
+        projectMenu->addSeparator();
+        projectMenu->addAction(c.action(QStringLiteral("Ajouterunfichier1")));
+        projectMenu->addAction(c.action(QStringLiteral("Supprimer4")));
+        projectMenu->addSeparator();
+        projectMenu->addAction(c.action(QStringLiteral("Fermerleprojet1")));
     }
     // Also the command of the main tool bar's "Ouvrir un projet" button.
     QAction *openTwin = c.twin(QStringLiteral("Ouvrirunprojet1"), QStringLiteral("Ouvrir3"),
                                QStringLiteral("Ouvrir un projet..."));
-    if (QMenu *fichier = c.menu(QStringLiteral("Fichier1"))) {
+    if (QMenu *fileMenu = c.menu(QStringLiteral("Fichier1"))) {
         // Just after "Ouvrir..." (and its recent files) when present.
         QAction *before = nullptr;
-        const QList<QAction *> items = fichier->actions();
+        const QList<QAction *> items = fileMenu->actions();
         for (int i = 0; i < items.size(); ++i)
             if (items[i]->objectName() == QLatin1String("Ouvrir1"))
                 before = items.value(i + 2);
-        fichier->insertAction(before, openTwin);
+        fileMenu->insertAction(before, openTwin);
     }
     m_explorer->restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The file explorer, the favourite folders and the projects, installed into
 // the side panel's "Explorateur" and "Projet" pages and the "Projet1" menu.
-// The project panel (ProjectPanel: ChargerProjet for the start-up and dropped
+// The project panel (ProjectPanel: loadProject for the start-up and dropped
 // project files) and the explorer panel (ExplorerPanel: the selected file for
 // the FTP client's "Envoyer le fichier via FTP...") are published in the
 // services.

@@ -132,16 +132,16 @@ void ExplorerPanel::buildWidgets()
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(2);
 
-    m_lecteur = new QComboBox(this);
-    m_lecteur->setObjectName(QStringLiteral("lecteur"));
-    m_lecteur->setAccessibleName(QStringLiteral("Volume"));
+    m_volumeBox = new QComboBox(this);
+    m_volumeBox->setObjectName(QStringLiteral("lecteur"));
+    m_volumeBox->setAccessibleName(QStringLiteral("Volume"));
     fillVolumes();
-    connect(m_lecteur, &QComboBox::activated, this, [this](int index) {
-        const QString root = m_lecteur->itemData(index).toString();
+    connect(m_volumeBox, &QComboBox::activated, this, [this](int index) {
+        const QString root = m_volumeBox->itemData(index).toString();
         if (!root.isEmpty() && root != m_folder)
             setFolder(root);
     });
-    column->addWidget(m_lecteur);
+    column->addWidget(m_volumeBox);
 
     auto *split = new QSplitter(Qt::Vertical, this);
     split->setChildrenCollapsible(false);
@@ -162,32 +162,32 @@ void ExplorerPanel::buildWidgets()
             setFolder(path);
     });
 
-    m_complet = new QListWidget(this);
-    m_complet->setObjectName(QStringLiteral("complet"));
-    m_complet->hide();
+    m_fullPaths = new QListWidget(this);
+    m_fullPaths->setObjectName(QStringLiteral("complet"));
+    m_fullPaths->hide();
     m_extension = new QLabel(QStringLiteral("support"), this);
     m_extension->setObjectName(QStringLiteral("extension"));
     m_extension->hide();
 
-    m_fichier = new QListWidget(split);
-    m_fichier->setObjectName(QStringLiteral("fichier"));
-    m_fichier->setAccessibleName(QStringLiteral("Fichiers"));
-    m_fichier->setUniformItemSizes(true);
-    m_fichier->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_delegate = new PairedListDelegate(m_complet, m_fichier);
-    m_fichier->setItemDelegate(m_delegate);
-    m_fichier->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_fichier->setMouseTracking(true);
-    m_fichier->installEventFilter(this);
-    m_fichier->viewport()->installEventFilter(this);
-    connect(m_fichier, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+    m_fileNames = new QListWidget(split);
+    m_fileNames->setObjectName(QStringLiteral("fichier"));
+    m_fileNames->setAccessibleName(QStringLiteral("Fichiers"));
+    m_fileNames->setUniformItemSizes(true);
+    m_fileNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_delegate = new PairedListDelegate(m_fullPaths, m_fileNames);
+    m_fileNames->setItemDelegate(m_delegate);
+    m_fileNames->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fileNames->setMouseTracking(true);
+    m_fileNames->installEventFilter(this);
+    m_fileNames->viewport()->installEventFilter(this);
+    connect(m_fileNames, &QListWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         preparePopup();
-        m_popup->exec(m_fichier->viewport()->mapToGlobal(pos));
+        m_popup->exec(m_fileNames->viewport()->mapToGlobal(pos));
     });
-    connect(m_fichier, &QListWidget::itemDoubleClicked, this, [this] { editSelected(); });
-    connect(m_fichier, &QListWidget::itemSelectionChanged, this, [this] { m_fichier->setToolTip(selectedHint()); });
+    connect(m_fileNames, &QListWidget::itemDoubleClicked, this, [this] { editSelected(); });
+    connect(m_fileNames, &QListWidget::itemSelectionChanged, this, [this] { m_fileNames->setToolTip(selectedHint()); });
     split->addWidget(m_rep);
-    split->addWidget(m_fichier);
+    split->addWidget(m_fileNames);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
@@ -201,7 +201,7 @@ void ExplorerPanel::buildWidgets()
 
 void ExplorerPanel::fillVolumes()
 {
-    m_lecteur->clear();
+    m_volumeBox->clear();
     QStringList roots;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
@@ -211,22 +211,22 @@ void ExplorerPanel::fillVolumes()
     if (!roots.contains(home))
         roots << home;
     for (const QString &root : roots)
-        m_lecteur->addItem(root == home ? QStringLiteral("Dossier personnel (%1)").arg(home) : root, root);
+        m_volumeBox->addItem(root == home ? QStringLiteral("Dossier personnel (%1)").arg(home) : root, root);
 }
 
 void ExplorerPanel::restore()
 {
-    const QString saved = Settings::raw(setting::repertoire);
+    const QString saved = Settings::raw(setting::explorerFolder);
     const QString start = !saved.isEmpty() && QFileInfo(saved).isDir() ? saved : QDir::homePath();
     m_folder = cleanFolder(start);
     showFolderInControls();
-    applyFilter(filterNumberFromSetting(Settings::raw(setting::filtre)) - 1);
+    applyFilter(filterNumberFromSetting(Settings::raw(setting::explorerFilter)) - 1);
 }
 
 void ExplorerPanel::setFolder(const QString &folder)
 {
     m_folder = cleanFolder(folder);
-    Settings::write(setting::repertoire, m_folder);
+    Settings::write(setting::explorerFolder, m_folder);
     showFolderInControls();
     refill();
 }
@@ -237,15 +237,15 @@ void ExplorerPanel::showFolderInControls()
     // The volume holding the folder: the longest root that starts it.
     int best = -1;
     qsizetype bestLength = -1;
-    for (int i = 0; i < m_lecteur->count(); ++i) {
-        const QString root = m_lecteur->itemData(i).toString();
+    for (int i = 0; i < m_volumeBox->count(); ++i) {
+        const QString root = m_volumeBox->itemData(i).toString();
         const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
         if ((m_folder == root || m_folder.startsWith(prefix)) && root.size() > bestLength) {
             best = i;
             bestLength = root.size();
         }
     }
-    m_lecteur->setCurrentIndex(best);
+    m_volumeBox->setCurrentIndex(best);
     const QModelIndex index = m_model->index(m_folder);
     if (index.isValid()) {
         m_rep->setCurrentIndex(index);
@@ -263,7 +263,7 @@ void ExplorerPanel::applyFilter(int index)
     m_filter = index;
     m_extension->setText(filters[index].name);
     m_commands->action(filters[index].item)->setChecked(true);
-    Settings::write(setting::filtre, QString::number(index + 1));
+    Settings::write(setting::explorerFilter, QString::number(index + 1));
     refill();
 }
 
@@ -274,23 +274,23 @@ void ExplorerPanel::setFileStateProvider(FileStateProvider *provider)
     m_states = provider;
     m_delegate->setStateProvider(provider);
     if (provider) {
-        connect(provider, &FileStateProvider::statesChanged, this, [this] { m_fichier->viewport()->update(); });
+        connect(provider, &FileStateProvider::statesChanged, this, [this] { m_fileNames->viewport()->update(); });
         if (!m_folder.isEmpty())
             provider->refresh(m_folder);
     }
-    m_fichier->viewport()->update();
+    m_fileNames->viewport()->update();
 }
 
 void ExplorerPanel::refill()
 {
     if (!m_folder.isEmpty())
-        RemplirFichiers(folderWithSeparator(m_folder));
+        fillFiles(folderWithSeparator(m_folder));
 }
 
-void ExplorerPanel::RemplirFichiers(const QString &folder)
+void ExplorerPanel::fillFiles(const QString &folder)
 {
-    m_fichier->clear();
-    m_complet->clear();
+    m_fileNames->clear();
+    m_fullPaths->clear();
     m_problem->clear();
     m_problem->hide();
     const int index = filterIndex(m_extension->text());
@@ -306,11 +306,11 @@ void ExplorerPanel::RemplirFichiers(const QString &folder)
         names << row.name;
         paths << row.path;
     }
-    m_complet->addItems(paths);
-    m_fichier->addItems(names);
+    m_fullPaths->addItems(paths);
+    m_fileNames->addItems(names);
     for (int i = 0; i < rows.size(); ++i)
         if (!rows[i].nativePath.isEmpty())
-            m_complet->item(i)->setData(Qt::UserRole, rows[i].nativePath);
+            m_fullPaths->item(i)->setData(Qt::UserRole, rows[i].nativePath);
     if (m_states)
         m_states->refresh(folder);
     if (!problem.isEmpty()) {
@@ -327,29 +327,29 @@ QString ExplorerPanel::folderProblem() const
 
 int ExplorerPanel::selectedRow() const
 {
-    const QList<QListWidgetItem *> selected = m_fichier->selectedItems();
+    const QList<QListWidgetItem *> selected = m_fileNames->selectedItems();
     if (selected.isEmpty())
         return -1;
-    const int row = m_fichier->row(selected.first());
-    return row < m_complet->count() ? row : -1;
+    const int row = m_fileNames->row(selected.first());
+    return row < m_fullPaths->count() ? row : -1;
 }
 
 QString ExplorerPanel::selectedPath() const
 {
     const int row = selectedRow();
-    return row < 0 ? QString() : m_complet->item(row)->text();
+    return row < 0 ? QString() : m_fullPaths->item(row)->text();
 }
 
 QString ExplorerPanel::selectedName() const
 {
     const int row = selectedRow();
-    return row < 0 ? QString() : m_fichier->item(row)->text();
+    return row < 0 ? QString() : m_fileNames->item(row)->text();
 }
 
 QByteArray ExplorerPanel::selectedNativePath() const
 {
     const int row = selectedRow();
-    return row < 0 ? QByteArray() : m_complet->item(row)->data(Qt::UserRole).toByteArray();
+    return row < 0 ? QByteArray() : m_fullPaths->item(row)->data(Qt::UserRole).toByteArray();
 }
 
 bool ExplorerPanel::selectedHasAName()
@@ -453,7 +453,7 @@ void ExplorerPanel::linkSelected()
     Editor *editor = m_documents->currentEditor();
     if (path.isEmpty() || !editor || !selectedHasAName())
         return;
-    InsererTexte(editor, linkTo(path));
+    insertText(editor, linkTo(path));
 }
 
 void ExplorerPanel::openSelected()
@@ -578,19 +578,19 @@ void ExplorerPanel::organiseFavourites()
 
 bool ExplorerPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_fichier && event->type() == QEvent::KeyRelease
+    if (watched == m_fileNames && event->type() == QEvent::KeyRelease
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && selectedRow() >= 0) {
         deleteSelected();
-    } else if (watched == m_fichier->viewport()) {
+    } else if (watched == m_fileNames->viewport()) {
         // The hint describes the selected row, whatever row is under the mouse.
         if (event->type() == QEvent::MouseMove)
-            m_fichier->setToolTip(selectedHint());
+            m_fileNames->setToolTip(selectedHint());
         else if (event->type() == QEvent::ToolTip) {
             const QString hint = selectedHint();
             if (hint.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), hint, m_fichier);
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), hint, m_fileNames);
             return true;
         }
     }

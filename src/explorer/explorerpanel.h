@@ -52,7 +52,7 @@ public:
     int filter() const { return m_filter; }
     void applyFilter(int index);
     // Fills `fichier` and `complet` for the folder and the filter.
-    void RemplirFichiers(const QString &folderWithSeparator);
+    void fillFiles(const QString &folderWithSeparator);
     void refill();
 
     // The selected row, -1 when none.
@@ -114,11 +114,11 @@ private:
 
     QString m_folder;
     int m_filter = 18;
-    QComboBox *m_lecteur = nullptr;
+    QComboBox *m_volumeBox = nullptr;
     QTreeView *m_rep = nullptr;
     FolderTreeModel *m_model = nullptr;
-    QListWidget *m_fichier = nullptr;
-    QListWidget *m_complet = nullptr;
+    QListWidget *m_fileNames = nullptr;
+    QListWidget *m_fullPaths = nullptr;
     PairedListDelegate *m_delegate = nullptr;
     QPointer<FileStateProvider> m_states;
     QLabel *m_extension = nullptr;

@@ -26,19 +26,19 @@ NewProjectDialog::NewProjectDialog(Prompter *prompter, Pickers pickers, QWidget 
 
     auto *label1 = new QLabel(QStringLiteral("Nom du projet : "), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    m_nom = new QLineEdit(this);
-    m_nom->setObjectName(QStringLiteral("nom"));
-    m_nom->setAccessibleName(QStringLiteral("Nom du projet"));
+    m_nameField = new QLineEdit(this);
+    m_nameField->setObjectName(QStringLiteral("nom"));
+    m_nameField->setAccessibleName(QStringLiteral("Nom du projet"));
     // Only A-Z and a-z reach the field: the name becomes a file name.
-    m_nom->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), m_nom));
-    label1->setBuddy(m_nom);
+    m_nameField->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]*")), m_nameField));
+    label1->setBuddy(m_nameField);
 
     auto *label2 = new QLabel(QStringLiteral("Emplacement du projet : "), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    m_chemin = new QLineEdit(this);
-    m_chemin->setObjectName(QStringLiteral("chemin"));
-    m_chemin->setAccessibleName(QStringLiteral("Emplacement du projet"));
-    label2->setBuddy(m_chemin);
+    m_pathField = new QLineEdit(this);
+    m_pathField->setObjectName(QStringLiteral("chemin"));
+    m_pathField->setAccessibleName(QStringLiteral("Emplacement du projet"));
+    label2->setBuddy(m_pathField);
     auto *pick = new QToolButton(this);
     pick->setObjectName(QStringLiteral("SpeedButton1"));
     pick->setText(QStringLiteral("..."));
@@ -47,12 +47,12 @@ NewProjectDialog::NewProjectDialog(Prompter *prompter, Pickers pickers, QWidget 
     connect(pick, &QToolButton::clicked, this, [this] {
         const QString folder = m_pickers.folder ? m_pickers.folder(QStringLiteral("Emplacement du projet")) : QString();
         if (!folder.isEmpty())
-            m_chemin->setText(folder);
+            m_pathField->setText(folder);
     });
 
-    m_projet = new QLabel(this);
-    m_projet->setObjectName(QStringLiteral("projet"));
-    m_projet->hide();
+    m_projectLabel = new QLabel(this);
+    m_projectLabel->setObjectName(QStringLiteral("projet"));
+    m_projectLabel->hide();
 
     auto *ok = new QPushButton(QStringLiteral("Ok"), this);
     ok->setObjectName(QStringLiteral("Button1"));
@@ -63,36 +63,36 @@ NewProjectDialog::NewProjectDialog(Prompter *prompter, Pickers pickers, QWidget 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     grid->addWidget(label1, 0, 0);
-    grid->addWidget(m_nom, 0, 1, 1, 2);
+    grid->addWidget(m_nameField, 0, 1, 1, 2);
     grid->addWidget(label2, 1, 0);
-    grid->addWidget(m_chemin, 1, 1);
+    grid->addWidget(m_pathField, 1, 1);
     grid->addWidget(pick, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 2, 0, 1, 3);
-    grid->addWidget(m_projet, 3, 0);
+    grid->addWidget(m_projectLabel, 3, 0);
     setMinimumWidth(420);
 }
 
 void NewProjectDialog::showEvent(QShowEvent *event)
 {
-    m_nom->clear();
-    m_chemin->clear();
-    m_nom->setFocus();
+    m_nameField->clear();
+    m_pathField->clear();
+    m_nameField->setFocus();
     QDialog::showEvent(event);
 }
 
 void NewProjectDialog::validate()
 {
-    const NewProjectCheck check = checkNewProject(m_nom->text(), m_chemin->text());
+    const NewProjectCheck check = checkNewProject(m_nameField->text(), m_pathField->text());
     if (!check.message.isEmpty()) {
         m_prompter->information(check.message, QStringLiteral("Projet"));
-        (check.field == NewProjectCheck::Name ? m_nom : m_chemin)->setFocus();
+        (check.field == NewProjectCheck::Name ? m_nameField : m_pathField)->setFocus();
         return;
     }
-    const QString path = explorer::projectPath(m_chemin->text(), m_nom->text());
+    const QString path = explorer::projectPath(m_pathField->text(), m_nameField->text());
     m_reuse = Reuse::None;
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
@@ -101,7 +101,7 @@ void NewProjectDialog::validate()
                                                    "choisissez un autre nom.")
                                         .arg(existing.fileName()),
                                     QStringLiteral("Projet"));
-            m_nom->setFocus();
+            m_nameField->setFocus();
             return;
         }
         // "Oui" throws the old list away: "Non" (open it) is the default.
@@ -109,16 +109,16 @@ void NewProjectDialog::validate()
                                      Prompter::No)) {
         case Prompter::Yes: m_reuse = Reuse::Replace; break;
         case Prompter::No: m_reuse = Reuse::Open; break;
-        default: m_nom->setFocus(); return;
+        default: m_nameField->setFocus(); return;
         }
     }
-    m_projet->setText(path);
+    m_projectLabel->setText(path);
     accept();
 }
 
 QString NewProjectDialog::projectPath() const
 {
-    return m_projet->text();
+    return m_projectLabel->text();
 }
 
 } // namespace tavrel::explorer

@@ -37,9 +37,9 @@ protected:
 private:
     Prompter *m_prompter;
     Pickers m_pickers;
-    QLineEdit *m_nom;
-    QLineEdit *m_chemin;
-    QLabel *m_projet;
+    QLineEdit *m_nameField;
+    QLineEdit *m_pathField;
+    QLabel *m_projectLabel;
     Reuse m_reuse = Reuse::None;
 };
 

@@ -50,7 +50,7 @@ ProjectPanel::ProjectPanel(DocumentManager *documents, CommandTable *commands, P
     connect(commands->action(QStringLiteral("Ouvrir3")), &QAction::triggered, this, &ProjectPanel::openProject);
     connect(commands->action(QStringLiteral("Ajouterunfichier1")), &QAction::triggered, this, &ProjectPanel::addFiles);
     connect(commands->action(QStringLiteral("Supprimer4")), &QAction::triggered, this, &ProjectPanel::removeSelected);
-    connect(commands->action(QStringLiteral("Fermerleprojet1")), &QAction::triggered, this, &ProjectPanel::FermerProjet);
+    connect(commands->action(QStringLiteral("Fermerleprojet1")), &QAction::triggered, this, &ProjectPanel::closeProject);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
@@ -180,9 +180,9 @@ void ProjectPanel::showPage()
         }
 }
 
-void ProjectPanel::ChargerProjet(const QString &path)
+void ProjectPanel::loadProject(const QString &path)
 {
-    FermerProjet();
+    closeProject();
     // A relative path (from the command line) keeps naming the same file.
     m_prjche->setText(QFileInfo(path).absoluteFilePath());
     QList<bool> present;
@@ -195,7 +195,7 @@ void ProjectPanel::ChargerProjet(const QString &path)
     emit openChanged(true);
 }
 
-void ProjectPanel::FermerProjet()
+void ProjectPanel::closeProject()
 {
     m_lprj->clear();
     m_lprjch->clear();
@@ -223,7 +223,7 @@ void ProjectPanel::newProject()
         return;
     const QString path = m_form40->projectPath();
     if (m_form40->reuse() == NewProjectDialog::Reuse::Open) {
-        ChargerProjet(path);
+        loadProject(path);
         return;
     }
     if (m_form40->reuse() == NewProjectDialog::Reuse::Replace && QFileInfo::exists(path) && !QFile::remove(path)) {
@@ -231,7 +231,7 @@ void ProjectPanel::newProject()
         return;
     }
     // No file yet: the first add writes it.
-    FermerProjet();
+    closeProject();
     m_prjche->setText(QFileInfo(path).absoluteFilePath());
     setProjectCommandsEnabled(true);
     showProjectName();
@@ -248,7 +248,7 @@ void ProjectPanel::openProject()
         m_prompter->warning(QStringLiteral("Le fichier n'est pas un projet"), kTitle);
         return;
     }
-    ChargerProjet(path);
+    loadProject(path);
 }
 
 void ProjectPanel::addFiles()
@@ -307,13 +307,13 @@ void ProjectPanel::removeRow(int row)
     QStringList rest = entries();
     rest.removeAt(row);
     // The row goes once the file says so: a failed write keeps list and file alike.
-    if (!ReecrireProjet(rest))
+    if (!rewriteProject(rest))
         return;
     delete m_lprj->takeItem(row);
     delete m_lprjch->takeItem(row);
 }
 
-bool ProjectPanel::ReecrireProjet(const QStringList &files)
+bool ProjectPanel::rewriteProject(const QStringList &files)
 {
     if (!projectStillThere())
         return false;

@@ -4,7 +4,7 @@
 // `prjche`, and the project commands. At most one project is open.
 //
 // Published in the services so that the main window can load a project given
-// on the command line or dropped on it (`ChargerProjet`), and the explorer can
+// on the command line or dropped on it (`loadProject`), and the explorer can
 // add its selected file.
 
 #include "explorer/pickers.h"
@@ -39,8 +39,8 @@ public:
                  Pickers pickers, QWidget *parent = nullptr);
 
     // Opens the project file at path (an unreadable file is an empty project).
-    void ChargerProjet(const QString &path);
-    void FermerProjet();
+    void loadProject(const QString &path);
+    void closeProject();
     // After a project given on the command line: opens the file of key "0"
     // when it names one; false when the program must make the untitled page.
     bool openFirstEntry();
@@ -78,7 +78,7 @@ private:
     QStringList entries() const;
     void showProjectName();
     // Writes the rows as the project's keys; false (with a message) when not done.
-    bool ReecrireProjet(const QStringList &files);
+    bool rewriteProject(const QStringList &files);
     // False (with a message) when the project's folder, or its file while
     // it lists files, is gone.
     bool projectStillThere();

@@ -212,12 +212,12 @@ FindInFilesDialog::FindInFilesDialog(DocumentManager *documents, Prompter *promp
     layout->addWidget(m_results, 1);
     layout->addWidget(m_status);
 
-    connect(m_search, &QPushButton::clicked, this, &FindInFilesDialog::rechercher);
-    connect(m_stop, &QPushButton::clicked, this, &FindInFilesDialog::arreter);
-    connect(m_replaceAll, &QPushButton::clicked, this, &FindInFilesDialog::remplacerTout);
+    connect(m_search, &QPushButton::clicked, this, &FindInFilesDialog::startSearch);
+    connect(m_stop, &QPushButton::clicked, this, &FindInFilesDialog::stopSearch);
+    connect(m_replaceAll, &QPushButton::clicked, this, &FindInFilesDialog::replaceAllInFiles);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     connect(m_browse, &QPushButton::clicked, this, &FindInFilesDialog::browse);
-    connect(m_text, &QLineEdit::returnPressed, this, &FindInFilesDialog::rechercher);
+    connect(m_text, &QLineEdit::returnPressed, this, &FindInFilesDialog::startSearch);
     connect(m_results, &QTreeView::activated, this, &FindInFilesDialog::openItem);
     // New files come expanded; the view lays them out once per pass of the event loop.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &parent, int first, int last) {
@@ -337,7 +337,7 @@ std::optional<SearchOptions> FindInFilesDialog::readOptions()
     return o;
 }
 
-void FindInFilesDialog::rechercher()
+void FindInFilesDialog::startSearch()
 {
     begin(false);
 }
@@ -378,12 +378,12 @@ void FindInFilesDialog::remember()
         rememberFolder(QDir::toNativeSeparators(m_options.folder));
 }
 
-void FindInFilesDialog::arreter()
+void FindInFilesDialog::stopSearch()
 {
     m_run->stop();
 }
 
-void FindInFilesDialog::remplacerTout()
+void FindInFilesDialog::replaceAllInFiles()
 {
     // The files are searched again so that the question counts what is there now.
     begin(true);

@@ -48,9 +48,9 @@ public:
     void prepare();
 
     // What the buttons do.
-    void rechercher();
-    void arreter();
-    void remplacerTout();
+    void startSearch();
+    void stopSearch();
+    void replaceAllInFiles();
     bool isSearching() const;
 
     // The choice of the folder field that searches the open project's files.

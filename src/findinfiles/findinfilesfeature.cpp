@@ -27,10 +27,10 @@ void FindInFilesFeature::install(FeatureContext &context)
     } else if (context.commands->owner()) {
         context.commands->owner()->addAction(action);
     }
-    connect(action, &QAction::triggered, this, &FindInFilesFeature::RechercherDansFichiers);
+    connect(action, &QAction::triggered, this, &FindInFilesFeature::findInFiles);
 }
 
-void FindInFilesFeature::RechercherDansFichiers()
+void FindInFilesFeature::findInFiles()
 {
     if (!m_dialog)
         m_dialog = new FindInFilesDialog(m_context.documents, m_context.prompter, m_context.services, m_pickFolder,

@@ -18,7 +18,7 @@ public:
     void install(FeatureContext &context) override;
 
     // Shows the window (made at first use), filled from the editor and the explorer.
-    void RechercherDansFichiers();
+    void findInFiles();
     FindInFilesDialog *dialog() const { return m_dialog; }
 
 private:

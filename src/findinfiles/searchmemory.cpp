@@ -6,26 +6,26 @@
 
 namespace tavrel::findinfiles {
 
-static_assert(std::size(setting::rechfichiers_dossiers) == kRememberedFolders);
+static_assert(std::size(setting::findInFilesFolders) == kRememberedFolders);
 
 RememberedFields readRememberedFields()
 {
     RememberedFields f;
-    f.filter = Settings::text(setting::rechfichiers_filtre);
-    f.matchCase = Settings::flag(setting::rechfichiers_casse);
-    f.wholeWord = Settings::flag(setting::rechfichiers_motentier);
-    f.regularExpression = Settings::flag(setting::rechfichiers_expression);
-    f.subfolders = Settings::flag(setting::rechfichiers_sousdossiers);
+    f.filter = Settings::text(setting::findInFilesFilter);
+    f.matchCase = Settings::flag(setting::findInFilesMatchCase);
+    f.wholeWord = Settings::flag(setting::findInFilesWholeWord);
+    f.regularExpression = Settings::flag(setting::findInFilesRegex);
+    f.subfolders = Settings::flag(setting::findInFilesSubfolders);
     return f;
 }
 
 void writeRememberedFields(const RememberedFields &fields)
 {
-    Settings::write(setting::rechfichiers_filtre, fields.filter);
-    Settings::writeFlag(setting::rechfichiers_casse, fields.matchCase);
-    Settings::writeFlag(setting::rechfichiers_motentier, fields.wholeWord);
-    Settings::writeFlag(setting::rechfichiers_expression, fields.regularExpression);
-    Settings::writeFlag(setting::rechfichiers_sousdossiers, fields.subfolders);
+    Settings::write(setting::findInFilesFilter, fields.filter);
+    Settings::writeFlag(setting::findInFilesMatchCase, fields.matchCase);
+    Settings::writeFlag(setting::findInFilesWholeWord, fields.wholeWord);
+    Settings::writeFlag(setting::findInFilesRegex, fields.regularExpression);
+    Settings::writeFlag(setting::findInFilesSubfolders, fields.subfolders);
 }
 
 QStringList withFolderFirst(const QStringList &folders, const QString &folder)
@@ -43,7 +43,7 @@ QStringList withFolderFirst(const QStringList &folders, const QString &folder)
 QStringList rememberedFolders()
 {
     QStringList folders;
-    for (const Setting &s : setting::rechfichiers_dossiers)
+    for (const Setting &s : setting::findInFilesFolders)
         folders << Settings::raw(s);
     // Cleans a list edited by hand: gaps, repeats.
     return withFolderFirst(folders, QString());
@@ -52,7 +52,7 @@ QStringList rememberedFolders()
 void writeRememberedFolders(const QStringList &folders)
 {
     int i = 0;
-    for (const Setting &s : setting::rechfichiers_dossiers) {
+    for (const Setting &s : setting::findInFilesFolders) {
         const QString folder = folders.value(i++);
         if (folder != Settings::raw(s))
             Settings::write(s, folder);

@@ -18,19 +18,19 @@ GeneratorChoices load()
     const QJsonObject root = builtInJson(QStringLiteral(":/data/generators/choices.json"));
     GeneratorChoices c;
     for (const QJsonValue &v : root.value(u"filtreImages").toArray())
-        c.filtreImages.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+        c.imageFilterChoices.append({v[u"caption"].toString(), v[u"patterns"].toString()});
     for (const QJsonValue &v : root.value(u"filtreRollOver").toArray())
-        c.filtreRollOver.append({v[u"caption"].toString(), v[u"patterns"].toString()});
-    c.ciblesRollOver = strings(root.value(u"ciblesRollOver"));
-    c.alignementsTableau = strings(root.value(u"alignementsTableau"));
+        c.rollOverFilter.append({v[u"caption"].toString(), v[u"patterns"].toString()});
+    c.rollOverTargets = strings(root.value(u"ciblesRollOver"));
+    c.tableAlignmentChoices = strings(root.value(u"alignementsTableau"));
     for (const QJsonValue &v : root.value(u"typesSql").toArray())
         c.typesSql.append({v[u"type"].toString(), v[u"taille"].toBool()});
     c.nullSql = strings(root.value(u"nullSql"));
-    c.cibles = strings(root.value(u"cibles"));
-    c.alignementsImage = strings(root.value(u"alignementsImage"));
+    c.linkTargetChoices = strings(root.value(u"cibles"));
+    c.imageAlignmentChoices = strings(root.value(u"alignementsImage"));
     for (const QJsonValue &v : root.value(u"listes").toArray()) {
         const QJsonObject o = v.toObject();
-        c.listes.append({o.value(u"caption").toString(), o.value(u"tag").toString(), o.value(u"type").toString()});
+        c.lists.append({o.value(u"caption").toString(), o.value(u"tag").toString(), o.value(u"type").toString()});
     }
     for (const QJsonValue &v : root.value(u"dates").toArray()) {
         const QJsonObject o = v.toObject();
@@ -49,7 +49,7 @@ const GeneratorChoices &data()
 
 const ListKind *listKind(const QString &caption)
 {
-    for (const ListKind &k : data().listes)
+    for (const ListKind &k : data().lists)
         if (k.caption == caption)
             return &k;
     return nullptr;

@@ -23,15 +23,15 @@ struct DateKind
 
 struct GeneratorChoices
 {
-    QList<QPair<QString, QString>> filtreImages; // caption, ";"-separated patterns
-    QList<QPair<QString, QString>> filtreRollOver;
-    QStringList ciblesRollOver;
-    QStringList alignementsTableau;
+    QList<QPair<QString, QString>> imageFilterChoices; // caption, ";"-separated patterns
+    QList<QPair<QString, QString>> rollOverFilter;
+    QStringList rollOverTargets;
+    QStringList tableAlignmentChoices;
     QList<QPair<QString, bool>> typesSql; // type, takes a size
     QStringList nullSql;
-    QStringList cibles;
-    QStringList alignementsImage;
-    QList<ListKind> listes;
+    QStringList linkTargetChoices;
+    QStringList imageAlignmentChoices;
+    QList<ListKind> lists;
     QList<DateKind> dates;
 };
 

@@ -89,9 +89,9 @@ FormFieldDialog::FormFieldDialog(Prompter *prompter, Inserter insert, QWidget *p
 {
 }
 
-bool FormFieldDialog::nameMissing(const QLineEdit *nom)
+bool FormFieldDialog::nameMissing(const QLineEdit *fieldName)
 {
-    if (!nom->text().isEmpty())
+    if (!fieldName->text().isEmpty())
         return false;
     m_prompter->information(kNameMissing);
     return true;
@@ -108,10 +108,10 @@ FormTagDialog::FormTagDialog(Prompter *prompter, Inserter insert, QWidget *paren
     m_post = radio(this, QStringLiteral("post"), QStringLiteral("POST"), true);
     m_get = radio(this, QStringLiteral("get"), QStringLiteral("GET"));
     layout->addWidget(radioGroup(this, QStringLiteral("Méthode"), {m_post, m_get}));
-    m_aucun = radio(this, QStringLiteral("aucun"), QStringLiteral("Aucun"), true);
+    m_noneType = radio(this, QStringLiteral("aucun"), QStringLiteral("Aucun"), true);
     m_mime = radio(this, QStringLiteral("mime"), QStringLiteral("Mime"));
     m_text = radio(this, QStringLiteral("text"), QStringLiteral("Texte"));
-    layout->addWidget(radioGroup(this, QStringLiteral("Type de codage"), {m_aucun, m_mime, m_text}));
+    layout->addWidget(radioGroup(this, QStringLiteral("Type de codage"), {m_noneType, m_mime, m_text}));
     auto [insertButton, cancel] = addButtons(this, layout);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         using namespace markup;
@@ -135,21 +135,21 @@ ButtonDialog::ButtonDialog(Prompter *prompter, Inserter insert, QWidget *parent)
 {
     setUpToolWindow(this, QStringLiteral("Form10"), QStringLiteral("Bouton"));
     auto *layout = new QVBoxLayout(this);
-    m_nom = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du bouton"), QStringLiteral("Bouton1"));
-    m_valeur = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Texte affiché sur le bouton"));
+    m_nameField = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du bouton"), QStringLiteral("Bouton1"));
+    m_valueField = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Texte affiché sur le bouton"));
     m_normal = radio(this, QStringLiteral("normal"), QStringLiteral("Normal"), true);
-    m_envoyer = radio(this, QStringLiteral("envoyer"), QStringLiteral("Envoyer"));
-    m_annuler = radio(this, QStringLiteral("annuler"), QStringLiteral("Annuler"));
-    layout->addWidget(radioGroup(this, QStringLiteral("Type du bouton"), {m_normal, m_envoyer, m_annuler}));
+    m_submitType = radio(this, QStringLiteral("envoyer"), QStringLiteral("Envoyer"));
+    m_cancelType = radio(this, QStringLiteral("annuler"), QStringLiteral("Annuler"));
+    layout->addWidget(radioGroup(this, QStringLiteral("Type du bouton"), {m_normal, m_submitType, m_cancelType}));
     auto [insertButton, cancel] = addButtons(this, layout);
     connect(insertButton, &QPushButton::clicked, this, [this] {
-        if (nameMissing(m_nom))
+        if (nameMissing(m_nameField))
             return;
         using markup::ButtonType;
-        const ButtonType type = m_envoyer->isChecked() ? ButtonType::Submit
-                                : m_annuler->isChecked() ? ButtonType::Reset
+        const ButtonType type = m_submitType->isChecked() ? ButtonType::Submit
+                                : m_cancelType->isChecked() ? ButtonType::Reset
                                                          : ButtonType::Normal;
-        m_insert(markup::buttonTag(type, m_valeur->text(), m_nom->text()));
+        m_insert(markup::buttonTag(type, m_valueField->text(), m_nameField->text()));
         reset();
         accept();
     });
@@ -161,8 +161,8 @@ ButtonDialog::ButtonDialog(Prompter *prompter, Inserter insert, QWidget *parent)
 
 void ButtonDialog::reset()
 {
-    m_nom->setText(QStringLiteral("Bouton1"));
-    m_valeur->clear();
+    m_nameField->setText(QStringLiteral("Bouton1"));
+    m_valueField->clear();
 }
 
 // --- Form11 --------------------------------------------------------------
@@ -172,19 +172,19 @@ ChoiceDialog::ChoiceDialog(Prompter *prompter, Inserter insert, QWidget *parent)
 {
     setUpToolWindow(this, QStringLiteral("Form11"), QStringLiteral("Case d'option"));
     auto *layout = new QVBoxLayout(this);
-    m_nom = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom"), QStringLiteral("Case1"));
-    m_valeur = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Valeur"));
+    m_nameField = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom"), QStringLiteral("Case1"));
+    m_valueField = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Valeur"));
     m_sel = new QCheckBox(QStringLiteral("Séléctionner"), this);
     m_sel->setObjectName(QStringLiteral("sel"));
     layout->addWidget(m_sel);
     m_radio = radio(this, QStringLiteral("radio"), QStringLiteral("Radio"), true);
-    m_cocher = radio(this, QStringLiteral("cocher"), QStringLiteral("Case à cocher"));
-    layout->addWidget(radioGroup(this, QStringLiteral("Type de la case"), {m_radio, m_cocher}));
+    m_checkBoxType = radio(this, QStringLiteral("cocher"), QStringLiteral("Case à cocher"));
+    layout->addWidget(radioGroup(this, QStringLiteral("Type de la case"), {m_radio, m_checkBoxType}));
     auto [insertButton, cancel] = addButtons(this, layout);
     connect(insertButton, &QPushButton::clicked, this, [this] {
-        if (nameMissing(m_nom))
+        if (nameMissing(m_nameField))
             return;
-        m_insert(markup::choiceTag(m_cocher->isChecked(), m_nom->text(), m_valeur->text(), m_sel->isChecked()));
+        m_insert(markup::choiceTag(m_checkBoxType->isChecked(), m_nameField->text(), m_valueField->text(), m_sel->isChecked()));
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -197,13 +197,13 @@ SelectDialog::SelectDialog(Prompter *prompter, Inserter insert, QWidget *parent)
 {
     setUpToolWindow(this, QStringLiteral("Form12"), QStringLiteral("Menu déroulant"));
     auto *layout = new QVBoxLayout(this);
-    m_nomform = addEdit(layout, this, QStringLiteral("nomform"), QStringLiteral("Nom du formulaire"),
+    m_formNameEdit = addEdit(layout, this, QStringLiteral("nomform"), QStringLiteral("Nom du formulaire"),
                         QStringLiteral("Formulaire1"));
-    m_nom = new QLineEdit(this);
-    m_nom->setObjectName(QStringLiteral("nom"));
-    layout->addWidget(labelFor(m_nom, QStringLiteral("Nom du champ")));
+    m_nameField = new QLineEdit(this);
+    m_nameField->setObjectName(QStringLiteral("nom"));
+    layout->addWidget(labelFor(m_nameField, QStringLiteral("Nom du champ")));
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(m_nom);
+    nameRow->addWidget(m_nameField);
     auto *add = new QToolButton(this);
     add->setObjectName(QStringLiteral("ajouter"));
     add->setAutoRaise(true);
@@ -212,7 +212,7 @@ SelectDialog::SelectDialog(Prompter *prompter, Inserter insert, QWidget *parent)
     add->setAccessibleName(add->toolTip());
     nameRow->addWidget(add);
     layout->addLayout(nameRow);
-    m_valeur = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Valeur du champ : (facultatif)"));
+    m_valueField = addEdit(layout, this, QStringLiteral("valeur"), QStringLiteral("Valeur du champ : (facultatif)"));
     m_nb = addNumber(layout, this, QStringLiteral("nb"), QStringLiteral("Nombre de lignes visibles"), 1);
     m_li = new QListWidget(this);
     m_li->setObjectName(QStringLiteral("li"));
@@ -222,16 +222,16 @@ SelectDialog::SelectDialog(Prompter *prompter, Inserter insert, QWidget *parent)
     auto [insertButton, cancel] = addButtons(this, layout, false);
 
     connect(add, &QToolButton::clicked, this, &SelectDialog::addOption);
-    connect(m_nom, &QLineEdit::returnPressed, this, &SelectDialog::addOption);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &SelectDialog::addOption);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         if (m_li->count() == 0) {
-            m_nom->setFocus();
+            m_nameField->setFocus();
             return;
         }
         QStringList options;
         for (int i = 0; i < m_li->count(); ++i)
             options << m_li->item(i)->text();
-        m_insert(markup::selectTag(m_nb->number(), m_nomform->text(), options));
+        m_insert(markup::selectTag(m_nb->number(), m_formNameEdit->text(), options));
         reset();
         accept();
     });
@@ -243,22 +243,22 @@ SelectDialog::SelectDialog(Prompter *prompter, Inserter insert, QWidget *parent)
 
 void SelectDialog::addOption()
 {
-    if (m_nom->text().isEmpty()) {
+    if (m_nameField->text().isEmpty()) {
         m_prompter->information(kNameMissing);
-        m_nom->setFocus();
+        m_nameField->setFocus();
         return;
     }
-    m_li->addItem(markup::optionLine(m_nom->text(), m_valeur->text()));
-    m_nom->clear();
-    m_valeur->clear();
-    m_nom->setFocus();
+    m_li->addItem(markup::optionLine(m_nameField->text(), m_valueField->text()));
+    m_nameField->clear();
+    m_valueField->clear();
+    m_nameField->setFocus();
 }
 
 void SelectDialog::reset()
 {
-    m_nom->clear();
-    m_valeur->clear();
-    m_nomform->setText(QStringLiteral("Formulaire1"));
+    m_nameField->clear();
+    m_valueField->clear();
+    m_formNameEdit->setText(QStringLiteral("Formulaire1"));
     m_li->clear();
     m_nb->setValue(1);
 }
@@ -288,17 +288,17 @@ TextFieldDialog::TextFieldDialog(Prompter *prompter, Inserter insert, QWidget *p
 {
     setUpToolWindow(this, QStringLiteral("Form13"), QStringLiteral("Zone de texte"));
     auto *layout = new QVBoxLayout(this);
-    m_nom = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du champ"), QStringLiteral("Zone1"));
+    m_nameField = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du champ"), QStringLiteral("Zone1"));
     m_text = addEdit(layout, this, QStringLiteral("text"), QStringLiteral("Texte affiché par défaut : (falcutatif)"));
-    m_classique = radio(this, QStringLiteral("classique"), QStringLiteral("Classique"), true);
+    m_classicLook = radio(this, QStringLiteral("classique"), QStringLiteral("Classique"), true);
     m_mdp = radio(this, QStringLiteral("mdp"), QStringLiteral("Mot de passe"));
-    layout->addWidget(radioGroup(this, QStringLiteral("Type de texte"), {m_classique, m_mdp}));
+    layout->addWidget(radioGroup(this, QStringLiteral("Type de texte"), {m_classicLook, m_mdp}));
     m_nb = addNumber(layout, this, QStringLiteral("nb"), QStringLiteral("Taille du champ"), 20);
     auto [insertButton, cancel] = addButtons(this, layout);
     connect(insertButton, &QPushButton::clicked, this, [this] {
-        if (nameMissing(m_nom))
+        if (nameMissing(m_nameField))
             return;
-        m_insert(markup::textFieldTag(m_mdp->isChecked(), m_nom->text(), m_text->text(), m_nb->number()));
+        m_insert(markup::textFieldTag(m_mdp->isChecked(), m_nameField->text(), m_text->text(), m_nb->number()));
         reset();
         accept();
     });
@@ -310,7 +310,7 @@ TextFieldDialog::TextFieldDialog(Prompter *prompter, Inserter insert, QWidget *p
 
 void TextFieldDialog::reset()
 {
-    m_nom->setText(QStringLiteral("Zone1"));
+    m_nameField->setText(QStringLiteral("Zone1"));
     m_text->clear();
     m_nb->setValue(20);
 }
@@ -328,13 +328,13 @@ TextAreaDialog::TextAreaDialog(Prompter *prompter, Inserter insert, QWidget *par
 {
     setUpToolWindow(this, QStringLiteral("Form14"), QStringLiteral("Zone de texte déroulante"));
     auto *layout = new QVBoxLayout(this);
-    m_nom = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du champ"), QStringLiteral("Multiligne1"));
-    m_valeur = new QPlainTextEdit(this);
-    m_valeur->setObjectName(QStringLiteral("valeur"));
-    m_valeur->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_valeur->setTabChangesFocus(true);
-    layout->addWidget(labelFor(m_valeur, QStringLiteral("Texte affiché par défaut")));
-    layout->addWidget(m_valeur);
+    m_nameField = addEdit(layout, this, QStringLiteral("nom"), QStringLiteral("Nom du champ"), QStringLiteral("Multiligne1"));
+    m_valueField = new QPlainTextEdit(this);
+    m_valueField->setObjectName(QStringLiteral("valeur"));
+    m_valueField->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_valueField->setTabChangesFocus(true);
+    layout->addWidget(labelFor(m_valueField, QStringLiteral("Texte affiché par défaut")));
+    layout->addWidget(m_valueField);
     auto *sizes = new QHBoxLayout;
     auto *rowsColumn = new QVBoxLayout;
     auto *colsColumn = new QVBoxLayout;
@@ -346,10 +346,10 @@ TextAreaDialog::TextAreaDialog(Prompter *prompter, Inserter insert, QWidget *par
     layout->addLayout(sizes);
     auto [insertButton, cancel] = addButtons(this, layout);
     connect(insertButton, &QPushButton::clicked, this, [this] {
-        if (nameMissing(m_nom))
+        if (nameMissing(m_nameField))
             return;
-        m_insert(markup::textAreaTag(m_rows->number(), m_nom->text(), m_cols->number(),
-                                     markup::memoLines(m_valeur->toPlainText())));
+        m_insert(markup::textAreaTag(m_rows->number(), m_nameField->text(), m_cols->number(),
+                                     markup::memoLines(m_valueField->toPlainText())));
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

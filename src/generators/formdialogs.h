@@ -26,7 +26,7 @@ public:
 
 protected:
     // A name was required and is empty: says so and returns true.
-    bool nameMissing(const QLineEdit *nom);
+    bool nameMissing(const QLineEdit *name);
     Prompter *m_prompter;
     Inserter m_insert;
 };
@@ -39,7 +39,7 @@ public:
 
 private:
     QLineEdit *m_action;
-    QRadioButton *m_post, *m_get, *m_aucun, *m_mime, *m_text;
+    QRadioButton *m_post, *m_get, *m_noneType, *m_mime, *m_text;
 };
 
 class ButtonDialog : public FormFieldDialog // Form10
@@ -50,8 +50,8 @@ public:
 
 private:
     void reset();
-    QLineEdit *m_nom, *m_valeur;
-    QRadioButton *m_normal, *m_envoyer, *m_annuler;
+    QLineEdit *m_nameField, *m_valueField;
+    QRadioButton *m_normal, *m_submitType, *m_cancelType;
 };
 
 class ChoiceDialog : public FormFieldDialog // Form11
@@ -61,9 +61,9 @@ public:
     ChoiceDialog(Prompter *prompter, Inserter insert, QWidget *parent = nullptr);
 
 private:
-    QLineEdit *m_nom, *m_valeur;
+    QLineEdit *m_nameField, *m_valueField;
     QCheckBox *m_sel;
-    QRadioButton *m_radio, *m_cocher;
+    QRadioButton *m_radio, *m_checkBoxType;
 };
 
 class SelectDialog : public FormFieldDialog // Form12
@@ -79,7 +79,7 @@ protected:
 private:
     void addOption();
     void reset();
-    QLineEdit *m_nomform, *m_nom, *m_valeur;
+    QLineEdit *m_formNameEdit, *m_nameField, *m_valueField;
     NumberField *m_nb;
     QListWidget *m_li;
 };
@@ -95,8 +95,8 @@ protected:
 
 private:
     void reset();
-    QLineEdit *m_nom, *m_text;
-    QRadioButton *m_classique, *m_mdp;
+    QLineEdit *m_nameField, *m_text;
+    QRadioButton *m_classicLook, *m_mdp;
     NumberField *m_nb;
 };
 
@@ -107,8 +107,8 @@ public:
     TextAreaDialog(Prompter *prompter, Inserter insert, QWidget *parent = nullptr);
 
 private:
-    QLineEdit *m_nom;
-    QPlainTextEdit *m_valeur;
+    QLineEdit *m_nameField;
+    QPlainTextEdit *m_valueField;
     NumberField *m_rows, *m_cols;
 };
 

@@ -55,7 +55,7 @@ void GeneratorsFeature::install(FeatureContext &context)
     QWidget *window = context.window;
     const Inserter insert = [documents](const QString &text) {
         if (Editor *editor = documents->currentEditor())
-            InsererTexte(editor, text);
+            insertText(editor, text);
     };
 
     auto *palette = new ColourPalette(window);
@@ -113,7 +113,7 @@ void GeneratorsFeature::install(FeatureContext &context)
             return std::nullopt;
         return dialog->selectedFiles().constFirst();
     };
-    auto *rollOverImages = new ImageChooser(window, QStringLiteral("imagRollOver"), choices::data().filtreRollOver);
+    auto *rollOverImages = new ImageChooser(window, QStringLiteral("imagRollOver"), choices::data().rollOverFilter);
     const QString tools = QStringLiteral("Outils");
     opens(placeIn(commands, tools, {"TableSQL1", "&Table SQL..."}),
           [=] { return new SqlTableDialog(prompter, insert, chooseSqlFile, window); });

@@ -105,23 +105,23 @@ LinkDialog::LinkDialog(Prompter *prompter, Inserter insert, QWidget *parent)
     modes->addWidget(m_mail);
     modes->addStretch();
     layout->addLayout(modes, 0, 0, 1, 2);
-    m_lien = makeEdit(this, QStringLiteral("lien"));
-    m_titre = makeEdit(this, QStringLiteral("titre"));
-    m_lienLabel = labelFor(m_lien, QStringLiteral("Url du lien :"));
-    m_titreLabel = labelFor(m_titre, QStringLiteral("Titre du lien :"));
-    m_cible = new QComboBox(this);
-    m_cible->setObjectName(QStringLiteral("cible"));
-    m_cible->setEditable(true);
-    m_cible->addItems(markup::linkTargets());
-    m_cible->setCurrentIndex(-1);
-    m_cible->setEditText(QString());
-    m_cibleLabel = labelFor(m_cible, QStringLiteral("Cible :"));
-    layout->addWidget(m_lienLabel, 1, 0);
-    layout->addWidget(m_lien, 1, 1);
-    layout->addWidget(m_titreLabel, 2, 0);
-    layout->addWidget(m_titre, 2, 1);
-    layout->addWidget(m_cibleLabel, 3, 0);
-    layout->addWidget(m_cible, 3, 1);
+    m_linkField = makeEdit(this, QStringLiteral("lien"));
+    m_titleField = makeEdit(this, QStringLiteral("titre"));
+    m_linkLabel = labelFor(m_linkField, QStringLiteral("Url du lien :"));
+    m_titleLabel = labelFor(m_titleField, QStringLiteral("Titre du lien :"));
+    m_targetBox = new QComboBox(this);
+    m_targetBox->setObjectName(QStringLiteral("cible"));
+    m_targetBox->setEditable(true);
+    m_targetBox->addItems(markup::linkTargets());
+    m_targetBox->setCurrentIndex(-1);
+    m_targetBox->setEditText(QString());
+    m_targetLabel = labelFor(m_targetBox, QStringLiteral("Cible :"));
+    layout->addWidget(m_linkLabel, 1, 0);
+    layout->addWidget(m_linkField, 1, 1);
+    layout->addWidget(m_titleLabel, 2, 0);
+    layout->addWidget(m_titleField, 2, 1);
+    layout->addWidget(m_targetLabel, 3, 0);
+    layout->addWidget(m_targetBox, 3, 1);
     layout->setRowStretch(4, 1);
     QPushButton *insertButton = makeButton(this, QStringLiteral("inserer"), QStringLiteral("&Inserer"));
     QPushButton *cancel = makeButton(this, QStringLiteral("fermer"), QStringLiteral("&Annuler"));
@@ -132,32 +132,32 @@ LinkDialog::LinkDialog(Prompter *prompter, Inserter insert, QWidget *parent)
     connect(m_mail, &QRadioButton::toggled, this, &LinkDialog::setEmailMode);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         const bool email = m_mail->isChecked();
-        const QString error = markup::linkError(email, m_lien->text(), m_titre->text());
+        const QString error = markup::linkError(email, m_linkField->text(), m_titleField->text());
         if (!error.isEmpty()) {
             m_prompter->information(error);
             return;
         }
-        m_insert(email ? markup::mailLink(m_lien->text(), m_titre->text())
-                       : markup::urlLink(m_lien->text(), m_titre->text(), m_cible->currentText()));
-        m_lien->clear();
-        m_titre->clear();
+        m_insert(email ? markup::mailLink(m_linkField->text(), m_titleField->text())
+                       : markup::urlLink(m_linkField->text(), m_titleField->text(), m_targetBox->currentText()));
+        m_linkField->clear();
+        m_titleField->clear();
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
-        m_lien->clear();
-        m_titre->clear();
+        m_linkField->clear();
+        m_titleField->clear();
         reject();
     });
 }
 
 void LinkDialog::setEmailMode(bool email)
 {
-    m_lienLabel->setText(email ? QStringLiteral("E-mail :") : QStringLiteral("Url du lien :"));
-    m_titreLabel->setText(email ? QStringLiteral("Titre du contact :") : QStringLiteral("Titre du lien :"));
-    m_lien->setAccessibleName(m_lienLabel->text().remove(u':').trimmed());
-    m_titre->setAccessibleName(m_titreLabel->text().remove(u':').trimmed());
-    m_cible->setVisible(!email);
-    m_cibleLabel->setVisible(!email);
+    m_linkLabel->setText(email ? QStringLiteral("E-mail :") : QStringLiteral("Url du lien :"));
+    m_titleLabel->setText(email ? QStringLiteral("Titre du contact :") : QStringLiteral("Titre du lien :"));
+    m_linkField->setAccessibleName(m_linkLabel->text().remove(u':').trimmed());
+    m_titleField->setAccessibleName(m_titleLabel->text().remove(u':').trimmed());
+    m_targetBox->setVisible(!email);
+    m_targetLabel->setVisible(!email);
     setFixedSize(width(), email ? 148 : 188);
 }
 
@@ -184,20 +184,20 @@ LineDialog::LineDialog(Inserter insert, std::function<std::optional<QString>()> 
 
     auto *alignment = new QGroupBox(QStringLiteral("Alignement"), this);
     auto *alignRow = new QHBoxLayout(alignment);
-    m_gauche = makeRadio(alignment, QStringLiteral("gauche"), QStringLiteral("Gauche"));
-    m_centrer = makeRadio(alignment, QStringLiteral("centrer"), QStringLiteral("Centrer"), true);
-    m_droite = makeRadio(alignment, QStringLiteral("droite"), QStringLiteral("Droite"));
-    alignRow->addWidget(m_gauche);
-    alignRow->addWidget(m_centrer);
-    alignRow->addWidget(m_droite);
+    m_left = makeRadio(alignment, QStringLiteral("gauche"), QStringLiteral("Gauche"));
+    m_centre = makeRadio(alignment, QStringLiteral("centrer"), QStringLiteral("Centrer"), true);
+    m_right = makeRadio(alignment, QStringLiteral("droite"), QStringLiteral("Droite"));
+    alignRow->addWidget(m_left);
+    alignRow->addWidget(m_centre);
+    alignRow->addWidget(m_right);
     layout->addWidget(alignment);
 
     auto *colour = new QGroupBox(QStringLiteral("Couleur"), this);
     auto *colourRow = new QHBoxLayout(colour);
-    m_couleur = makeEdit(colour, QStringLiteral("couleur"));
-    m_couleur->setAccessibleName(QStringLiteral("Couleur"));
-    InstallerChampCouleur(m_couleur);
-    colourRow->addWidget(m_couleur);
+    m_colourField = makeEdit(colour, QStringLiteral("couleur"));
+    m_colourField->setAccessibleName(QStringLiteral("Couleur"));
+    installColourField(m_colourField);
+    colourRow->addWidget(m_colourField);
     QToolButton *paletteButton = makeToolButton(colour, QStringLiteral("palette"), QStringLiteral("..."),
                                                 QStringLiteral("Palette de couleurs"));
     paletteButton->setEnabled(bool(pickColour));
@@ -211,14 +211,14 @@ LineDialog::LineDialog(Inserter insert, std::function<std::optional<QString>()> 
 
     connect(paletteButton, &QToolButton::clicked, this, [this, pickColour] {
         if (const auto chosen = pickColour())
-            m_couleur->setText(*chosen);
+            m_colourField->setText(*chosen);
     });
     connect(insertButton, &QPushButton::clicked, this, [this] {
         using markup::Alignment;
-        const Alignment a = m_gauche->isChecked() ? Alignment::Left
-                            : m_droite->isChecked() ? Alignment::Right
+        const Alignment a = m_left->isChecked() ? Alignment::Left
+                            : m_right->isChecked() ? Alignment::Right
                                                     : Alignment::Center;
-        m_insert(markup::horizontalLine(a, m_couleur->text(), m_lag->number(), m_hat->number()));
+        m_insert(markup::horizontalLine(a, m_colourField->text(), m_lag->number(), m_hat->number()));
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -228,7 +228,7 @@ void LineDialog::done(int result)
 {
     m_lag->setValue(100);
     m_hat->setValue(2);
-    m_centrer->setChecked(true);
+    m_centre->setChecked(true);
     QDialog::done(result);
 }
 
@@ -277,12 +277,12 @@ DateDialog::DateDialog(Inserter insert, QWidget *parent)
     m_dte->addItems({QStringLiteral("Date"), QStringLiteral("Heure"), QStringLiteral("Date/Heure")});
     m_dte->setCurrentIndex(-1);
     layout->addWidget(m_dte);
-    m_liste = new QListWidget(this);
-    m_liste->setObjectName(QStringLiteral("liste"));
-    m_liste->setAccessibleName(QStringLiteral("Formats"));
-    m_liste->installEventFilter(this);
-    m_liste->setMinimumSize(260, 220);
-    layout->addWidget(m_liste);
+    m_listWidget = new QListWidget(this);
+    m_listWidget->setObjectName(QStringLiteral("liste"));
+    m_listWidget->setAccessibleName(QStringLiteral("Formats"));
+    m_listWidget->installEventFilter(this);
+    m_listWidget->setMinimumSize(260, 220);
+    layout->addWidget(m_listWidget);
     QPushButton *ok = makeButton(this, QStringLiteral("ok"), QStringLiteral("Ok"));
     QPushButton *cancel = makeButton(this, QStringLiteral("fermer"), QStringLiteral("Annuler"));
     layout->addWidget(buttonRow(this, ok, cancel, false));
@@ -290,22 +290,22 @@ DateDialog::DateDialog(Inserter insert, QWidget *parent)
 
     connect(m_dte, &QComboBox::currentIndexChanged, this, &DateDialog::fill);
     connect(m_dte, &QComboBox::activated, this, &DateDialog::fill);
-    connect(m_liste, &QListWidget::itemDoubleClicked, this, &DateDialog::choose);
+    connect(m_listWidget, &QListWidget::itemDoubleClicked, this, &DateDialog::choose);
     connect(ok, &QPushButton::clicked, this, &DateDialog::choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void DateDialog::fill()
 {
-    m_liste->clear();
+    m_listWidget->clear();
     if (m_dte->currentIndex() < 0)
         return;
-    m_liste->addItems(dateLines(m_dte->currentText(), m_clock(), DateNames::fromLocale(QLocale(QLocale::French, QLocale::France))));
+    m_listWidget->addItems(dateLines(m_dte->currentText(), m_clock(), DateNames::fromLocale(QLocale(QLocale::French, QLocale::France))));
 }
 
 void DateDialog::choose()
 {
-    QListWidgetItem *item = m_liste->currentItem();
+    QListWidgetItem *item = m_listWidget->currentItem();
     if (item && item->isSelected())
         m_insert(item->text());
     accept();
@@ -322,7 +322,7 @@ void DateDialog::showEvent(QShowEvent *event)
 
 bool DateDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_liste && event->type() == QEvent::KeyPress) {
+    if (watched == m_listWidget && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             choose();
@@ -350,20 +350,20 @@ ImageDialog::ImageDialog(Prompter *prompter, Inserter insert, std::function<std:
     auto *general = new QWidget(pages);
     general->setObjectName(QStringLiteral("general"));
     auto *g = new QGridLayout(general);
-    m_chemin = makeEdit(general, QStringLiteral("chemin"));
-    m_chemin->installEventFilter(this);
-    g->addWidget(labelFor(m_chemin, QStringLiteral("Chemin : ")), 0, 0);
-    g->addWidget(m_chemin, 0, 1, 1, 3);
+    m_pathField = makeEdit(general, QStringLiteral("chemin"));
+    m_pathField->installEventFilter(this);
+    g->addWidget(labelFor(m_pathField, QStringLiteral("Chemin : ")), 0, 0);
+    g->addWidget(m_pathField, 0, 1, 1, 3);
     QToolButton *browseButton = makeToolButton(general, QStringLiteral("parcourir"), QStringLiteral("..."),
                                                QStringLiteral("Choisir une image"));
     browseButton->setEnabled(bool(m_browse));
     g->addWidget(browseButton, 0, 4);
-    m_largeur = makeSpin(general, QStringLiteral("largeur"));
-    m_hauteur = makeSpin(general, QStringLiteral("hauteur"));
-    g->addWidget(labelFor(m_largeur, QStringLiteral("Largeur :")), 1, 0);
-    g->addWidget(m_largeur, 1, 1);
-    g->addWidget(labelFor(m_hauteur, QStringLiteral("Hauteur :")), 1, 2);
-    g->addWidget(m_hauteur, 1, 3);
+    m_widthBox = makeSpin(general, QStringLiteral("largeur"));
+    m_heightBox = makeSpin(general, QStringLiteral("hauteur"));
+    g->addWidget(labelFor(m_widthBox, QStringLiteral("Largeur :")), 1, 0);
+    g->addWidget(m_widthBox, 1, 1);
+    g->addWidget(labelFor(m_heightBox, QStringLiteral("Hauteur :")), 1, 2);
+    g->addWidget(m_heightBox, 1, 3);
     auto *display = new QGroupBox(QStringLiteral("Affichage du chemin"), general);
     auto *displayColumn = new QVBoxLayout(display);
     m_opt1 = makeRadio(display, QStringLiteral("opt1"), QStringLiteral("Nom du fichier seulement"));
@@ -373,10 +373,10 @@ ImageDialog::ImageDialog(Prompter *prompter, Inserter insert, std::function<std:
     displayColumn->addWidget(m_opt2);
     displayColumn->addWidget(m_opt3);
     g->addWidget(display, 2, 0, 1, 5);
-    m_apercu = makeEdit(general, QStringLiteral("apercu"));
-    m_apercu->setReadOnly(true);
-    m_apercu->setAccessibleName(QStringLiteral("Chemin écrit"));
-    g->addWidget(m_apercu, 3, 0, 1, 5);
+    m_previewPath = makeEdit(general, QStringLiteral("apercu"));
+    m_previewPath->setReadOnly(true);
+    m_previewPath->setAccessibleName(QStringLiteral("Chemin écrit"));
+    g->addWidget(m_previewPath, 3, 0, 1, 5);
     pages->addTab(general, QStringLiteral("Général"));
 
     auto *others = new QWidget(pages);
@@ -408,15 +408,15 @@ ImageDialog::ImageDialog(Prompter *prompter, Inserter insert, std::function<std:
         });
     connect(browseButton, &QToolButton::clicked, this, [this] {
         if (const auto path = m_browse()) {
-            m_chemin->setText(*path);
+            m_pathField->setText(*path);
             updatePreview();
         }
     });
     connect(insertButton, &QPushButton::clicked, this, [this] {
         markup::ImageFields f;
-        f.src = m_apercu->text();
-        f.largeur = m_largeur->value();
-        f.hauteur = m_hauteur->value();
+        f.src = m_previewPath->text();
+        f.width = m_widthBox->value();
+        f.height = m_heightBox->value();
         f.hspace = m_hspace->value();
         f.vspace = m_vspace->value();
         f.border = m_border->value();
@@ -436,25 +436,25 @@ void ImageDialog::updatePreview()
     const markup::PathDisplay display = m_opt1->isChecked()   ? markup::PathDisplay::FileName
                                         : m_opt3->isChecked() ? markup::PathDisplay::FromRoot
                                                               : markup::PathDisplay::Unchanged;
-    m_apercu->setText(markup::imagePath(m_chemin->text(), display, m_apercu->text()));
+    m_previewPath->setText(markup::imagePath(m_pathField->text(), display, m_previewPath->text()));
 }
 
 void ImageDialog::checkPath()
 {
     updatePreview();
-    const QString path = m_chemin->text();
+    const QString path = m_pathField->text();
     if (path.isEmpty() || QFileInfo(path).isFile())
         return;
-    m_apercu->clear();
+    m_previewPath->clear();
     m_prompter->information(QStringLiteral("Le fichier spécifié est introuvable"), QStringLiteral("Fichier introuvable"));
 }
 
 void ImageDialog::showEvent(QShowEvent *event)
 {
-    m_chemin->clear();
-    m_apercu->clear();
+    m_pathField->clear();
+    m_previewPath->clear();
     m_alt->clear();
-    for (QSpinBox *spin : {m_largeur, m_hauteur, m_hspace, m_vspace, m_border})
+    for (QSpinBox *spin : {m_widthBox, m_heightBox, m_hspace, m_vspace, m_border})
         spin->setValue(0);
     m_opt2->setChecked(true);
     m_align->setCurrentIndex(0);
@@ -463,7 +463,7 @@ void ImageDialog::showEvent(QShowEvent *event)
 
 bool ImageDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_chemin && event->type() == QEvent::FocusOut) {
+    if (watched == m_pathField && event->type() == QEvent::FocusOut) {
         // Leaving the window (a message box, closing) is not leaving the field.
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && isVisible())
@@ -490,11 +490,11 @@ ListDialog::ListDialog(Inserter insert, QWidget *parent)
     layout->addWidget(m_champ, 1, 0, 1, 2);
     QToolButton *add = makeToolButton(this, QStringLiteral("ajouter"), QStringLiteral("+"), QStringLiteral("Ajouter l'élément"));
     layout->addWidget(add, 1, 2);
-    m_liste = new QListWidget(this);
-    m_liste->setObjectName(QStringLiteral("liste"));
-    m_liste->setAccessibleName(QStringLiteral("Eléments de la liste"));
-    m_liste->installEventFilter(this);
-    layout->addWidget(m_liste, 2, 0, 1, 2);
+    m_listWidget = new QListWidget(this);
+    m_listWidget->setObjectName(QStringLiteral("liste"));
+    m_listWidget->setAccessibleName(QStringLiteral("Eléments de la liste"));
+    m_listWidget->installEventFilter(this);
+    layout->addWidget(m_listWidget, 2, 0, 1, 2);
     QToolButton *remove = makeToolButton(this, QStringLiteral("supprimer"), QStringLiteral("-"),
                                          QStringLiteral("Supprimer l'élément"));
     layout->addWidget(remove, 2, 2, Qt::AlignTop);
@@ -508,8 +508,8 @@ ListDialog::ListDialog(Inserter insert, QWidget *parent)
     connect(remove, &QToolButton::clicked, this, &ListDialog::removeItem);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         QStringList items;
-        for (int i = 0; i < m_liste->count(); ++i)
-            items << m_liste->item(i)->text();
+        for (int i = 0; i < m_listWidget->count(); ++i)
+            items << m_listWidget->item(i)->text();
         const QString text = markup::list(m_type->currentText(), items);
         if (text.isEmpty())
             return;
@@ -522,13 +522,13 @@ ListDialog::ListDialog(Inserter insert, QWidget *parent)
 void ListDialog::addItem()
 {
     if (!m_champ->text().isEmpty())
-        m_liste->addItem(markup::listItem(m_champ->text()));
+        m_listWidget->addItem(markup::listItem(m_champ->text()));
     m_champ->clear();
 }
 
 void ListDialog::removeItem()
 {
-    const auto selected = m_liste->selectedItems();
+    const auto selected = m_listWidget->selectedItems();
     for (QListWidgetItem *item : selected)
         delete item;
 }
@@ -537,14 +537,14 @@ void ListDialog::showEvent(QShowEvent *event)
 {
     m_type->setCurrentIndex(0);
     m_champ->clear();
-    m_liste->clear();
+    m_listWidget->clear();
     QDialog::showEvent(event);
     m_champ->setFocus();
 }
 
 bool ListDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_liste && isKeyRelease(event, Qt::Key_Delete)) {
+    if (watched == m_listWidget && isKeyRelease(event, Qt::Key_Delete)) {
         removeItem();
         return true;
     }

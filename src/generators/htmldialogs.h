@@ -32,10 +32,10 @@ private:
     void setEmailMode(bool email);
     Prompter *m_prompter;
     Inserter m_insert;
-    QLineEdit *m_lien, *m_titre;
-    QLabel *m_lienLabel, *m_titreLabel, *m_cibleLabel;
+    QLineEdit *m_linkField, *m_titleField;
+    QLabel *m_linkLabel, *m_titleLabel, *m_targetLabel;
     QRadioButton *m_url, *m_mail;
-    QComboBox *m_cible;
+    QComboBox *m_targetBox;
     QWidget *m_buttons;
 };
 
@@ -51,8 +51,8 @@ public:
 private:
     Inserter m_insert;
     NumberField *m_lag, *m_hat;
-    QRadioButton *m_gauche, *m_centrer, *m_droite;
-    QLineEdit *m_couleur;
+    QRadioButton *m_left, *m_centre, *m_right;
+    QLineEdit *m_colourField;
 };
 
 class CommentDialog : public QDialog // Form17
@@ -84,7 +84,7 @@ private:
     Inserter m_insert;
     Clock m_clock;
     QComboBox *m_dte;
-    QListWidget *m_liste;
+    QListWidget *m_listWidget;
 };
 
 class ImageDialog : public QDialog // Form41
@@ -105,8 +105,8 @@ private:
     Prompter *m_prompter;
     Inserter m_insert;
     std::function<std::optional<QString>()> m_browse;
-    QLineEdit *m_chemin, *m_apercu, *m_alt;
-    QSpinBox *m_largeur, *m_hauteur, *m_hspace, *m_vspace, *m_border;
+    QLineEdit *m_pathField, *m_previewPath, *m_alt;
+    QSpinBox *m_widthBox, *m_heightBox, *m_hspace, *m_vspace, *m_border;
     QRadioButton *m_opt1, *m_opt2, *m_opt3;
     QComboBox *m_align;
 };
@@ -127,7 +127,7 @@ private:
     Inserter m_insert;
     QComboBox *m_type;
     QLineEdit *m_champ;
-    QListWidget *m_liste;
+    QListWidget *m_listWidget;
 };
 
 } // namespace tavrel

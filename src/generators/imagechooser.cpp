@@ -8,7 +8,7 @@
 namespace tavrel {
 
 ImageChooser::ImageChooser(QWidget *parent)
-    : ImageChooser(parent, QStringLiteral("imag"), choices::data().filtreImages)
+    : ImageChooser(parent, QStringLiteral("imag"), choices::data().imageFilterChoices)
 {
 }
 

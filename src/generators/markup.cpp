@@ -21,46 +21,46 @@ QString formTag(const QString &action, Method method, Encoding encoding)
     return QStringLiteral("<FORM ACTION=\"%1\" %2 %3>\n\n\n</FORM>").arg(action, methodPiece, encodingPiece);
 }
 
-QString buttonTag(ButtonType type, const QString &valeur, const QString &nom)
+QString buttonTag(ButtonType type, const QString &fieldValue, const QString &fieldName)
 {
     const char *kind = type == ButtonType::Submit ? "submit" : type == ButtonType::Reset ? "reset" : "button";
-    return QStringLiteral("<input type=\"") + QLatin1String(kind) + QStringLiteral("\" value=\"") + valeur
-           + QStringLiteral("\" name=\"") + nom + QStringLiteral("\">");
+    return QStringLiteral("<input type=\"") + QLatin1String(kind) + QStringLiteral("\" value=\"") + fieldValue
+           + QStringLiteral("\" name=\"") + fieldName + QStringLiteral("\">");
 }
 
-QString choiceTag(bool checkbox, const QString &nom, const QString &valeur, bool checked)
+QString choiceTag(bool checkbox, const QString &fieldName, const QString &fieldValue, bool checked)
 {
     return QStringLiteral("<INPUT TYPE=\"") + (checkbox ? QStringLiteral("checkbox") : QStringLiteral("radio"))
-           + QStringLiteral("\" NAME=\"") + nom + QStringLiteral("\" VALUE=\"") + valeur
+           + QStringLiteral("\" NAME=\"") + fieldName + QStringLiteral("\" VALUE=\"") + fieldValue
            + (checked ? QStringLiteral("\" CHECKED>") : QStringLiteral("\">"));
 }
 
-QString optionLine(const QString &texte, const QString &valeur)
+QString optionLine(const QString &shownText, const QString &fieldValue)
 {
-    if (valeur.isEmpty())
-        return QStringLiteral("<option>") + texte + QStringLiteral("</option>");
-    return QStringLiteral("<option value=\"") + valeur + QStringLiteral("\">") + texte + QStringLiteral("</option>");
+    if (fieldValue.isEmpty())
+        return QStringLiteral("<option>") + shownText + QStringLiteral("</option>");
+    return QStringLiteral("<option value=\"") + fieldValue + QStringLiteral("\">") + shownText + QStringLiteral("</option>");
 }
 
-QString selectTag(const QString &size, const QString &nomform, const QStringList &options)
+QString selectTag(const QString &size, const QString &formName, const QStringList &options)
 {
-    QString text = QStringLiteral("<select size=\"") + size + QStringLiteral("\" name=\"") + nomform + QStringLiteral("\">\n");
+    QString text = QStringLiteral("<select size=\"") + size + QStringLiteral("\" name=\"") + formName + QStringLiteral("\">\n");
     for (const QString &line : options)
         text += line + kCrLf;
     return text + QStringLiteral("</select>");
 }
 
-QString textFieldTag(bool password, const QString &nom, const QString &texte, const QString &size)
+QString textFieldTag(bool password, const QString &fieldName, const QString &shownText, const QString &size)
 {
-    const QString valuePiece = texte.isEmpty() ? QString() : QStringLiteral(" value=\"") + texte + u'"';
+    const QString valuePiece = shownText.isEmpty() ? QString() : QStringLiteral(" value=\"") + shownText + u'"';
     return QStringLiteral("<input type=\"") + (password ? QStringLiteral("password") : QStringLiteral("text"))
-           + QStringLiteral("\" name=\"") + nom + u'"' + valuePiece + QStringLiteral(" size=\"") + size
+           + QStringLiteral("\" name=\"") + fieldName + u'"' + valuePiece + QStringLiteral(" size=\"") + size
            + QStringLiteral("\">");
 }
 
-QString textAreaTag(const QString &rows, const QString &nom, const QString &cols, const QStringList &lines)
+QString textAreaTag(const QString &rows, const QString &fieldName, const QString &cols, const QStringList &lines)
 {
-    return QStringLiteral("<textarea rows=\"") + rows + QStringLiteral("\" name=\"") + nom + QStringLiteral("\" cols=\"")
+    return QStringLiteral("<textarea rows=\"") + rows + QStringLiteral("\" name=\"") + fieldName + QStringLiteral("\" cols=\"")
            + cols + QStringLiteral("\">") + lines.join(kCrLf) + QStringLiteral("</textarea>");
 }
 
@@ -72,38 +72,38 @@ QStringList memoLines(const QString &plainText)
     return plainText.split(breaks);
 }
 
-QString linkError(bool email, const QString &lien, const QString &titre)
+QString linkError(bool email, const QString &linkAddress, const QString &title)
 {
-    if (!email && lien.isEmpty())
+    if (!email && linkAddress.isEmpty())
         return QStringLiteral("Veuillez entrer un lien");
-    if (!email && titre.isEmpty())
+    if (!email && title.isEmpty())
         return QStringLiteral("Veuillez entrer un titre pour le lien");
-    if (email && lien.isEmpty())
+    if (email && linkAddress.isEmpty())
         return QStringLiteral("Veuillez entrer un E-mail");
-    if (email && titre.isEmpty())
+    if (email && title.isEmpty())
         return QStringLiteral("Veuillez entrer un titre pour l'E-mail");
     return {};
 }
 
-QString urlLink(const QString &lien, const QString &titre, const QString &cible)
+QString urlLink(const QString &linkAddress, const QString &title, const QString &linkTarget)
 {
-    const QString target = cible.isEmpty() || cible == QStringLiteral("Aucune")
+    const QString target = linkTarget.isEmpty() || linkTarget == QStringLiteral("Aucune")
                                ? QString()
-                               : QStringLiteral(" target=\"") + cible + u'"';
-    return QStringLiteral("<a href=\"") + lien + u'"' + target + u'>' + titre + QStringLiteral("</a>");
+                               : QStringLiteral(" target=\"") + linkTarget + u'"';
+    return QStringLiteral("<a href=\"") + linkAddress + u'"' + target + u'>' + title + QStringLiteral("</a>");
 }
 
-QString mailLink(const QString &lien, const QString &titre)
+QString mailLink(const QString &linkAddress, const QString &title)
 {
-    return QStringLiteral("<a href=\"mailto:") + lien + QStringLiteral("\">") + titre + QStringLiteral("</a>");
+    return QStringLiteral("<a href=\"mailto:") + linkAddress + QStringLiteral("\">") + title + QStringLiteral("</a>");
 }
 
-QString horizontalLine(Alignment alignment, const QString &couleur, const QString &largeur, const QString &hauteur)
+QString horizontalLine(Alignment alignment, const QString &colourField, const QString &widthValue, const QString &heightValue)
 {
     const char *align = alignment == Alignment::Left ? "left" : alignment == Alignment::Right ? "right" : "center";
-    const QString colour = couleur.isEmpty() ? QString() : QStringLiteral(" color=\"") + couleur + u'"';
-    return QStringLiteral("<hr align=\"") + QLatin1String(align) + u'"' + colour + QStringLiteral(" width=\"") + largeur
-           + QStringLiteral("%\" size=\"") + hauteur + QStringLiteral("\">");
+    const QString colour = colourField.isEmpty() ? QString() : QStringLiteral(" color=\"") + colourField + u'"';
+    return QStringLiteral("<hr align=\"") + QLatin1String(align) + u'"' + colour + QStringLiteral(" width=\"") + widthValue
+           + QStringLiteral("%\" size=\"") + heightValue + QStringLiteral("\">");
 }
 
 QString comment(const QStringList &lines)
@@ -113,21 +113,21 @@ QString comment(const QStringList &lines)
     return QStringLiteral("<!--\n") + lines.join(kCrLf) + QStringLiteral("\n-->");
 }
 
-QString imagePath(const QString &chemin, PathDisplay display, const QString &previous)
+QString imagePath(const QString &imagePathText, PathDisplay display, const QString &previous)
 {
     switch (display) {
     case PathDisplay::FileName:
-        return QFileInfo(chemin).fileName();
+        return QFileInfo(imagePathText).fileName();
     case PathDisplay::Unchanged:
-        return chemin;
+        return imagePathText;
     case PathDisplay::FromRoot: {
         // This system's absolute paths start at "/"; a path written with a
         // drive ("C:\...") is also understood, as files from elsewhere carry it.
         static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:\\\\"));
-        if (drive.match(chemin).hasMatch())
-            return QString(chemin).replace(u'\\', u'/').mid(3);
-        if (chemin.startsWith(u'/'))
-            return chemin.mid(1);
+        if (drive.match(imagePathText).hasMatch())
+            return QString(imagePathText).replace(u'\\', u'/').mid(3);
+        if (imagePathText.startsWith(u'/'))
+            return imagePathText.mid(1);
         return previous;
     }
     }
@@ -143,8 +143,8 @@ QString imageTag(const ImageFields &f)
         if (value > 0)
             text += u' ' + QLatin1String(name) + QStringLiteral("=\"") + QString::number(value) + u'"';
     };
-    number("width", f.largeur);
-    number("height", f.hauteur);
+    number("width", f.width);
+    number("height", f.height);
     number("hspace", f.hspace);
     number("vspace", f.vspace);
     number("border", f.border);
@@ -155,9 +155,9 @@ QString imageTag(const ImageFields &f)
     return text + u'>';
 }
 
-QString listItem(const QString &texte)
+QString listItem(const QString &shownText)
 {
-    return QStringLiteral("<li>") + texte + QStringLiteral("</li>");
+    return QStringLiteral("<li>") + shownText + QStringLiteral("</li>");
 }
 
 QString list(const QString &kind, const QStringList &items)
@@ -176,18 +176,18 @@ QString list(const QString &kind, const QStringList &items)
 
 QStringList linkTargets()
 {
-    return choices::data().cibles;
+    return choices::data().linkTargetChoices;
 }
 
 QStringList imageAlignments()
 {
-    return choices::data().alignementsImage;
+    return choices::data().imageAlignmentChoices;
 }
 
 QStringList listKinds()
 {
     QStringList captions;
-    for (const ListKind &k : choices::data().listes)
+    for (const ListKind &k : choices::data().lists)
         captions << k.caption;
     return captions;
 }

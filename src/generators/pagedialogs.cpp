@@ -94,9 +94,9 @@ PageWizard::PageWizard(std::function<void(const QString &)> newDocument, ColourP
     auto *g = new QVBoxLayout(general);
     auto *titleGroup = new QGroupBox(QStringLiteral("Titre de la page : "), general);
     auto *titleRow = new QHBoxLayout(titleGroup);
-    m_titre = edit(titleGroup, QStringLiteral("titre"));
-    m_titre->setAccessibleName(QStringLiteral("Titre de la page"));
-    titleRow->addWidget(m_titre);
+    m_titleField = edit(titleGroup, QStringLiteral("titre"));
+    m_titleField->setAccessibleName(QStringLiteral("Titre de la page"));
+    titleRow->addWidget(m_titleField);
     g->addWidget(titleGroup);
 
     auto *backGroup = new QGroupBox(QStringLiteral("Arriere plan : "), general);
@@ -107,9 +107,9 @@ PageWizard::PageWizard(std::function<void(const QString &)> newDocument, ColourP
     QToolButton *browseButton = toolButton(backGroup, QStringLiteral("parcourir"), QStringLiteral("Choisir une image"));
     browseButton->setEnabled(bool(browse));
     back->addWidget(browseButton, 0, 1);
-    m_fondfixe = new QCheckBox(QStringLiteral("Image d'arriere plan fixe (Internet Explorer)"), backGroup);
-    m_fondfixe->setObjectName(QStringLiteral("fondfixe"));
-    back->addWidget(m_fondfixe, 1, 0, 1, 2);
+    m_fixedBackground = new QCheckBox(QStringLiteral("Image d'arriere plan fixe (Internet Explorer)"), backGroup);
+    m_fixedBackground->setObjectName(QStringLiteral("fondfixe"));
+    back->addWidget(m_fixedBackground, 1, 0, 1, 2);
     m_scroll = new QCheckBox(QStringLiteral("Enlever les barres de defilement"), backGroup);
     m_scroll->setObjectName(QStringLiteral("scroll"));
     back->addWidget(m_scroll, 2, 0, 1, 2);
@@ -160,7 +160,7 @@ PageWizard::PageWizard(std::function<void(const QString &)> newDocument, ColourP
     const char *scrollLabels[] = {"Barre : ", "Fleche : ", "Bordure : ", "Fond : ", "Ombre :"};
     for (int row = 0; row < 5; ++row) {
         QLineEdit *e = edit(scrollGroup, QLatin1String(scrollNames[row]));
-        InstallerChampCouleur(e);
+        installColourField(e);
         scrollGrid->addWidget(labelFor(e, QString::fromUtf8(scrollLabels[row])), row, 0);
         scrollGrid->addWidget(e, row, 1);
         QToolButton *b = toolButton(scrollGroup, QStringLiteral("palette_") + QLatin1String(scrollNames[row]),
@@ -196,20 +196,20 @@ PageWizard::PageWizard(std::function<void(const QString &)> newDocument, ColourP
     });
     connect(ok, &QPushButton::clicked, this, [this] {
         markup::PageFields f;
-        f.titre = m_titre->text();
+        f.title = m_titleField->text();
         f.background = m_background->text();
-        f.fondFixe = m_fondfixe->isChecked();
-        f.sansDefilement = m_scroll->isChecked();
+        f.fixedBackground = m_fixedBackground->isChecked();
+        f.noScrolling = m_scroll->isChecked();
         f.bcolor = m_pageColours[Background]->text();
         f.tcolor = m_pageColours[Text]->text();
         f.lcolor = m_pageColours[Link]->text();
         f.vcolor = m_pageColours[Visited]->text();
         f.acolor = m_pageColours[Active]->text();
-        f.barre = m_scrollColours[0]->text();
-        f.fleche = m_scrollColours[1]->text();
-        f.bordure = m_scrollColours[2]->text();
-        f.fond = m_scrollColours[3]->text();
-        f.ombre = m_scrollColours[4]->text();
+        f.barColour = m_scrollColours[0]->text();
+        f.arrowColour = m_scrollColours[1]->text();
+        f.border = m_scrollColours[2]->text();
+        f.trackColour = m_scrollColours[3]->text();
+        f.shadowColour = m_scrollColours[4]->text();
         const QString page = markup::wizardPage(f);
         const int count = m_combien->number().toInt();
         for (int n = 0; n < count; ++n)
@@ -248,13 +248,13 @@ void PageWizard::pickPageColour(Row row)
 
 void PageWizard::showEvent(QShowEvent *event)
 {
-    m_titre->clear();
+    m_titleField->clear();
     m_background->clear();
     for (QLineEdit *e : m_pageColours)
         e->clear();
     for (QLineEdit *e : m_scrollColours)
         e->clear();
-    m_fondfixe->setChecked(false);
+    m_fixedBackground->setChecked(false);
     m_scroll->setChecked(false);
     for (QLabel *label : m_previews)
         paintPreview(label, Qt::white, Qt::black);
@@ -287,7 +287,7 @@ MetaDialog::MetaDialog(Prompter *prompter, QWidget *parent)
         return e;
     };
     m_des = field("des", "Description : ");
-    m_motk = field("motk", "Mots clés : (séparés par des virgules)");
+    m_keywordsEdit = field("motk", "Mots clés : (séparés par des virgules)");
     m_aut = field("aut", "Auteur : ");
     m_lang = field("lang", "Langue : ");
     m_dte = field("dte", "Date de création : (mm/jj/aaaa)");
@@ -295,8 +295,8 @@ MetaDialog::MetaDialog(Prompter *prompter, QWidget *parent)
     m_url = field("url", "Url du site : ");
     m_url->setText(QStringLiteral("http://"));
     m_email = field("email", "E-mail : ");
-    m_jour = field("jour", "Le robot revisite votre site tous les n jours :");
-    m_jour->setMaxLength(4);
+    m_revisitDays = field("jour", "Le robot revisite votre site tous les n jours :");
+    m_revisitDays->setMaxLength(4);
     m_cat = field("cat", "Catégorie de votre site : (annuaire)");
     m_res = new QTextEdit(this);
     m_res->setObjectName(QStringLiteral("res"));
@@ -311,8 +311,8 @@ MetaDialog::MetaDialog(Prompter *prompter, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(generate, &QPushButton::clicked, this, [this] {
-        const markup::MetaFields f{m_des->text(), m_motk->text(), m_aut->text(),   m_lang->text(), m_dte->text(),
-                                   m_url->text(), m_email->text(), m_jour->text(), m_cat->text()};
+        const markup::MetaFields f{m_des->text(), m_keywordsEdit->text(), m_aut->text(),   m_lang->text(), m_dte->text(),
+                                   m_url->text(), m_email->text(), m_revisitDays->text(), m_cat->text()};
         const QString text = markup::metaTags(f);
         if (text.isEmpty())
             return;
@@ -324,7 +324,7 @@ MetaDialog::MetaDialog(Prompter *prompter, QWidget *parent)
         accept();
     });
     connect(close, &QPushButton::clicked, this, [this] {
-        for (QLineEdit *e : {m_des, m_motk, m_aut, m_lang, m_dte, m_url, m_email, m_jour, m_cat})
+        for (QLineEdit *e : {m_des, m_keywordsEdit, m_aut, m_lang, m_dte, m_url, m_email, m_revisitDays, m_cat})
             e->clear();
         m_res->clear();
         m_url->setText(QStringLiteral("http://"));
@@ -362,7 +362,7 @@ RollOverDialog::RollOverDialog(Prompter *prompter, FileChooser browse, QWidget *
     m_target = new QComboBox(this);
     m_target->setObjectName(QStringLiteral("target"));
     m_target->setEditable(true);
-    m_target->addItems(choices::data().ciblesRollOver);
+    m_target->addItems(choices::data().rollOverTargets);
     m_target->setCurrentIndex(-1);
     m_target->setEditText(QString());
     layout->addWidget(labelFor(m_target, QStringLiteral("Cible : ")), 6, 0, 1, 2);

@@ -40,8 +40,8 @@ private:
     void paintPreview(QLabel *label, const QColor &background, const QColor &text);
     std::function<void(const QString &)> m_newDocument;
     ColourPicker m_pickColour;
-    QLineEdit *m_titre, *m_background;
-    QCheckBox *m_fondfixe, *m_scroll;
+    QLineEdit *m_titleField, *m_background;
+    QCheckBox *m_fixedBackground, *m_scroll;
     QLineEdit *m_pageColours[5];
     QLabel *m_previews[5];
     QLineEdit *m_scrollColours[5];
@@ -56,7 +56,7 @@ public:
 
 private:
     Prompter *m_prompter;
-    QLineEdit *m_des, *m_motk, *m_aut, *m_lang, *m_dte, *m_url, *m_email, *m_jour, *m_cat;
+    QLineEdit *m_des, *m_keywordsEdit, *m_aut, *m_lang, *m_dte, *m_url, *m_email, *m_revisitDays, *m_cat;
     QTextEdit *m_res;
 };
 

@@ -13,31 +13,31 @@ QString attribute(const char *name, const QString &value)
 QStringList tablePieces(const TableFields &f)
 {
     QStringList pieces;
-    const QString align = f.alignement == QStringLiteral("Gauche") ? QStringLiteral("left")
-                          : f.alignement == QStringLiteral("Centre") ? QStringLiteral("center")
-                          : f.alignement == QStringLiteral("Droite") ? QStringLiteral("right")
+    const QString align = f.alignment == QStringLiteral("Gauche") ? QStringLiteral("left")
+                          : f.alignment == QStringLiteral("Centre") ? QStringLiteral("center")
+                          : f.alignment == QStringLiteral("Droite") ? QStringLiteral("right")
                                                                      : QString();
     if (!align.isEmpty())
         pieces << QStringLiteral("<div align=\"") + align + QStringLiteral("\">\n");
     QString width;
-    if (f.largeurSpecifiee)
-        width = QStringLiteral(" width=\"") + QString::number(f.largeur) + (f.pixels ? QString() : QStringLiteral("%"))
+    if (f.widthGiven)
+        width = QStringLiteral(" width=\"") + QString::number(f.widthValue) + (f.pixels ? QString() : QStringLiteral("%"))
                 + u'"';
-    pieces << QStringLiteral("  <table border=\"") + f.bordure + QStringLiteral("\" cellpadding=\"") + f.marge
-                  + QStringLiteral("\" cellspacing=\"") + f.espacement + u'"' + width
-                  + attribute("bordercolor", f.couleurBordure) + attribute("bgcolor", f.couleurFond)
+    pieces << QStringLiteral("  <table border=\"") + f.border + QStringLiteral("\" cellpadding=\"") + f.margin
+                  + QStringLiteral("\" cellspacing=\"") + f.spacing + u'"' + width
+                  + attribute("bordercolor", f.borderColour) + attribute("bgcolor", f.backgroundColour)
                   + QStringLiteral(">\n");
     // No column, no cell: the width per cell is never computed then.
-    const int cellWidth = f.colonnes >= 1 ? f.largeur / f.colonnes : 0;
-    for (int row = 0; row < f.lignes; ++row) {
+    const int cellWidth = f.columnCount >= 1 ? f.widthValue / f.columnCount : 0;
+    for (int row = 0; row < f.rowCount; ++row) {
         pieces << QStringLiteral("    <tr>\n");
-        for (int col = 0; col < f.colonnes; ++col)
+        for (int col = 0; col < f.columnCount; ++col)
             pieces << QStringLiteral("      <td width=\"") + QString::number(cellWidth)
                           + QStringLiteral("\">&nbsp;</td>\n");
         pieces << QStringLiteral("    </tr>\n");
     }
     pieces << QStringLiteral("  </table>\n");
-    if (f.alignement != QStringLiteral("Défaut"))
+    if (f.alignment != QStringLiteral("Défaut"))
         pieces << QStringLiteral("</div>");
     return pieces;
 }
@@ -45,13 +45,13 @@ QStringList tablePieces(const TableFields &f)
 namespace {
 QString tableHead(TableFields f)
 {
-    f.lignes = 0;
+    f.rowCount = 0;
     return tablePieces(f).join(QString());
 }
 
 QString cellText(const TableFields &f)
 {
-    const int cellWidth = f.colonnes >= 1 ? f.largeur / f.colonnes : 0;
+    const int cellWidth = f.columnCount >= 1 ? f.widthValue / f.columnCount : 0;
     return QStringLiteral("      <td width=\"") + QString::number(cellWidth) + QStringLiteral("\">&nbsp;</td>\n");
 }
 
@@ -60,8 +60,8 @@ const QString kRowClose = QStringLiteral("    </tr>\n");
 } // namespace
 
 TableText::TableText(const TableFields &fields)
-    : m_rows(qMax(fields.lignes, 0))
-    , m_columns(qMax(fields.colonnes, 0))
+    : m_rows(qMax(fields.rowCount, 0))
+    , m_columns(qMax(fields.columnCount, 0))
 {
     // The text without rows, cut where the rows go.
     const QString empty = tableHead(fields);
@@ -169,30 +169,30 @@ QStringList sqlNullChoices()
     return choices::data().nullSql;
 }
 
-SqlCheck checkSqlColumn(const QString &nom, const QString &type, const QString &valeur)
+SqlCheck checkSqlColumn(const QString &fieldName, const QString &type, const QString &fieldValue)
 {
-    if (nom.isEmpty())
+    if (fieldName.isEmpty())
         return {SqlField::Name, QStringLiteral("Veuillez entrer le nom du champ")};
     if (type.isEmpty())
         return {SqlField::Type, QStringLiteral("Veuillez entrer le type du champ")};
-    if (sqlTypeTakesSize(type) && valeur.isEmpty())
+    if (sqlTypeTakesSize(type) && fieldValue.isEmpty())
         return {SqlField::Value, QStringLiteral("Veuillez entrer la valeur du champ")};
     return {};
 }
 
-QString sqlColumn(const QString &nom, const QString &type, const QString &valeur, const QString &null,
+QString sqlColumn(const QString &fieldName, const QString &type, const QString &fieldValue, const QString &null,
                   bool autoIncrement, bool unique)
 {
     const QString uniquePiece = unique ? QStringLiteral(" UNIQUE") : QString();
     if (!sqlTypeTakesSize(type))
-        return nom + u' ' + type + uniquePiece + u',';
-    return nom + u' ' + type + u'(' + valeur + u')' + null
+        return fieldName + u' ' + type + uniquePiece + u',';
+    return fieldName + u' ' + type + u'(' + fieldValue + u')' + null
            + (autoIncrement ? QStringLiteral(" auto_increment") : QString()) + uniquePiece + u',';
 }
 
-QString sqlPrimaryKey(const QString &nom)
+QString sqlPrimaryKey(const QString &fieldName)
 {
-    return QStringLiteral("PRIMARY KEY (") + nom + u')';
+    return QStringLiteral("PRIMARY KEY (") + fieldName + u')';
 }
 
 SqlCheck checkSqlTable(const QString &table, int columnCount)
@@ -225,23 +225,23 @@ QString wizardPage(const PageFields &f)
 {
     QString scroll;
     const std::pair<const char *, const QString *> scrollLines[] = {
-        {"scrollbar-face-color", &f.barre},    {"scrollbar-arrow-color", &f.fleche},
-        {"scrollbar-3dlight-color", &f.bordure}, {"scrollbar-track-color", &f.fond},
-        {"scrollbar-shadow-color", &f.ombre}};
+        {"scrollbar-face-color", &f.barColour},    {"scrollbar-arrow-color", &f.arrowColour},
+        {"scrollbar-3dlight-color", &f.border}, {"scrollbar-track-color", &f.trackColour},
+        {"scrollbar-shadow-color", &f.shadowColour}};
     for (const auto &[property, value] : scrollLines)
         if (!value->isEmpty())
             scroll += QLatin1String(property) + QStringLiteral(": ") + *value + QStringLiteral(";\n");
     const QString style = scroll.isEmpty() ? QString() : QStringLiteral("<style>\nbody{\n") + scroll + QStringLiteral("}\n</style>");
 
     QString body = attribute("background", f.background);
-    if (f.fondFixe)
+    if (f.fixedBackground)
         body += QStringLiteral(" bgproperties=\"fixed\"");
-    if (f.sansDefilement)
+    if (f.noScrolling)
         body += QStringLiteral(" scroll=\"no\"");
     body += attribute("bgcolor", f.bcolor) + attribute("text", f.tcolor) + attribute("link", f.lcolor)
             + attribute("vlink", f.vcolor) + attribute("alink", f.acolor);
 
-    return QStringLiteral("<html>\n<head>\n\t<title>") + f.titre + QStringLiteral("</title>") + style
+    return QStringLiteral("<html>\n<head>\n\t<title>") + f.title + QStringLiteral("</title>") + style
            + QStringLiteral("\n</head>\n\n<body") + body + QStringLiteral(">\n\n\n</body>\n\n</html>");
 }
 
@@ -253,15 +253,15 @@ QString metaTags(const MetaFields &f)
         if (present)
             text += start + value + end + QStringLiteral("\">\n");
     };
-    line(!f.des.isEmpty(), QStringLiteral("<META NAME=\"DESCRIPTION\" CONTENT=\""), f.des);
-    line(!f.motk.isEmpty(), QStringLiteral("<META NAME=\"KEYWORDS\" CONTENT=\""), f.motk);
-    line(!f.aut.isEmpty(), QStringLiteral("<META NAME=\"AUTHOR\" CONTENT=\""), f.aut);
+    line(!f.description.isEmpty(), QStringLiteral("<META NAME=\"DESCRIPTION\" CONTENT=\""), f.description);
+    line(!f.keywords.isEmpty(), QStringLiteral("<META NAME=\"KEYWORDS\" CONTENT=\""), f.keywords);
+    line(!f.author.isEmpty(), QStringLiteral("<META NAME=\"AUTHOR\" CONTENT=\""), f.author);
     line(!f.lang.isEmpty(), QStringLiteral("<META HTTP-EQUIV=\"CONTENT-LANGAGE\" CONTENT=\""), f.lang);
-    line(!f.dte.isEmpty(), QStringLiteral("<META NAME=\"CREATION_DATE\" CONTENT=\""), f.dte);
+    line(!f.dateText.isEmpty(), QStringLiteral("<META NAME=\"CREATION_DATE\" CONTENT=\""), f.dateText);
     line(f.url != untouchedUrl, QStringLiteral("<META NAME=\"Identifier-URL\" CONTENT=\""), f.url);
     line(!f.email.isEmpty(), QStringLiteral("<META NAME=\"Reply-to\" CONTENT=\""), f.email);
-    line(!f.jour.isEmpty(), QStringLiteral("<META NAME=\"revisit-after\" CONTENT=\""), f.jour, QStringLiteral(" days"));
-    line(!f.cat.isEmpty(), QStringLiteral("<META NAME=\"Category\" CONTENT=\""), f.cat);
+    line(!f.revisitDays.isEmpty(), QStringLiteral("<META NAME=\"revisit-after\" CONTENT=\""), f.revisitDays, QStringLiteral(" days"));
+    line(!f.category.isEmpty(), QStringLiteral("<META NAME=\"Category\" CONTENT=\""), f.category);
     return text;
 }
 

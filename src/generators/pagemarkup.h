@@ -11,17 +11,17 @@ namespace tavrel::markup {
 // --- HTML table ----------------------------------------------------------
 struct TableFields
 {
-    int lignes = 2;
-    int colonnes = 2;
-    bool largeurSpecifiee = true;
+    int rowCount = 2;
+    int columnCount = 2;
+    bool widthGiven = true;
     bool pixels = false;          // else percent
-    int largeur = 100;            // `tail`
-    QString alignement = QStringLiteral("Défaut");
-    QString bordure = QStringLiteral("1");
-    QString marge = QStringLiteral("0");
-    QString espacement = QStringLiteral("0");
-    QString couleurBordure;       // `cbor`
-    QString couleurFond;          // `carr`
+    int widthValue = 100;            // `tail`
+    QString alignment = QStringLiteral("Défaut");
+    QString border = QStringLiteral("1");
+    QString margin = QStringLiteral("0");
+    QString spacing = QStringLiteral("0");
+    QString borderColour;       // `cbor`
+    QString backgroundColour;          // `carr`
 };
 // The pieces inserted one after another; joined they give the table.
 QStringList tablePieces(const TableFields &fields);
@@ -79,10 +79,10 @@ struct SqlCheck
     SqlField field = SqlField::None; // where the focus goes
     QString message;
 };
-SqlCheck checkSqlColumn(const QString &nom, const QString &type, const QString &valeur);
-QString sqlColumn(const QString &nom, const QString &type, const QString &valeur, const QString &null,
+SqlCheck checkSqlColumn(const QString &fieldName, const QString &type, const QString &fieldValue);
+QString sqlColumn(const QString &fieldName, const QString &type, const QString &fieldValue, const QString &null,
                   bool autoIncrement, bool unique);
-QString sqlPrimaryKey(const QString &nom);
+QString sqlPrimaryKey(const QString &fieldName);
 SqlCheck checkSqlTable(const QString &table, int columnCount);
 // The statement as inserted into a document.
 QString createTableInserted(const QString &table, const QStringList &columns, const QString &primaryKey);
@@ -92,17 +92,17 @@ QByteArray createTableFile(const QString &table, const QStringList &columns, con
 // --- page wizard -----------------------------------------------------------
 struct PageFields
 {
-    QString titre, background;
-    bool fondFixe = false, sansDefilement = false;
+    QString title, background;
+    bool fixedBackground = false, noScrolling = false;
     QString bcolor, tcolor, lcolor, vcolor, acolor;
-    QString barre, fleche, bordure, fond, ombre; // scroll-bar colours
+    QString barColour, arrowColour, border, trackColour, shadowColour; // scroll-bar colours
 };
 QString wizardPage(const PageFields &fields);
 
 // --- meta tags and roll-over -------------------------------------------------
 struct MetaFields
 {
-    QString des, motk, aut, lang, dte, url = QStringLiteral("http://"), email, jour, cat;
+    QString description, keywords, author, lang, dateText, url = QStringLiteral("http://"), email, revisitDays, category;
 };
 // Nothing when there is nothing to write.
 QString metaTags(const MetaFields &fields);

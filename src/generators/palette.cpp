@@ -31,19 +31,19 @@ QColor swatch(PaletteKind kind, int index)
     switch (kind) {
     case PaletteKind::Safe:
         return QColor((i % 36) / 6 * 51, i / 36 * 51, i % 6 * 51);
-    case PaletteKind::Rouge:
+    case PaletteKind::Red:
         return QColor(i, 0, 0);
-    case PaletteKind::Vert:
+    case PaletteKind::Green:
         return QColor(0, i, 0);
-    case PaletteKind::Bleu:
+    case PaletteKind::Blue:
         return QColor(0, 0, i);
-    case PaletteKind::Jaune:
+    case PaletteKind::Yellow:
         return QColor(i, i, 0);
     case PaletteKind::Violet:
         return QColor(i, 0, i);
     case PaletteKind::Turquoise:
         return QColor(0, i, i);
-    case PaletteKind::Gris:
+    case PaletteKind::Grey:
         return QColor(i, i, i);
     }
     return {};
@@ -227,7 +227,7 @@ ColourPalette::ColourPalette(QWidget *parent)
     connect(safe, &QAction::triggered, this, [this] { showPalette(PaletteKind::Safe); });
     QMenu *ramps = m_menu->addMenu(QStringLiteral("Nuance de "));
     ramps->setObjectName(QStringLiteral("Nuancede1"));
-    for (int k = int(PaletteKind::Rouge); k <= int(PaletteKind::Gris); ++k) {
+    for (int k = int(PaletteKind::Red); k <= int(PaletteKind::Grey); ++k) {
         const auto kind = PaletteKind(k);
         QAction *a = ramps->addAction(palette::rampCaption(kind));
         a->setObjectName(palette::rampCaption(kind));

@@ -16,7 +16,7 @@ class QMenu;
 
 namespace tavrel {
 
-enum class PaletteKind { Safe, Rouge, Vert, Bleu, Jaune, Violet, Turquoise, Gris };
+enum class PaletteKind { Safe, Red, Green, Blue, Yellow, Violet, Turquoise, Grey };
 
 namespace palette {
 int swatchCount(PaletteKind kind); // 216 or 256

@@ -79,12 +79,12 @@ TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std:
     auto *size = new QGroupBox(QStringLiteral("Taille : "), this);
     auto *sizeGrid = new QGridLayout(size);
     // Below-bound values may be typed; they are brought back when the field is left.
-    m_ligne = spin(size, QStringLiteral("ligne"), 2, -99999);
-    m_colonnes = spin(size, QStringLiteral("colonnes"), 2, -99999);
-    sizeGrid->addWidget(labelFor(m_ligne, QStringLiteral("Ligne(s) : ")), 0, 0);
-    sizeGrid->addWidget(m_ligne, 0, 1);
-    sizeGrid->addWidget(labelFor(m_colonnes, QStringLiteral("Colonne(s) : ")), 0, 2);
-    sizeGrid->addWidget(m_colonnes, 0, 3);
+    m_rowCount = spin(size, QStringLiteral("ligne"), 2, -99999);
+    m_columnCount = spin(size, QStringLiteral("colonnes"), 2, -99999);
+    sizeGrid->addWidget(labelFor(m_rowCount, QStringLiteral("Ligne(s) : ")), 0, 0);
+    sizeGrid->addWidget(m_rowCount, 0, 1);
+    sizeGrid->addWidget(labelFor(m_columnCount, QStringLiteral("Colonne(s) : ")), 0, 2);
+    sizeGrid->addWidget(m_columnCount, 0, 3);
     m_spelar = new QCheckBox(QStringLiteral("Spécifier la largeur"), size);
     m_spelar->setObjectName(QStringLiteral("spelar"));
     m_spelar->setChecked(true);
@@ -108,7 +108,7 @@ TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std:
     m_align = new QComboBox(disposition);
     m_align->setObjectName(QStringLiteral("align"));
     m_align->setEditable(true);
-    m_align->addItems(choices::data().alignementsTableau);
+    m_align->addItems(choices::data().tableAlignmentChoices);
     m_align->setCurrentIndex(0);
     form->addRow(labelFor(m_align, QStringLiteral("Alignement : ")), m_align);
     m_tbor = spin(disposition, QStringLiteral("tbor"), 1, -99999);
@@ -124,7 +124,7 @@ TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std:
     const auto colourRow = [&](int row, const QString &name, const QString &label, const QString &buttonName) {
         auto *edit = new QLineEdit(colours);
         edit->setObjectName(name);
-        InstallerChampCouleur(edit);
+        installColourField(edit);
         colourGrid->addWidget(labelFor(edit, label), row, 0);
         colourGrid->addWidget(edit, row, 1);
         QToolButton *b = toolButton(colours, buttonName, QStringLiteral("..."),
@@ -147,7 +147,7 @@ TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std:
     insertButton->setDefault(true);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    for (QSpinBox *s : {m_ligne, m_colonnes, m_tail, m_tbor, m_margint, m_espcell})
+    for (QSpinBox *s : {m_rowCount, m_columnCount, m_tail, m_tbor, m_margint, m_espcell})
         s->installEventFilter(this);
     connect(m_spelar, &QCheckBox::toggled, this, &TableDialog::syncWidthControls);
     connect(insertButton, &QPushButton::clicked, this, [this] {
@@ -160,17 +160,17 @@ TableDialog::TableDialog(Prompter *prompter, Inserter insert, std::function<std:
 void TableDialog::insertTable()
 {
     markup::TableFields f;
-    f.lignes = m_ligne->value();
-    f.colonnes = m_colonnes->value();
-    f.largeurSpecifiee = m_spelar->isChecked();
+    f.rowCount = m_rowCount->value();
+    f.columnCount = m_columnCount->value();
+    f.widthGiven = m_spelar->isChecked();
     f.pixels = m_px->isChecked();
-    f.largeur = m_tail->value();
-    f.alignement = m_align->currentText();
-    f.bordure = m_tbor->text();
-    f.marge = m_margint->text();
-    f.espacement = m_espcell->text();
-    f.couleurBordure = m_cbor->text();
-    f.couleurFond = m_carr->text();
+    f.widthValue = m_tail->value();
+    f.alignment = m_align->currentText();
+    f.border = m_tbor->text();
+    f.margin = m_margint->text();
+    f.spacing = m_espcell->text();
+    f.borderColour = m_cbor->text();
+    f.backgroundColour = m_carr->text();
     markup::TableText table(f);
     const QString title = QStringLiteral("Creation de tableau");
     if (table.size() > markup::kTableMaxChars) {
@@ -228,7 +228,7 @@ bool TableDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         auto *s = static_cast<QSpinBox *>(watched);
         s->interpretText();
-        if (s == m_ligne || s == m_colonnes)
+        if (s == m_rowCount || s == m_columnCount)
             s->setValue(markup::boundedCount(s->value()));
         else if (s == m_tail)
             s->setValue(markup::boundedWidth(s->value(), m_pcent->isChecked()));
@@ -249,10 +249,10 @@ SqlTableDialog::SqlTableDialog(Prompter *prompter, Inserter insert, FileChooser 
     setUpToolWindow(this, QStringLiteral("Form29"), QStringLiteral("Créateur de table SQL"));
     auto *layout = new QGridLayout(this);
 
-    m_nomform = new QLineEdit(this);
-    m_nomform->setObjectName(QStringLiteral("nomform"));
-    layout->addWidget(labelFor(m_nomform, QStringLiteral("Nom de la table")), 0, 0, 1, 2);
-    layout->addWidget(m_nomform, 1, 0, 1, 2);
+    m_formNameEdit = new QLineEdit(this);
+    m_formNameEdit->setObjectName(QStringLiteral("nomform"));
+    layout->addWidget(labelFor(m_formNameEdit, QStringLiteral("Nom de la table")), 0, 0, 1, 2);
+    layout->addWidget(m_formNameEdit, 1, 0, 1, 2);
     m_li = new QListWidget(this);
     m_li->setObjectName(QStringLiteral("li"));
     m_li->setAccessibleName(QStringLiteral("Champs de la table"));
@@ -268,9 +268,9 @@ SqlTableDialog::SqlTableDialog(Prompter *prompter, Inserter insert, FileChooser 
     layout->addWidget(m_clprin, 4, 0, 1, 2);
 
     auto *fields = new QFormLayout;
-    m_nom = new QLineEdit(this);
-    m_nom->setObjectName(QStringLiteral("nom"));
-    fields->addRow(labelFor(m_nom, QStringLiteral("Nom du champ :")), m_nom);
+    m_nameField = new QLineEdit(this);
+    m_nameField->setObjectName(QStringLiteral("nom"));
+    fields->addRow(labelFor(m_nameField, QStringLiteral("Nom du champ :")), m_nameField);
     m_type = new QComboBox(this);
     m_type->setObjectName(QStringLiteral("type"));
     m_type->addItems(markup::sqlTypes());
@@ -303,12 +303,12 @@ SqlTableDialog::SqlTableDialog(Prompter *prompter, Inserter insert, FileChooser 
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &SqlTableDialog::typeChosen);
     connect(add, &QToolButton::clicked, this, &SqlTableDialog::addColumn);
-    connect(m_nom, &QLineEdit::returnPressed, this, &SqlTableDialog::addColumn);
+    connect(m_nameField, &QLineEdit::returnPressed, this, &SqlTableDialog::addColumn);
     connect(remove, &QToolButton::clicked, this, &SqlTableDialog::removeColumn);
     connect(insertButton, &QPushButton::clicked, this, [this] {
         if (!tableReady())
             return;
-        m_insert(markup::createTableInserted(m_nomform->text(), columns(), m_primaryKey));
+        m_insert(markup::createTableInserted(m_formNameEdit->text(), columns(), m_primaryKey));
         accept();
     });
     connect(saveButton, &QPushButton::clicked, this, &SqlTableDialog::save);
@@ -335,10 +335,10 @@ void SqlTableDialog::addColumn()
 {
     const QString type = m_type->currentIndex() < 0 ? QString() : m_type->currentText();
     const QString value = m_val->findChild<QLineEdit *>()->text();
-    const markup::SqlCheck check = markup::checkSqlColumn(m_nom->text(), type, value);
+    const markup::SqlCheck check = markup::checkSqlColumn(m_nameField->text(), type, value);
     if (check.field != markup::SqlField::None) {
         m_prompter->question(check.message, Prompter::OkOnly, kIncomplete);
-        QWidget *focus = check.field == markup::SqlField::Name   ? static_cast<QWidget *>(m_nom)
+        QWidget *focus = check.field == markup::SqlField::Name   ? static_cast<QWidget *>(m_nameField)
                          : check.field == markup::SqlField::Type ? static_cast<QWidget *>(m_type)
                                                                  : static_cast<QWidget *>(m_val);
         focus->setFocus();
@@ -346,12 +346,12 @@ void SqlTableDialog::addColumn()
     }
     const bool sized = markup::sqlTypeTakesSize(type);
     if (sized && m_cles->isChecked()) {
-        m_primaryKey = markup::sqlPrimaryKey(m_nom->text());
-        m_clprin->setText(QStringLiteral("Clé primaire : ") + m_nom->text());
+        m_primaryKey = markup::sqlPrimaryKey(m_nameField->text());
+        m_clprin->setText(QStringLiteral("Clé primaire : ") + m_nameField->text());
     }
-    m_li->addItem(markup::sqlColumn(m_nom->text(), type, value, m_null->currentText(), sized && m_incre->isChecked(),
+    m_li->addItem(markup::sqlColumn(m_nameField->text(), type, value, m_null->currentText(), sized && m_incre->isChecked(),
                                     m_cunique->isChecked()));
-    m_nom->clear();
+    m_nameField->clear();
     m_cles->setChecked(false);
     m_incre->setChecked(false);
 }
@@ -365,11 +365,11 @@ void SqlTableDialog::removeColumn()
 
 bool SqlTableDialog::tableReady()
 {
-    const markup::SqlCheck check = markup::checkSqlTable(m_nomform->text(), m_li->count());
+    const markup::SqlCheck check = markup::checkSqlTable(m_formNameEdit->text(), m_li->count());
     if (check.field == markup::SqlField::None)
         return true;
     m_prompter->question(check.message, Prompter::OkOnly, kIncomplete);
-    (check.field == markup::SqlField::Name ? m_nomform : m_nom)->setFocus();
+    (check.field == markup::SqlField::Name ? m_formNameEdit : m_nameField)->setFocus();
     return false;
 }
 
@@ -377,9 +377,9 @@ void SqlTableDialog::save()
 {
     if (!tableReady() || !m_chooseFile)
         return;
-    const QByteArray bytes = markup::createTableFile(m_nomform->text(), columns(), m_primaryKey);
+    const QByteArray bytes = markup::createTableFile(m_formNameEdit->text(), columns(), m_primaryKey);
     for (;;) {
-        const std::optional<QString> path = m_chooseFile(m_nomform->text() + QStringLiteral(".sql"));
+        const std::optional<QString> path = m_chooseFile(m_formNameEdit->text() + QStringLiteral(".sql"));
         if (!path)
             return;
         if (QFileInfo::exists(*path)
@@ -398,8 +398,8 @@ void SqlTableDialog::save()
 
 void SqlTableDialog::showEvent(QShowEvent *event)
 {
-    m_nomform->clear();
-    m_nom->clear();
+    m_formNameEdit->clear();
+    m_nameField->clear();
     m_val->setValue(0);
     m_null->setCurrentIndex(0);
     m_cles->setChecked(false);

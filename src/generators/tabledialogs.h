@@ -37,7 +37,7 @@ private:
     void insertTable();
     Prompter *m_prompter;
     Inserter m_insert;
-    QSpinBox *m_ligne, *m_colonnes, *m_tail, *m_tbor, *m_margint, *m_espcell;
+    QSpinBox *m_rowCount, *m_columnCount, *m_tail, *m_tbor, *m_margint, *m_espcell;
     QCheckBox *m_spelar;
     QRadioButton *m_px, *m_pcent;
     QComboBox *m_align;
@@ -68,7 +68,7 @@ private:
     Inserter m_insert;
     FileChooser m_chooseFile;
     QString m_primaryKey;
-    QLineEdit *m_nomform, *m_nom;
+    QLineEdit *m_formNameEdit, *m_nameField;
     QListWidget *m_li;
     QLabel *m_clprin;
     QComboBox *m_type, *m_null;

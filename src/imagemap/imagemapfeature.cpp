@@ -37,7 +37,7 @@ imagemap::ImageMapWindow *ImageMapFeature::window()
             Editor *editor = documents ? documents->currentEditor() : nullptr;
             if (!editor)
                 return false;
-            InsererTexte(editor, text);
+            insertText(editor, text);
             return true;
         },
         m_context.window);

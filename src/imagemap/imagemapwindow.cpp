@@ -79,9 +79,9 @@ ImageMapWindow::ImageMapWindow(Prompter *prompter, Inserter insert, QWidget *par
     resize(800, 600);
 
     const MapChoices &choices = mapChoices();
-    auto *pictures = new ImageChooser(this, QStringLiteral("ouvrirImage"), filters(choices.filtreImage));
+    auto *pictures = new ImageChooser(this, QStringLiteral("ouvrirImage"), filters(choices.imageFilter));
     m_choosePicture = [pictures] { return pictures->choose(); };
-    auto *links = new ImageChooser(this, QStringLiteral("ouvrirLien"), filters(choices.filtreLien));
+    auto *links = new ImageChooser(this, QStringLiteral("ouvrirLien"), filters(choices.linkFilter));
     m_nameDialog = new MapNameDialog(prompter, this);
     m_areaDialog = new AreaDialog([links] { return links->choose(); }, this);
 
@@ -91,21 +91,21 @@ ImageMapWindow::ImageMapWindow(Prompter *prompter, Inserter insert, QWidget *par
     m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
     m_saveDialog->setFileMode(QFileDialog::AnyFile);
     m_saveDialog->setNameFilters(
-        qtNameFilters({{choices.filtrePage.caption, choices.filtrePage.patterns, choices.filtrePage.extension}}));
-    m_saveDialog->setDefaultSuffix(choices.filtrePage.extension);
+        qtNameFilters({{choices.pageFilter.caption, choices.pageFilter.patterns, choices.pageFilter.extension}}));
+    m_saveDialog->setDefaultSuffix(choices.pageFilter.extension);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_boite = new QScrollArea(central);
-    m_boite->setObjectName(QStringLiteral("boite"));
-    m_boite->setAccessibleName(QStringLiteral("Image et zones"));
-    m_boite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scrollArea = new QScrollArea(central);
+    m_scrollArea->setObjectName(QStringLiteral("boite"));
+    m_scrollArea->setAccessibleName(QStringLiteral("Image et zones"));
+    m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_img = new MapCanvas(&m_model);
-    m_boite->setWidget(m_img);
-    m_boite->viewport()->installEventFilter(this);
-    layout->addWidget(m_boite, 1);
+    m_scrollArea->setWidget(m_img);
+    m_scrollArea->viewport()->installEventFilter(this);
+    layout->addWidget(m_scrollArea, 1);
     m_code = new QListWidget(central);
     m_code->setObjectName(QStringLiteral("code"));
     m_code->setAccessibleName(QStringLiteral("Code"));
@@ -114,14 +114,14 @@ ImageMapWindow::ImageMapWindow(Prompter *prompter, Inserter insert, QWidget *par
     layout->addWidget(m_code);
     setCentralWidget(central);
 
-    auto *etat = new QStatusBar(this);
-    etat->setObjectName(QStringLiteral("etat"));
-    etat->setSizeGripEnabled(false);
-    m_x = statusPanel(etat, QStringLiteral("etatX"), QStringLiteral("Position X"), 50, Qt::AlignHCenter);
-    m_y = statusPanel(etat, QStringLiteral("etatY"), QStringLiteral("Position Y"), 50, Qt::AlignHCenter);
-    m_file = statusPanel(etat, QStringLiteral("etatFichier"), QStringLiteral("Fichier image"), 200, Qt::AlignLeft);
-    m_name = statusPanel(etat, QStringLiteral("etatCarte"), QStringLiteral("Nom de l'image map"), 200, Qt::AlignLeft);
-    setStatusBar(etat);
+    auto *statusBar = new QStatusBar(this);
+    statusBar->setObjectName(QStringLiteral("etat"));
+    statusBar->setSizeGripEnabled(false);
+    m_x = statusPanel(statusBar, QStringLiteral("etatX"), QStringLiteral("Position X"), 50, Qt::AlignHCenter);
+    m_y = statusPanel(statusBar, QStringLiteral("etatY"), QStringLiteral("Position Y"), 50, Qt::AlignHCenter);
+    m_file = statusPanel(statusBar, QStringLiteral("etatFichier"), QStringLiteral("Fichier image"), 200, Qt::AlignLeft);
+    m_name = statusPanel(statusBar, QStringLiteral("etatCarte"), QStringLiteral("Nom de l'image map"), 200, Qt::AlignLeft);
+    setStatusBar(statusBar);
 
     buildMenus();
     buildToolBar();
@@ -200,48 +200,48 @@ void ImageMapWindow::buildMenus()
 
 void ImageMapWindow::buildToolBar()
 {
-    m_barre = new QToolBar(this);
-    m_barre->setObjectName(QStringLiteral("barre"));
-    m_barre->setWindowTitle(QStringLiteral("Barre d'outils"));
-    m_barre->setMovable(false);
-    m_barre->setFloatable(false);
-    m_barre->toggleViewAction()->setVisible(false);
-    addToolBar(Qt::TopToolBarArea, m_barre);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("barre"));
+    m_toolBar->setWindowTitle(QStringLiteral("Barre d'outils"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    m_barre->addWidget(new QLabel(QStringLiteral("Zoom : "), m_barre));
-    m_zoom = new QComboBox(m_barre);
+    m_toolBar->addWidget(new QLabel(QStringLiteral("Zoom : "), m_toolBar));
+    m_zoom = new QComboBox(m_toolBar);
     m_zoom->setObjectName(QStringLiteral("zoom"));
     m_zoom->setAccessibleName(QStringLiteral("Zoom"));
     for (int percent : mapChoices().zoom)
         m_zoom->addItem(zoomCaption(percent), percent);
     m_zoom->setCurrentText(zoomCaption(100));
-    m_barre->addWidget(m_zoom);
+    m_toolBar->addWidget(m_zoom);
     connect(m_zoom, &QComboBox::activated, this, [this](int index) { setZoom(m_zoom->itemData(index).toInt()); });
-    m_barre->addSeparator();
+    m_toolBar->addSeparator();
 
     const auto toolButton = [this](const QString &name, const QString &caption) {
-        auto *b = new QToolButton(m_barre);
+        auto *b = new QToolButton(m_toolBar);
         b->setObjectName(name);
         b->setText(caption);
         b->setToolTip(caption);
         b->setAccessibleName(caption);
         b->setCheckable(true);
-        m_barre->addWidget(b);
+        m_toolBar->addWidget(b);
         return b;
     };
-    m_fleche = toolButton(QStringLiteral("fleche"), QStringLiteral("Flèche"));
+    m_arrowTool = toolButton(QStringLiteral("fleche"), QStringLiteral("Flèche"));
     m_rectangle = toolButton(QStringLiteral("rectangle"), QStringLiteral("Rectangle"));
     m_tools = new QButtonGroup(this);
-    m_tools->addButton(m_fleche);
+    m_tools->addButton(m_arrowTool);
     m_tools->addButton(m_rectangle);
-    connect(m_fleche, &QToolButton::clicked, this, &ImageMapWindow::chooseArrow);
+    connect(m_arrowTool, &QToolButton::clicked, this, &ImageMapWindow::chooseArrow);
     connect(m_rectangle, &QToolButton::clicked, this, &ImageMapWindow::chooseRectangle);
-    m_barre->addSeparator();
+    m_toolBar->addSeparator();
     QToolButton *previewButton = toolButton(QStringLiteral("apercu"), QStringLiteral("Voir un aperçu de l'image map"));
     previewButton->setCheckable(false);
     connect(previewButton, &QToolButton::clicked, this, &ImageMapWindow::preview);
 
-    connect(m_showBar, &QAction::toggled, m_barre, &QWidget::setVisible);
+    connect(m_showBar, &QAction::toggled, m_toolBar, &QWidget::setVisible);
 }
 
 ImageMapWindow::~ImageMapWindow()
@@ -265,8 +265,8 @@ void ImageMapWindow::newMap()
     }
     m_model.start(*path, picture.size());
     m_img->setPicture(QPixmap::fromImage(picture));
-    m_boite->horizontalScrollBar()->setValue(0);
-    m_boite->verticalScrollBar()->setValue(0);
+    m_scrollArea->horizontalScrollBar()->setValue(0);
+    m_scrollArea->verticalScrollBar()->setValue(0);
     m_file->setText(QFileInfo(*path).fileName());
     m_name->clear();
     refresh();
@@ -394,13 +394,13 @@ void ImageMapWindow::copyCode()
 void ImageMapWindow::refresh()
 {
     const bool loaded = m_model.hasPicture();
-    m_barre->setEnabled(loaded);
+    m_toolBar->setEnabled(loaded);
     m_img->setEnabled(loaded);
     m_save->setEnabled(loaded);
     m_insertAction->setEnabled(loaded);
     m_rectangleAction->setEnabled(loaded);
     m_zoom->setCurrentText(zoomCaption(m_model.zoom()));
-    (m_model.tool() == Tool::Rectangle ? m_rectangle : m_fleche)->setChecked(true);
+    (m_model.tool() == Tool::Rectangle ? m_rectangle : m_arrowTool)->setChecked(true);
     m_img->followModel();
     QStringList shown;
     for (int i = 0; i < m_code->count(); ++i)
@@ -424,11 +424,11 @@ void ImageMapWindow::showEvent(QShowEvent *event)
 
 bool ImageMapWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_boite->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (delta != 0) {
             const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : -1);
-            QScrollBar *bar = m_boite->verticalScrollBar();
+            QScrollBar *bar = m_scrollArea->verticalScrollBar();
             bar->setValue(bar->value() - notches * kWheelStep);
         }
         return true;

@@ -79,11 +79,11 @@ private:
     FileChooser m_choosePicture;
     QFileDialog *m_saveDialog;
 
-    QToolBar *m_barre;
+    QToolBar *m_toolBar;
     QComboBox *m_zoom;
-    QToolButton *m_fleche, *m_rectangle;
+    QToolButton *m_arrowTool, *m_rectangle;
     QButtonGroup *m_tools;
-    QScrollArea *m_boite;
+    QScrollArea *m_scrollArea;
     MapCanvas *m_img;
     QListWidget *m_code;
     QMenu *m_codeMenu, *m_pictureMenu;

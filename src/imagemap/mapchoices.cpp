@@ -23,10 +23,10 @@ MapChoices load()
     for (const QJsonValue &v : root.value(u"zoom").toArray())
         c.zoom << v.toInt();
     for (const QJsonValue &v : root.value(u"cibles").toArray())
-        c.cibles << v.toString();
-    c.filtreImage = filter(root.value(u"filtreImage"));
-    c.filtreLien = filter(root.value(u"filtreLien"));
-    c.filtrePage = filter(root.value(u"filtrePage"));
+        c.linkTargetChoices << v.toString();
+    c.imageFilter = filter(root.value(u"filtreImage"));
+    c.linkFilter = filter(root.value(u"filtreLien"));
+    c.pageFilter = filter(root.value(u"filtrePage"));
     return c;
 }
 

@@ -18,10 +18,10 @@ struct MapFilter
 struct MapChoices
 {
     QList<int> zoom; // percent
-    QStringList cibles;
-    MapFilter filtreImage;
-    MapFilter filtreLien;
-    MapFilter filtrePage;
+    QStringList linkTargetChoices;
+    MapFilter imageFilter;
+    MapFilter linkFilter;
+    MapFilter pageFilter;
 };
 
 const MapChoices &mapChoices();

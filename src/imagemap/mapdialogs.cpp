@@ -69,8 +69,8 @@ AreaDialog::AreaDialog(FileChooser chooseFile, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *group = new QGroupBox(this);
     auto *grid = new QGridLayout(group);
-    m_lien = new QLineEdit(group);
-    m_lien->setObjectName(QStringLiteral("lien"));
+    m_linkField = new QLineEdit(group);
+    m_linkField->setObjectName(QStringLiteral("lien"));
     auto *browse = new QToolButton(group);
     browse->setObjectName(QStringLiteral("parcourir"));
     browse->setText(QStringLiteral("..."));
@@ -79,18 +79,18 @@ AreaDialog::AreaDialog(FileChooser chooseFile, QWidget *parent)
     browse->setEnabled(bool(chooseFile));
     m_alt = new QLineEdit(group);
     m_alt->setObjectName(QStringLiteral("alt"));
-    m_cible = new QComboBox(group);
-    m_cible->setObjectName(QStringLiteral("cible"));
-    m_cible->setEditable(true);
-    m_cible->setInsertPolicy(QComboBox::NoInsert);
-    m_cible->addItems(mapChoices().cibles);
-    grid->addWidget(labelFor(m_lien, QStringLiteral("Lien")), 0, 0);
-    grid->addWidget(m_lien, 0, 1);
+    m_targetBox = new QComboBox(group);
+    m_targetBox->setObjectName(QStringLiteral("cible"));
+    m_targetBox->setEditable(true);
+    m_targetBox->setInsertPolicy(QComboBox::NoInsert);
+    m_targetBox->addItems(mapChoices().linkTargetChoices);
+    grid->addWidget(labelFor(m_linkField, QStringLiteral("Lien")), 0, 0);
+    grid->addWidget(m_linkField, 0, 1);
     grid->addWidget(browse, 0, 2);
     grid->addWidget(labelFor(m_alt, QStringLiteral("Alt :")), 1, 0);
     grid->addWidget(m_alt, 1, 1, 1, 2);
-    grid->addWidget(labelFor(m_cible, QStringLiteral("Cible")), 2, 0);
-    grid->addWidget(m_cible, 2, 1, 1, 2);
+    grid->addWidget(labelFor(m_targetBox, QStringLiteral("Cible")), 2, 0);
+    grid->addWidget(m_targetBox, 2, 1, 1, 2);
     group->setMinimumWidth(320);
     layout->addWidget(group);
 
@@ -108,20 +108,20 @@ AreaDialog::AreaDialog(FileChooser chooseFile, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(browse, &QToolButton::clicked, this, [this, chooseFile] {
         if (const auto path = chooseFile())
-            m_lien->setText(*path);
+            m_linkField->setText(*path);
     });
 }
 
 std::optional<AreaFields> AreaDialog::ask()
 {
-    m_lien->clear();
+    m_linkField->clear();
     m_alt->clear();
-    m_cible->setCurrentIndex(-1);
-    m_cible->setEditText(QString());
-    m_lien->setFocus();
+    m_targetBox->setCurrentIndex(-1);
+    m_targetBox->setEditText(QString());
+    m_linkField->setFocus();
     if (exec() != Accepted)
         return std::nullopt;
-    return AreaFields{m_lien->text(), m_alt->text(), m_cible->currentText()};
+    return AreaFields{m_linkField->text(), m_alt->text(), m_targetBox->currentText()};
 }
 
 } // namespace tavrel::imagemap

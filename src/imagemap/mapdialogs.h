@@ -47,8 +47,8 @@ public:
     std::optional<AreaFields> ask();
 
 private:
-    QLineEdit *m_lien, *m_alt;
-    QComboBox *m_cible;
+    QLineEdit *m_linkField, *m_alt;
+    QComboBox *m_targetBox;
 };
 
 } // namespace imagemap

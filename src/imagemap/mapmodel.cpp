@@ -9,7 +9,7 @@ void MapModel::start(const QString &picturePath, QSize naturalSize)
     m_picture = picturePath;
     m_natural = naturalSize;
     m_name.clear();
-    m_tool = Tool::Fleche;
+    m_tool = Tool::Arrow;
     m_shapes.clear();
     m_limit = false;
     m_zoom = 100;
@@ -37,7 +37,7 @@ Choice MapModel::chooseRectangle()
         return Choice::Prepared;
     }
     if (currentNumber() >= maxRectangles) {
-        m_tool = Tool::Fleche;
+        m_tool = Tool::Arrow;
         m_shapes.last().visible = false;
         m_limit = true;
         return Choice::Limit;
@@ -85,7 +85,7 @@ Choice MapModel::acceptArea(const AreaFields &fields)
     if (!shape || shape->isEmpty())
         return Choice::Prepared;
     const qsizetype at = qMax<qsizetype>(0, m_code.size() - 2);
-    m_code.insert(at, areaLine(fields.alt, naturalCoords(*shape), fields.lien, fields.cible));
+    m_code.insert(at, areaLine(fields.alt, naturalCoords(*shape), fields.link, fields.target));
     const Choice next = chooseRectangle();
     if (m_limit) {
         m_code.removeAt(at);
@@ -138,10 +138,10 @@ QString imageTag(const QString &picturePath, const QString &name)
            + QStringLiteral("\">");
 }
 
-QString areaLine(const QString &alt, const Coords &c, const QString &lien, const QString &cible)
+QString areaLine(const QString &alt, const Coords &c, const QString &linkAddress, const QString &linkTarget)
 {
-    const QString link = lien.isEmpty() ? QString() : QStringLiteral("href=") + lien;
-    const QString target = cible.isEmpty() ? QString() : QStringLiteral("target=") + cible;
+    const QString link = linkAddress.isEmpty() ? QString() : QStringLiteral("href=") + linkAddress;
+    const QString target = linkTarget.isEmpty() ? QString() : QStringLiteral("target=") + linkTarget;
     return QStringLiteral("<area alt=\"") + alt + QStringLiteral("\" coords=\"%1,%2,%3,%4\" ")
                                                       .arg(c.x1).arg(c.y1).arg(c.x2).arg(c.y2)
            + link + QLatin1Char(' ') + target + QLatin1Char('>');

@@ -14,7 +14,7 @@
 
 namespace tavrel::imagemap {
 
-enum class Tool { Fleche, Rectangle };
+enum class Tool { Arrow, Rectangle };
 
 // Outcome of choosing the Rectangle tool (directly or after an area).
 enum class Choice { Prepared, Limit };
@@ -33,9 +33,9 @@ struct Shape
 
 struct AreaFields
 {
-    QString lien;
+    QString link;
     QString alt;
-    QString cible;
+    QString target;
 };
 
 struct Coords
@@ -63,7 +63,7 @@ public:
     QSize shownSize() const;
 
     Choice chooseRectangle();
-    void chooseArrow() { m_tool = Tool::Fleche; }
+    void chooseArrow() { m_tool = Tool::Arrow; }
     Tool tool() const { return m_tool; }
     int currentNumber() const { return int(m_shapes.size()); }
     bool limitReached() const { return m_limit; }
@@ -97,7 +97,7 @@ private:
     QString m_picture;
     QSize m_natural;
     QString m_name;
-    Tool m_tool = Tool::Fleche;
+    Tool m_tool = Tool::Arrow;
     QList<Shape> m_shapes; // number n is m_shapes[n - 1]; the last is the current one
     bool m_limit = false;
     int m_zoom = 100;
@@ -113,7 +113,7 @@ QString mapClosing();
 QString imageTag(const QString &picturePath, const QString &name);
 // No quotes are added around the link and the target; the two spaces before
 // them are always written.
-QString areaLine(const QString &alt, const Coords &coords, const QString &lien, const QString &cible);
+QString areaLine(const QString &alt, const Coords &coords, const QString &link, const QString &target);
 
 // Every line followed by CR LF (what is inserted and copied).
 QString codeText(const QStringList &code);

@@ -104,12 +104,12 @@ void LanguageFeature::install(FeatureContext &context)
         {"MettreEnFormeSelection", "Mettre en forme la sélection", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F), "Mettre en forme la sélection par le serveur de langage"},
         {"InstallerServeursLangage", "Installer les serveurs de langage...", {}, "Installer les serveurs de langage avec npm"},
     });
-    connect(actions[0], &QAction::triggered, this, &LanguageFeature::AllerDefinition);
-    connect(actions[1], &QAction::triggered, this, &LanguageFeature::ChercherReferences);
-    connect(actions[2], &QAction::triggered, this, &LanguageFeature::RenommerSymbole);
-    connect(actions[3], &QAction::triggered, this, &LanguageFeature::MettreEnFormeDocument);
-    connect(actions[4], &QAction::triggered, this, &LanguageFeature::MettreEnFormeSelection);
-    connect(actions[5], &QAction::triggered, this, &LanguageFeature::InstallerServeurs);
+    connect(actions[0], &QAction::triggered, this, &LanguageFeature::goToDefinition);
+    connect(actions[1], &QAction::triggered, this, &LanguageFeature::findReferences);
+    connect(actions[2], &QAction::triggered, this, &LanguageFeature::renameSymbol);
+    connect(actions[3], &QAction::triggered, this, &LanguageFeature::formatDocument);
+    connect(actions[4], &QAction::triggered, this, &LanguageFeature::formatSelection);
+    connect(actions[5], &QAction::triggered, this, &LanguageFeature::installServers);
     for (QAction *a : actions)
         a->setProperty("accessibleName", a->toolTip());
     if (QMenu *edition = c.menu(QStringLiteral("Edition1"))) {
@@ -164,7 +164,7 @@ void LanguageFeature::install(FeatureContext &context)
             m_tracked[number].sync->start();
     });
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String(setting::serveurs_langage.key) || key == QLatin1String(setting::serveurs_langage_actifs.key))
+        if (key == QLatin1String(setting::languageServers.key) || key == QLatin1String(setting::languageServersOn.key))
             restartAll();
     });
     // Documents opened before the features were installed.
@@ -213,7 +213,7 @@ void LanguageFeature::notice(const QString &text)
 void LanguageFeature::attach(int number)
 {
     Editor *editor = m_documents->editor(number);
-    if (!editor || m_tracked.contains(number) || !Settings::flag(setting::serveurs_langage_actifs))
+    if (!editor || m_tracked.contains(number) || !Settings::flag(setting::languageServersOn))
         return;
     const QList<ServerConfig> table = serverTable();
     const ServerConfig *config = serverForKind(table, m_documents->kind(number));
@@ -497,7 +497,7 @@ void LanguageFeature::jumpTo(const Problem &problem)
     goTo(problem.uri, toJson(TextPosition{problem.line - 1, problem.column - 1}));
 }
 
-void LanguageFeature::AllerDefinition()
+void LanguageFeature::goToDefinition()
 {
     requestAtCaret(QStringLiteral("textDocument/definition"), {}, [this](int, const QJsonValue &result) {
         const QList<QJsonObject> found = locations(result);
@@ -511,7 +511,7 @@ void LanguageFeature::AllerDefinition()
     });
 }
 
-void LanguageFeature::ChercherReferences()
+void LanguageFeature::findReferences()
 {
     requestAtCaret(QStringLiteral("textDocument/references"),
                    {{QStringLiteral("context"), QJsonObject{{QStringLiteral("includeDeclaration"), true}}}},
@@ -573,7 +573,7 @@ void LanguageFeature::applyWorkspaceEdit(const QJsonObject &edit)
         m_documents->activate(current);
 }
 
-void LanguageFeature::RenommerSymbole()
+void LanguageFeature::renameSymbol()
 {
     Editor *editor = m_documents->currentEditor();
     if (!editor)
@@ -594,7 +594,7 @@ void LanguageFeature::RenommerSymbole()
     });
 }
 
-void LanguageFeature::MettreEnFormeDocument()
+void LanguageFeature::formatDocument()
 {
     Editor *editor = m_documents->currentEditor();
     if (!editor)
@@ -612,13 +612,13 @@ void LanguageFeature::MettreEnFormeDocument()
     });
 }
 
-void LanguageFeature::MettreEnFormeSelection()
+void LanguageFeature::formatSelection()
 {
     Editor *editor = m_documents->currentEditor();
     if (!editor)
         return;
     if (!editor->hasSelectedText()) {
-        MettreEnFormeDocument();
+        formatDocument();
         return;
     }
     const long from = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
@@ -644,7 +644,7 @@ void LanguageFeature::updateCounts()
         m_counts->setText(countsText(m_problems->count(1), m_problems->count(2)));
 }
 
-void LanguageFeature::InstallerServeurs()
+void LanguageFeature::installServers()
 {
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
     if (npm.isEmpty()) {

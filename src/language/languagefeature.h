@@ -41,12 +41,12 @@ public:
     ProblemsModel *references() const { return m_references; }
     QString uriOf(int number) const { return m_tracked.value(number).uri; }
 
-    void AllerDefinition();
-    void ChercherReferences();
-    void RenommerSymbole();
-    void MettreEnFormeDocument();
-    void MettreEnFormeSelection();
-    void InstallerServeurs();
+    void goToDefinition();
+    void findReferences();
+    void renameSymbol();
+    void formatDocument();
+    void formatSelection();
+    void installServers();
 
 signals:
     // An edit from a server was applied to a document (tests wait on it).

@@ -60,7 +60,7 @@ QByteArray builtInServerTable()
 
 QList<ServerConfig> serverTable()
 {
-    const QString own = Settings::raw(setting::serveurs_langage);
+    const QString own = Settings::raw(setting::languageServers);
     if (!own.trimmed().isEmpty()) {
         const QList<ServerConfig> table = parseServerTable(own.toUtf8());
         if (!table.isEmpty())

@@ -73,14 +73,14 @@ void LivePreviewFeature::install(FeatureContext &context)
     }
     m_vertical->setChecked(live::orientation() == Qt::Vertical);
     connect(m_toggle, &QAction::triggered, this, [this](bool on) {
-        Settings::writeFlag(setting::apercu_lateral, on);
+        Settings::writeFlag(setting::sidePreview, on);
         setShown(on);
     });
     connect(m_vertical, &QAction::triggered, this, [](bool vertical) {
         live::writeOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
     });
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String(setting::apercu_lateral_orientation.key))
+        if (key == QLatin1String(setting::sidePreviewOrientation.key))
             applyOrientation();
     });
 
@@ -108,7 +108,7 @@ void LivePreviewFeature::install(FeatureContext &context)
         });
     }
 
-    if (Settings::flag(setting::apercu_lateral)) {
+    if (Settings::flag(setting::sidePreview)) {
         m_toggle->setChecked(true);
         setShown(true);
     }

@@ -36,13 +36,13 @@ QUrl baseAddress(const QString &path, bool untitled)
 
 Qt::Orientation orientation()
 {
-    return Settings::text(setting::apercu_lateral_orientation).trimmed().toLower() == kVertical ? Qt::Vertical
+    return Settings::text(setting::sidePreviewOrientation).trimmed().toLower() == kVertical ? Qt::Vertical
                                                                                                 : Qt::Horizontal;
 }
 
 void writeOrientation(Qt::Orientation orientation)
 {
-    Settings::write(setting::apercu_lateral_orientation, orientation == Qt::Vertical ? kVertical : kHorizontal);
+    Settings::write(setting::sidePreviewOrientation, orientation == Qt::Vertical ? kVertical : kHorizontal);
 }
 
 QList<int> parseSizes(const QString &text)
@@ -72,13 +72,13 @@ QString formatSizes(const QList<int> &sizes)
 
 QList<int> sizes()
 {
-    return parseSizes(Settings::raw(setting::apercu_lateral_tailles));
+    return parseSizes(Settings::raw(setting::sidePreviewSizes));
 }
 
 void writeSizes(const QList<int> &sizes)
 {
     if (const QString text = formatSizes(sizes); !text.isEmpty())
-        Settings::write(setting::apercu_lateral_tailles, text);
+        Settings::write(setting::sidePreviewSizes, text);
 }
 
 int boundedDelay(int milliseconds)
@@ -88,7 +88,7 @@ int boundedDelay(int milliseconds)
 
 int refreshDelay()
 {
-    return boundedDelay(Settings::number(setting::apercu_lateral_delai));
+    return boundedDelay(Settings::number(setting::sidePreviewDelay));
 }
 
 QString untitledPhpMessage()

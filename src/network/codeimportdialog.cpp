@@ -52,9 +52,9 @@ CodeImportDialog::CodeImportDialog(Prompter *prompter, DocumentCreator createDoc
     auto *buttons = new QHBoxLayout;
     m_importer = new QPushButton(QStringLiteral("&Importer"), this);
     m_importer->setObjectName(QStringLiteral("SpeedButton1"));
-    m_annuler = new QPushButton(QStringLiteral("&Annuler"), this);
-    m_annuler->setObjectName(QStringLiteral("SpeedButton2"));
-    for (QPushButton *b : {m_importer, m_annuler}) {
+    m_cancelType = new QPushButton(QStringLiteral("&Annuler"), this);
+    m_cancelType->setObjectName(QStringLiteral("SpeedButton2"));
+    for (QPushButton *b : {m_importer, m_cancelType}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -63,7 +63,7 @@ CodeImportDialog::CodeImportDialog(Prompter *prompter, DocumentCreator createDoc
 
     connect(m_ed, &QLineEdit::returnPressed, this, &CodeImportDialog::importer);
     connect(m_importer, &QPushButton::clicked, this, &CodeImportDialog::importer);
-    connect(m_annuler, &QPushButton::clicked, this, &CodeImportDialog::annuler);
+    connect(m_cancelType, &QPushButton::clicked, this, &CodeImportDialog::undoCommand);
     connect(m_fetch, &WebFetch::succeeded, this, &CodeImportDialog::onSucceeded);
     connect(m_fetch, &WebFetch::failed, this, &CodeImportDialog::onFailed);
 }
@@ -96,7 +96,7 @@ void CodeImportDialog::importer()
         onFailed();
 }
 
-void CodeImportDialog::annuler()
+void CodeImportDialog::undoCommand()
 {
     m_fetch->abort();
     setBusy(false);
@@ -105,7 +105,7 @@ void CodeImportDialog::annuler()
 
 void CodeImportDialog::reject()
 {
-    annuler();
+    undoCommand();
 }
 
 void CodeImportDialog::setBusy(bool busy)

@@ -31,7 +31,7 @@ public:
     // SpeedButton1 and Enter in `ed`.
     void importer();
     // SpeedButton2.
-    void annuler();
+    void undoCommand();
 
     void reject() override;
 
@@ -50,7 +50,7 @@ private:
     QLineEdit *m_ed;
     QLabel *m_pat;
     QPushButton *m_importer;
-    QPushButton *m_annuler;
+    QPushButton *m_cancelType;
     QString m_address;
     bool m_cursorSet = false;
 };

@@ -102,7 +102,7 @@ FtpClientWindow::FtpClientWindow(Prompter *prompter, QWidget *parent)
     buildMenus();
     connect(m_client, &FtpClient::progress, this, &FtpClientWindow::onProgress);
     connect(m_client, &FtpClient::listingProgress, this,
-            [this](qint64 bytes) { m_etat->setText(QString::number(bytes / 1024) + QStringLiteral(" Ko de liste reçus")); });
+            [this](qint64 bytes) { m_statusLabel->setText(QString::number(bytes / 1024) + QStringLiteral(" Ko de liste reçus")); });
     connect(m_client, &FtpClient::disconnected, this, &FtpClientWindow::onDisconnected);
     reloadSites();
     setLocalFolder(QDir::homePath());
@@ -117,21 +117,21 @@ void FtpClientWindow::buildUi()
     auto *layout = new QVBoxLayout(central);
 
     auto *top = new QHBoxLayout;
-    auto *nomLabel = new QLabel(QStringLiteral("Se connecter à :"), central);
-    m_nom = new QComboBox(central);
-    m_nom->setObjectName(QStringLiteral("Nom"));
-    m_nom->setAccessibleName(QStringLiteral("Se connecter à :"));
-    m_nom->setMinimumWidth(200);
-    m_nom->installEventFilter(this);
-    nomLabel->setBuddy(m_nom);
+    auto *connectLabel = new QLabel(QStringLiteral("Se connecter à :"), central);
+    m_nameField = new QComboBox(central);
+    m_nameField->setObjectName(QStringLiteral("Nom"));
+    m_nameField->setAccessibleName(QStringLiteral("Se connecter à :"));
+    m_nameField->setMinimumWidth(200);
+    m_nameField->installEventFilter(this);
+    connectLabel->setBuddy(m_nameField);
     auto *connectButton = textButton(QStringLiteral("SpeedButton5"), QStringLiteral("Connexion"), central);
     auto *disconnectButton = textButton(QStringLiteral("SpeedButton7"), QStringLiteral("Deconnexion"), central);
     auto *abortButton = textButton(QStringLiteral("SpeedButton8"), QStringLiteral("Annuler"), central);
     connect(connectButton, &QToolButton::clicked, this, &FtpClientWindow::connectSite);
     connect(disconnectButton, &QToolButton::clicked, this, &FtpClientWindow::disconnectSite);
     connect(abortButton, &QToolButton::clicked, this, &FtpClientWindow::abortTransfer);
-    top->addWidget(nomLabel);
-    top->addWidget(m_nom);
+    top->addWidget(connectLabel);
+    top->addWidget(m_nameField);
     top->addWidget(connectButton);
     top->addWidget(disconnectButton);
     top->addWidget(abortButton);
@@ -147,15 +147,15 @@ void FtpClientWindow::buildUi()
     auto *local = new QWidget(panes);
     auto *localLayout = new QVBoxLayout(local);
     localLayout->setContentsMargins(0, 0, 0, 0);
-    m_lecteur = new QComboBox(local);
-    m_lecteur->setObjectName(QStringLiteral("lecteur"));
-    m_lecteur->setAccessibleName(QStringLiteral("Lecteur"));
+    m_volumeBox = new QComboBox(local);
+    m_volumeBox->setObjectName(QStringLiteral("lecteur"));
+    m_volumeBox->setAccessibleName(QStringLiteral("Lecteur"));
     QStringList roots{QDir::homePath()};
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
         if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath()))
             roots << volume.rootPath();
-    m_lecteur->addItems(roots);
-    connect(m_lecteur, &QComboBox::activated, this, [this](int index) { setLocalFolder(m_lecteur->itemText(index)); });
+    m_volumeBox->addItems(roots);
+    connect(m_volumeBox, &QComboBox::activated, this, [this](int index) { setLocalFolder(m_volumeBox->itemText(index)); });
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_folders->setRootPath(QDir::rootPath());
@@ -185,17 +185,17 @@ void FtpClientWindow::buildUi()
         if (!m_settingFolder && m_foldersRemoving == 0 && index.isValid())
             setLocalFolder(m_folders->filePath(index));
     });
-    m_fichier = new FtpDropList(local);
-    m_fichier->setObjectName(QStringLiteral("fichier"));
-    m_fichier->setAccessibleName(QStringLiteral("Fichiers locaux"));
-    m_fichier->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_fichier->setIconSize(QSize(16, 16));
-    connect(m_fichier, &QListWidget::itemDoubleClicked, this, [this] { uploadSelected(); });
-    connect(m_fichier, &FtpDropList::dropped, this, &FtpClientWindow::downloadSelected);
+    m_fileNames = new FtpDropList(local);
+    m_fileNames->setObjectName(QStringLiteral("fichier"));
+    m_fileNames->setAccessibleName(QStringLiteral("Fichiers locaux"));
+    m_fileNames->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_fileNames->setIconSize(QSize(16, 16));
+    connect(m_fileNames, &QListWidget::itemDoubleClicked, this, [this] { uploadSelected(); });
+    connect(m_fileNames, &FtpDropList::dropped, this, &FtpClientWindow::downloadSelected);
     auto *localSplit = new QSplitter(Qt::Vertical, local);
     localSplit->addWidget(m_rep);
-    localSplit->addWidget(m_fichier);
-    localLayout->addWidget(m_lecteur);
+    localSplit->addWidget(m_fileNames);
+    localLayout->addWidget(m_volumeBox);
     localLayout->addWidget(localSplit);
 
     // Between the panes.
@@ -220,7 +220,7 @@ void FtpClientWindow::buildUi()
     m_repWeb = new QLineEdit(remote);
     m_repWeb->setObjectName(QStringLiteral("RepWeb"));
     m_repWeb->setAccessibleName(QStringLiteral("Répertoire distant"));
-    connect(m_repWeb, &QLineEdit::returnPressed, this, &FtpClientWindow::ListerDistant);
+    connect(m_repWeb, &QLineEdit::returnPressed, this, &FtpClientWindow::listRemote);
     connect(m_repWeb, &QLineEdit::editingFinished, this, [this] {
         if (!m_repWeb->text().isEmpty())
             setRemoteFolder(ftp::rawWithTrailingSlash(remoteFolderRaw()));
@@ -259,30 +259,30 @@ void FtpClientWindow::buildUi()
     layout->addWidget(vertical);
     setCentralWidget(central);
 
-    m_etat = new QLabel(this);
-    m_etat->setObjectName(QStringLiteral("Etat"));
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("Etat"));
     m_progresse = new QProgressBar(this);
     m_progresse->setObjectName(QStringLiteral("progresse"));
     m_progresse->setAccessibleName(QStringLiteral("Progression"));
     m_progresse->setRange(0, 100);
     m_progresse->setValue(0);
-    statusBar()->addWidget(m_etat, 1);
+    statusBar()->addWidget(m_statusLabel, 1);
     statusBar()->addPermanentWidget(m_progresse);
 }
 
 void FtpClientWindow::buildMenus()
 {
-    QMenu *fichierMenu = menuBar()->addMenu(QStringLiteral("Fichier"));
-    fichierMenu->setObjectName(QStringLiteral("ftpFileMenu"));
+    QMenu *ftpFileMenu = menuBar()->addMenu(QStringLiteral("Fichier"));
+    ftpFileMenu->setObjectName(QStringLiteral("ftpFileMenu"));
     QAction *connectAction = item(this, QStringLiteral("connectItem"), QStringLiteral("Connexion"));
-    fichierMenu->addAction(connectAction);
+    ftpFileMenu->addAction(connectAction);
     QAction *disconnectAction = item(this, QStringLiteral("disconnectItem"), QStringLiteral("Déconnexion"));
-    fichierMenu->addAction(disconnectAction);
+    ftpFileMenu->addAction(disconnectAction);
     QAction *optionsAction = item(this, QStringLiteral("optionsItem"), QStringLiteral("Options..."));
-    fichierMenu->addAction(optionsAction);
-    fichierMenu->addSeparator();
+    ftpFileMenu->addAction(optionsAction);
+    ftpFileMenu->addSeparator();
     QAction *quitAction = item(this, QStringLiteral("quitItem"), QStringLiteral("Quitter"));
-    fichierMenu->addAction(quitAction);
+    ftpFileMenu->addAction(quitAction);
     connect(connectAction, &QAction::triggered, this, &FtpClientWindow::connectSite);
     connect(disconnectAction, &QAction::triggered, this, &FtpClientWindow::disconnectSite);
     connect(optionsAction, &QAction::triggered, this, [this] {
@@ -316,7 +316,7 @@ void FtpClientWindow::buildMenus()
         m_listWeb->addAction(a);
         remoteMenu->addAction(a);
     }
-    connect(refresh, &QAction::triggered, this, &FtpClientWindow::ListerDistant);
+    connect(refresh, &QAction::triggered, this, &FtpClientWindow::listRemote);
     connect(remoteDownload, &QAction::triggered, this, &FtpClientWindow::downloadSelected);
     connect(remoteDelete, &QAction::triggered, this, &FtpClientWindow::deleteRemote);
     connect(remoteRename, &QAction::triggered, this, &FtpClientWindow::renameRemote);
@@ -333,9 +333,9 @@ void FtpClientWindow::buildMenus()
     localMenu->addAction(localOpen);
     QMenu *fileMenu = localMenu->addMenu(QStringLiteral("Fichier"));
     fileMenu->setObjectName(QStringLiteral("localFileMenu"));
-    QAction *localDelete = item(m_fichier, QStringLiteral("deleteLocalItem"), QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete));
+    QAction *localDelete = item(m_fileNames, QStringLiteral("deleteLocalItem"), QStringLiteral("Supprimer"), QKeySequence(Qt::Key_Delete));
     localDelete->setShortcutContext(Qt::WidgetShortcut);
-    m_fichier->addAction(localDelete);
+    m_fileNames->addAction(localDelete);
     QAction *localRename = item(this, QStringLiteral("renameLocalItem"), QStringLiteral("Renommer"));
     QAction *localCopy = item(this, QStringLiteral("copyLocalItem"), QStringLiteral("Copier vers..."));
     QAction *localMove = item(this, QStringLiteral("moveLocalItem"), QStringLiteral("Deplacer vers..."));
@@ -349,8 +349,8 @@ void FtpClientWindow::buildMenus()
     connect(localCopy, &QAction::triggered, this, &FtpClientWindow::copyLocal);
     connect(localMove, &QAction::triggered, this, &FtpClientWindow::moveLocal);
     connect(localRefresh, &QAction::triggered, this, &FtpClientWindow::refreshLocal);
-    connect(m_fichier, &QWidget::customContextMenuRequested, this,
-            [this, localMenu](const QPoint &pos) { localMenu->popup(m_fichier->viewport()->mapToGlobal(pos)); });
+    connect(m_fileNames, &QWidget::customContextMenuRequested, this,
+            [this, localMenu](const QPoint &pos) { localMenu->popup(m_fileNames->viewport()->mapToGlobal(pos)); });
 
     auto *logMenu = new QMenu(this);
     logMenu->setObjectName(QStringLiteral("journalPopup"));
@@ -389,17 +389,17 @@ QList<int> FtpClientWindow::selectedRemoteRows() const
 
 QString FtpClientWindow::siteName() const
 {
-    return m_nom->currentText();
+    return m_nameField->currentText();
 }
 
 void FtpClientWindow::reloadSites()
 {
-    const QString chosen = m_nom->currentText();
-    m_nom->clear();
-    m_nom->addItems(ftpSiteNames());
-    const int index = m_nom->findText(chosen);
+    const QString chosen = m_nameField->currentText();
+    m_nameField->clear();
+    m_nameField->addItems(ftpSiteNames());
+    const int index = m_nameField->findText(chosen);
     if (index >= 0)
-        m_nom->setCurrentIndex(index);
+        m_nameField->setCurrentIndex(index);
 }
 
 void FtpClientWindow::setLocalFolder(const QString &folder)
@@ -411,14 +411,14 @@ void FtpClientWindow::setLocalFolder(const QString &folder)
     showLocalFolderInTree();
     // The drive box shows the volume (or the home folder) holding the folder.
     int best = -1;
-    for (int i = 0; i < m_lecteur->count(); ++i) {
-        const QString root = m_lecteur->itemText(i);
+    for (int i = 0; i < m_volumeBox->count(); ++i) {
+        const QString root = m_volumeBox->itemText(i);
         const bool holds = m_localFolder == root || m_localFolder.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (holds && (best < 0 || root.size() > m_lecteur->itemText(best).size()))
+        if (holds && (best < 0 || root.size() > m_volumeBox->itemText(best).size()))
             best = i;
     }
     if (best >= 0)
-        m_lecteur->setCurrentIndex(best);
+        m_volumeBox->setCurrentIndex(best);
     m_settingFolder = false;
     refreshLocal();
 }
@@ -439,23 +439,23 @@ void FtpClientWindow::refreshLocal()
 {
     // A refresh comes by itself when the folder changes: what the user had
     // picked stays picked, or the next command would act on nothing.
-    const QListWidgetItem *was = m_fichier->currentItem();
+    const QListWidgetItem *was = m_fileNames->currentItem();
     const QString current = was ? was->data(Qt::UserRole).toString() : QString();
     QSet<QString> picked;
-    for (const QListWidgetItem *item : m_fichier->selectedItems())
+    for (const QListWidgetItem *item : m_fileNames->selectedItems())
         picked.insert(item->data(Qt::UserRole).toString());
-    const int scrolled = m_fichier->verticalScrollBar()->value();
-    m_fichier->clear();
+    const int scrolled = m_fileNames->verticalScrollBar()->value();
+    m_fileNames->clear();
     QFileIconProvider icons;
     for (const ftp::LocalEntry &entry : ftp::localEntries(m_localFolder)) {
-        auto *row = new QListWidgetItem(icons.icon(QFileInfo(entry.path)), entry.shown, m_fichier);
+        auto *row = new QListWidgetItem(icons.icon(QFileInfo(entry.path)), entry.shown, m_fileNames);
         row->setData(Qt::UserRole, entry.path);
         if (!current.isEmpty() && entry.path == current)
-            m_fichier->setCurrentItem(row, QItemSelectionModel::NoUpdate);
+            m_fileNames->setCurrentItem(row, QItemSelectionModel::NoUpdate);
         if (picked.contains(entry.path))
             row->setSelected(true);
     }
-    m_fichier->verticalScrollBar()->setValue(scrolled);
+    m_fileNames->verticalScrollBar()->setValue(scrolled);
 }
 
 void FtpClientWindow::log(const QString &line)
@@ -484,7 +484,7 @@ void FtpClientWindow::updateEnabled()
 
 bool FtpClientWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_nom && event->type() == QEvent::KeyPress) {
+    if (watched == m_nameField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             connectSite();
@@ -496,10 +496,10 @@ bool FtpClientWindow::eventFilter(QObject *watched, QEvent *event)
 
 void FtpClientWindow::connectSite()
 {
-    const QString name = m_nom->currentText();
+    const QString name = m_nameField->currentText();
     if (name.isEmpty() || m_client->isBusy())
         return;
-    const std::optional<FtpSite> site = LireSite(name);
+    const std::optional<FtpSite> site = readSite(name);
     if (!site)
         return;
     log(QStringLiteral("Tentative de connexion à l'hôte : ") + site->host);
@@ -518,7 +518,7 @@ void FtpClientWindow::connectSite()
     }
     setRemoteFolder(result.folder);
     log(QStringLiteral("Connexion réussie à l'hôte : ") + site->host);
-    ListerDistant();
+    listRemote();
 }
 
 void FtpClientWindow::disconnectSite()
@@ -546,7 +546,7 @@ void FtpClientWindow::abortTransfer()
     log(QStringLiteral("Action annulé par l'utilisateur"));
 }
 
-void FtpClientWindow::ListerDistant()
+void FtpClientWindow::listRemote()
 {
     if (!m_client->isConnected() || m_client->isBusy())
         return;
@@ -560,7 +560,7 @@ void FtpClientWindow::ListerDistant()
     }
     ftp::RemoteListing listing;
     const FtpResult result = m_client->listRows(folder, &listing);
-    m_etat->clear();
+    m_statusLabel->clear();
     if (!result.ok()) {
         m_remoteModel->clear();
         m_listedFolder.clear();
@@ -580,7 +580,7 @@ void FtpClientWindow::upOneFolder()
     if (m_client->isBusy())
         return;
     setRemoteFolder(ftp::rawParentFolder(remoteFolderRaw()));
-    ListerDistant();
+    listRemote();
 }
 
 void FtpClientWindow::enterFolder(const QByteArray &name)
@@ -588,7 +588,7 @@ void FtpClientWindow::enterFolder(const QByteArray &name)
     if (m_client->isBusy() || !ftp::isSafeRemoteName(ftp::shownName(name)))
         return;
     setRemoteFolder(remoteFolderRaw() + name);
-    ListerDistant();
+    listRemote();
 }
 
 void FtpClientWindow::remoteDoubleClicked(const QModelIndex &index)
@@ -606,12 +606,12 @@ void FtpClientWindow::onProgress(qint64 done, qint64 total)
 {
     m_progresse->setMaximum(ftp::progressMaximum(total));
     m_progresse->setValue(int(qMin<qint64>(done / 1024, m_progresse->maximum())));
-    m_etat->setText(ftp::progressText(done, total));
+    m_statusLabel->setText(ftp::progressText(done, total));
 }
 
 void FtpClientWindow::endTransfer()
 {
-    m_etat->clear();
+    m_statusLabel->clear();
     m_progresse->setRange(0, 100);
     m_progresse->setValue(0);
 }
@@ -619,8 +619,8 @@ void FtpClientWindow::endTransfer()
 QStringList FtpClientWindow::selectedLocalPaths(QStringList *shownNames) const
 {
     QStringList paths;
-    for (int row = 0; row < m_fichier->count(); ++row) {
-        QListWidgetItem *it = m_fichier->item(row);
+    for (int row = 0; row < m_fileNames->count(); ++row) {
+        QListWidgetItem *it = m_fileNames->item(row);
         if (!it->isSelected())
             continue;
         paths << it->data(Qt::UserRole).toString();
@@ -632,7 +632,7 @@ QStringList FtpClientWindow::selectedLocalPaths(QStringList *shownNames) const
 
 QString FtpClientWindow::selectedLocalPath() const
 {
-    QListWidgetItem *it = m_fichier->currentItem();
+    QListWidgetItem *it = m_fileNames->currentItem();
     if (!it || !it->isSelected())
         return {};
     return it->data(Qt::UserRole).toString();
@@ -652,10 +652,10 @@ void FtpClientWindow::uploadSelected()
         endTransfer();
         if (!result.ok()) {
             logFailure(result);
-            ListerDistant();
+            listRemote();
             return;
         }
-        ListerDistant();
+        listRemote();
         log(QStringLiteral("Envoi du fichier : ") + name + QStringLiteral(" reussi"));
     }
 }
@@ -714,7 +714,7 @@ void FtpClientWindow::deleteRemote()
     }
     if (!result.ok())
         logFailure(result);
-    ListerDistant();
+    listRemote();
 }
 
 bool FtpClientWindow::checkNewName(const QString &name)
@@ -743,11 +743,11 @@ void FtpClientWindow::renameRemote()
     const FtpResult result = m_client->rename(remoteFolderRaw(), entry.raw, answer->toUtf8());
     if (!result.ok()) {
         logFailure(result);
-        ListerDistant();
+        listRemote();
         return;
     }
     log(QStringLiteral("Le fichier ") + oldName + QStringLiteral(" a bien été renommé en fichier ") + *answer);
-    ListerDistant();
+    listRemote();
 }
 
 void FtpClientWindow::createRemoteFolder()
@@ -764,10 +764,10 @@ void FtpClientWindow::createRemoteFolder()
     const FtpResult result = m_client->makeFolder(remoteFolderRaw(), name.toUtf8());
     if (!result.ok()) {
         logFailure(result);
-        ListerDistant();
+        listRemote();
         return;
     }
-    ListerDistant();
+    listRemote();
     log(QStringLiteral("Répertoire ") + name + QStringLiteral(" créé avec succès"));
 }
 
@@ -802,7 +802,7 @@ void FtpClientWindow::renameLocal()
 
 void FtpClientWindow::copyLocal()
 {
-    QListWidgetItem *row = m_fichier->currentItem();
+    QListWidgetItem *row = m_fileNames->currentItem();
     const QString path = selectedLocalPath();
     if (path.isEmpty())
         return;
@@ -815,7 +815,7 @@ void FtpClientWindow::copyLocal()
 
 void FtpClientWindow::moveLocal()
 {
-    QListWidgetItem *row = m_fichier->currentItem();
+    QListWidgetItem *row = m_fileNames->currentItem();
     const QString path = selectedLocalPath();
     if (path.isEmpty())
         return;

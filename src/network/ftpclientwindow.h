@@ -52,7 +52,7 @@ public:
     void connectSite();
     void disconnectSite();
     void abortTransfer();
-    void ListerDistant();
+    void listRemote();
     void upOneFolder();
     // `name`: the server's bytes of a folder of the listing.
     void enterFolder(const QByteArray &name);
@@ -95,11 +95,11 @@ private:
 
     Prompter *m_prompter;
     FtpClient *m_client;
-    QComboBox *m_nom;
-    QComboBox *m_lecteur;
+    QComboBox *m_nameField;
+    QComboBox *m_volumeBox;
     QTreeView *m_rep;
     QFileSystemModel *m_folders;
-    FtpDropList *m_fichier;
+    FtpDropList *m_fileNames;
     QLineEdit *m_repWeb;
     FtpRemoteList *m_listWeb;
     FtpRemoteModel *m_remoteModel;
@@ -107,7 +107,7 @@ private:
     QString m_rawFolderShown;
     QByteArray m_listedFolder;          // folder of the rows shown
     QPlainTextEdit *m_journal;
-    QLabel *m_etat;
+    QLabel *m_statusLabel;
     QProgressBar *m_progresse;
     QList<QAction *> m_remoteActions;   // disabled while not connected
     QString m_localFolder;

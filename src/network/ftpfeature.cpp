@@ -23,8 +23,8 @@ void FtpFeature::install(FeatureContext &context)
     connect(send, &QAction::triggered, this, &FtpFeature::sendCurrentDocument);
     if (QMenu *outils = commands->menu(QStringLiteral("Outils")))
         outils->addAction(client);
-    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1")))
-        fichier->addAction(send);
+    if (QMenu *fileMenu = commands->menu(QStringLiteral("Fichier1")))
+        fileMenu->addAction(send);
     // The document tabs' pop-up menu belongs to the window; it is found by name.
     if (context.window)
         if (auto *tabs = context.window->findChild<QMenu *>(QStringLiteral("mdipop")))

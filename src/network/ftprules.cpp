@@ -116,7 +116,7 @@ RemoteListing remoteListing(const QList<QByteArray> &names)
     return out;
 }
 
-QStringList ClasserDossiers(const QStringList &entries)
+QStringList foldersFirst(const QStringList &entries)
 {
     QStringList out = entries;
     std::stable_partition(out.begin(), out.end(), isFolderEntry);

@@ -43,8 +43,8 @@ struct RemoteListing
 // names refused, folders first, sorted.
 RemoteListing remoteListing(const QList<QByteArray> &names);
 
-// ClasserDossiers: folders first, files after, each in the given order.
-QStringList ClasserDossiers(const QStringList &entries);
+// foldersFirst: folders first, files after, each in the given order.
+QStringList foldersFirst(const QStringList &entries);
 // The rows of `ListWeb`: the names sorted, "." and ".." left out.
 QStringList listingRows(const QStringList &names);
 

@@ -34,20 +34,20 @@ FtpSendDialog::FtpSendDialog(Prompter *prompter, std::function<FtpClientWindow *
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_nom = new QComboBox(this);
-    m_nom->setObjectName(QStringLiteral("Nom"));
-    m_nom->setAccessibleName(QStringLiteral("Se connecter à : "));
-    m_nom->setMinimumWidth(220);
-    form->addRow(QStringLiteral("Se connecter à : "), m_nom);
+    m_nameField = new QComboBox(this);
+    m_nameField->setObjectName(QStringLiteral("Nom"));
+    m_nameField->setAccessibleName(QStringLiteral("Se connecter à : "));
+    m_nameField->setMinimumWidth(220);
+    form->addRow(QStringLiteral("Se connecter à : "), m_nameField);
     m_repWeb = new QLineEdit(this);
     m_repWeb->setObjectName(QStringLiteral("RepWeb"));
     m_repWeb->setAccessibleName(QStringLiteral("Répertoire : "));
     form->addRow(QStringLiteral("Répertoire : "), m_repWeb);
     layout->addLayout(form);
-    m_fichier = new QLabel(this);
-    m_fichier->setObjectName(QStringLiteral("fichier"));
-    m_fichier->hide();
-    layout->addWidget(m_fichier);
+    m_fileNames = new QLabel(this);
+    m_fileNames->setObjectName(QStringLiteral("fichier"));
+    m_fileNames->hide();
+    layout->addWidget(m_fileNames);
 
     auto *buttons = new QHBoxLayout;
     auto *button2 = new QPushButton(QStringLiteral("Connexion en cours"), this);
@@ -66,22 +66,22 @@ FtpSendDialog::FtpSendDialog(Prompter *prompter, std::function<FtpClientWindow *
 
 void FtpSendDialog::setFile(const QString &path)
 {
-    m_fichier->setText(path);
+    m_fileNames->setText(path);
 }
 
 QString FtpSendDialog::file() const
 {
-    return m_fichier->text();
+    return m_fileNames->text();
 }
 
 void FtpSendDialog::reloadSites()
 {
-    const QString chosen = m_nom->currentText();
-    m_nom->clear();
-    m_nom->addItems(ftpSiteNames());
-    const int index = m_nom->findText(chosen);
+    const QString chosen = m_nameField->currentText();
+    m_nameField->clear();
+    m_nameField->addItems(ftpSiteNames());
+    const int index = m_nameField->findText(chosen);
     if (index >= 0)
-        m_nom->setCurrentIndex(index);
+        m_nameField->setCurrentIndex(index);
 }
 
 void FtpSendDialog::showEvent(QShowEvent *event)
@@ -103,9 +103,9 @@ void FtpSendDialog::useClientConnection()
     if (!window)
         return;
     m_repWeb->setText(window->remoteFolder());
-    const int index = m_nom->findText(window->siteName());
+    const int index = m_nameField->findText(window->siteName());
     if (index >= 0)
-        m_nom->setCurrentIndex(index);
+        m_nameField->setCurrentIndex(index);
 }
 
 void FtpSendDialog::send()
@@ -113,11 +113,11 @@ void FtpSendDialog::send()
     if (m_client->isBusy())
         return;
     m_repWeb->setText(ftp::withTrailingSlash(m_repWeb->text()));
-    if (m_nom->currentText().isEmpty() || m_repWeb->text().isEmpty()) {
+    if (m_nameField->currentText().isEmpty() || m_repWeb->text().isEmpty()) {
         m_prompter->information(QStringLiteral("Veuillez saisir les informations de connexion"), kFtp);
         return;
     }
-    const std::optional<FtpSite> site = LireSite(m_nom->currentText());
+    const std::optional<FtpSite> site = readSite(m_nameField->currentText());
     if (!site)
         return;
     const QString path = file();

@@ -40,9 +40,9 @@ private:
     Prompter *m_prompter;
     std::function<FtpClientWindow *()> m_clientWindow;
     FtpClient *m_client;
-    QComboBox *m_nom;
+    QComboBox *m_nameField;
     QLineEdit *m_repWeb;
-    QLabel *m_fichier;
+    QLabel *m_fileNames;
 };
 
 } // namespace tavrel

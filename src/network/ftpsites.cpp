@@ -15,14 +15,14 @@ namespace tavrel {
 
 namespace {
 
-const QString kAdresse = QStringLiteral("Adresse");
+const QString kAddressKey = QStringLiteral("Adresse");
 const QString kPort = QStringLiteral("Port");
-const QString kIdentifiant = QStringLiteral("Identifiant");
+const QString kLoginKey = QStringLiteral("Identifiant");
 const QString kMDP = QStringLiteral("MDP");
 const QString kProxy = QStringLiteral("Proxy");
-const QString kAdresseProxy = QStringLiteral("AdresseProxy");
+const QString kProxyAddressKey = QStringLiteral("AdresseProxy");
 const QString kPortProxy = QStringLiteral("PortProxy");
-const QString kCertificat = QStringLiteral("CertificatTLS");
+const QString kCertificateKey = QStringLiteral("CertificatTLS");
 const QString kCleHote = QStringLiteral("CleHote");
 
 int numberOr(const QString &text, int fallback)
@@ -125,23 +125,23 @@ QStringList ftpSiteNames()
     return ini.sections();
 }
 
-std::optional<FtpSite> LireSite(const QString &name)
+std::optional<FtpSite> readSite(const QString &name)
 {
     IniFile ini(ftpIniPath());
     if (!ini.load() || !ini.hasSection(name))
         return std::nullopt;
     FtpSite site;
     site.name = name;
-    site.host = ini.value(name, kAdresse).trimmed();
+    site.host = ini.value(name, kAddressKey).trimmed();
     site.port = numberOr(ini.value(name, kPort), 21);
-    site.user = ini.value(name, kIdentifiant);
+    site.user = ini.value(name, kLoginKey);
     site.password = ftppassword::open(ini.value(name, kMDP));
     site.proxy = ini.value(name, kProxy).trimmed() == QLatin1String("1");
     if (site.proxy) {
-        site.proxyHost = ini.value(name, kAdresseProxy).trimmed();
+        site.proxyHost = ini.value(name, kProxyAddressKey).trimmed();
         site.proxyPort = numberOr(ini.value(name, kPortProxy), 0);
     }
-    site.trustedCertificate = ini.value(name, kCertificat).trimmed();
+    site.trustedCertificate = ini.value(name, kCertificateKey).trimmed();
     site.trustedHostKey = ini.value(name, kCleHote).trimmed();
     return site;
 }
@@ -171,7 +171,7 @@ bool storeFtpTrust(const QString &name, FtpTrust kind, const QString &hostPort, 
             *error = ini.errorString().isEmpty() ? QStringLiteral("Le site « %1 » n'existe plus.").arg(name) : ini.errorString();
         return false;
     }
-    ini.setValue(name, kind == FtpTrust::Certificate ? kCertificat : kCleHote, ftptrust::stored(hostPort, value));
+    ini.setValue(name, kind == FtpTrust::Certificate ? kCertificateKey : kCleHote, ftptrust::stored(hostPort, value));
     if (!ini.save()) {
         if (error)
             *error = ini.errorString();
@@ -195,12 +195,12 @@ bool writeFtpSite(const FtpSite &site, QString *error)
             *error = ini.errorString();
         return false;
     }
-    ini.setValue(site.name, kAdresse, site.host);
+    ini.setValue(site.name, kAddressKey, site.host);
     ini.setValue(site.name, kPort, QString::number(site.port));
-    ini.setValue(site.name, kIdentifiant, site.user);
+    ini.setValue(site.name, kLoginKey, site.user);
     ini.setValue(site.name, kMDP, sealed);
     ini.setValue(site.name, kProxy, site.proxy ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.setValue(site.name, kAdresseProxy, site.proxyHost);
+    ini.setValue(site.name, kProxyAddressKey, site.proxyHost);
     ini.setValue(site.name, kPortProxy, QString::number(site.proxyPort));
     if (!ini.save()) {
         if (error)

@@ -43,7 +43,7 @@ QString stored(const QString &hostPort, const QString &value);
 QString ftpIniPath();
 QStringList ftpSiteNames();
 // The site of that section; nothing when there is no such section.
-std::optional<FtpSite> LireSite(const QString &name);
+std::optional<FtpSite> readSite(const QString &name);
 // Writes (or replaces) the site's section, the password sealed.
 bool writeFtpSite(const FtpSite &site, QString *error = nullptr);
 // Records the identity accepted for the site `name` (leaves its other fields).

@@ -20,8 +20,8 @@ namespace tavrel {
 
 namespace {
 const QString kCaption = QStringLiteral("Mise à jour");
-const QString kDernierText = QStringLiteral("Vous possédez la dernière version de Tavrel");
-const QString kConnexionText = QStringLiteral("Vous devez être connecté à internet");
+const QString kLatestText = QStringLiteral("Vous possédez la dernière version de Tavrel");
+const QString kConnectionText = QStringLiteral("Vous devez être connecté à internet");
 constexpr int kFailureShift = 12;
 constexpr int kPressShift = 2;
 } // namespace
@@ -112,7 +112,7 @@ UpdateDialog::UpdateDialog(Prompter *prompter, AddressShower showDownloadPage, Q
     // The version file comes from the web: shown as it is, never as markup.
     m_dispo->setTextFormat(Qt::PlainText);
 
-    m_dern = new QLabel(kDernierText, this);
+    m_dern = new QLabel(kLatestText, this);
     m_dern->setObjectName(QStringLiteral("dern"));
     place(m_dern, dernPosition().x(), dernPosition().y(), 300, 18);
     m_dern->hide();
@@ -122,18 +122,18 @@ UpdateDialog::UpdateDialog(Prompter *prompter, AddressShower showDownloadPage, Q
     place(m_dl, 16, 118, 300, 18);
     m_dl->hide();
 
-    m_verifier = new QPushButton(QStringLiteral("&Vérifier"), this);
-    m_verifier->setObjectName(QStringLiteral("SpeedButton1"));
-    place(m_verifier, 16, 150, 120, 28);
-    auto *fermer = new QPushButton(QStringLiteral("&Fermer"), this);
-    fermer->setObjectName(QStringLiteral("SpeedButton2"));
-    place(fermer, 148, 150, 120, 28);
-    for (QPushButton *b : {m_verifier, fermer})
+    m_checkButton = new QPushButton(QStringLiteral("&Vérifier"), this);
+    m_checkButton->setObjectName(QStringLiteral("SpeedButton1"));
+    place(m_checkButton, 16, 150, 120, 28);
+    auto *closeButton = new QPushButton(QStringLiteral("&Fermer"), this);
+    closeButton->setObjectName(QStringLiteral("SpeedButton2"));
+    place(closeButton, 148, 150, 120, 28);
+    for (QPushButton *b : {m_checkButton, closeButton})
         b->setAutoDefault(false);
 
-    connect(m_verifier, &QPushButton::clicked, this, &UpdateDialog::verifier);
-    connect(fermer, &QPushButton::clicked, this, &UpdateDialog::fermer);
-    connect(m_dl, &LinkLabel::clicked, this, &UpdateDialog::telecharger);
+    connect(m_checkButton, &QPushButton::clicked, this, &UpdateDialog::checkNow);
+    connect(closeButton, &QPushButton::clicked, this, &UpdateDialog::closeButton);
+    connect(m_dl, &LinkLabel::clicked, this, &UpdateDialog::downloadUpdate);
     connect(m_fetch, &WebFetch::succeeded, this, &UpdateDialog::onSucceeded);
     connect(m_fetch, &WebFetch::failed, this, &UpdateDialog::onFailed);
 }
@@ -151,18 +151,18 @@ void UpdateDialog::resetResult()
     m_dispo->clear();
 }
 
-void UpdateDialog::verifier()
+void UpdateDialog::checkNow()
 {
     if (m_fetch->isRunning())
         return;
     resetResult();
-    const std::optional<QUrl> url = webimport::webAddress(Settings::text(setting::adresse_version));
+    const std::optional<QUrl> url = webimport::webAddress(Settings::text(setting::versionAddress));
     if (!url || !m_fetch->start(*url)) {
         onFailed();
         return;
     }
     setWindowTitle(QStringLiteral("Vérification en cours..."));
-    m_verifier->setEnabled(false);
+    m_checkButton->setEnabled(false);
 }
 
 void UpdateDialog::onSucceeded(const QByteArray &body)
@@ -171,7 +171,7 @@ void UpdateDialog::onSucceeded(const QByteArray &body)
     m_dispo->setText(received);
     switch (webimport::compareVersion(received)) {
     case webimport::VersionVerdict::Latest:
-        m_dern->setText(kDernierText);
+        m_dern->setText(kLatestText);
         m_dern->show();
         break;
     case webimport::VersionVerdict::Newer:
@@ -181,23 +181,23 @@ void UpdateDialog::onSucceeded(const QByteArray &body)
         break;
     }
     setWindowTitle(kCaption);
-    m_verifier->setEnabled(true);
+    m_checkButton->setEnabled(true);
     emit checkFinished();
 }
 
 void UpdateDialog::onFailed()
 {
-    m_dern->setText(kConnexionText);
+    m_dern->setText(kConnectionText);
     m_dern->move(dernPosition() + QPoint(kFailureShift, 0));
     m_dern->show();
     setWindowTitle(kCaption);
-    m_verifier->setEnabled(true);
+    m_checkButton->setEnabled(true);
     emit checkFinished();
 }
 
-void UpdateDialog::telecharger()
+void UpdateDialog::downloadUpdate()
 {
-    const QString address = Settings::text(setting::adresse_installateur);
+    const QString address = Settings::text(setting::installerAddress);
     const std::optional<QUrl> url = webimport::webAddress(address);
     if (!url) {
         m_prompter->information(QStringLiteral("L'adresse de téléchargement n'est pas une adresse web : %1").arg(address),
@@ -210,7 +210,7 @@ void UpdateDialog::telecharger()
         return;
     }
     // The browser window cannot be used while this modal dialog stays open.
-    fermer();
+    closeButton();
     if (m_show)
         m_show(*url);
 }
@@ -258,20 +258,20 @@ void UpdateDialog::saveFile(const QUrl &url, const QString &name)
     }
 }
 
-void UpdateDialog::fermer()
+void UpdateDialog::closeButton()
 {
     m_fetch->abort();
     if (m_download)
         m_download->abort();
     resetResult();
     setWindowTitle(kCaption);
-    m_verifier->setEnabled(true);
+    m_checkButton->setEnabled(true);
     QDialog::reject();
 }
 
 void UpdateDialog::reject()
 {
-    fermer();
+    closeButton();
 }
 
 } // namespace tavrel

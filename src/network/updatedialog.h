@@ -56,11 +56,11 @@ public:
     static QPoint dernPosition();
 
     // SpeedButton1.
-    void verifier();
+    void checkNow();
     // SpeedButton2 and Escape: everything back as at first.
-    void fermer();
+    void closeButton();
     // The link `dl`.
-    void telecharger();
+    void downloadUpdate();
 
     void reject() override;
     void setSavePicker(SavePicker picker) { m_pickSave = std::move(picker); }
@@ -85,7 +85,7 @@ private:
     QLabel *m_dispo;
     QLabel *m_dern;
     LinkLabel *m_dl;
-    QPushButton *m_verifier;
+    QPushButton *m_checkButton;
 };
 
 } // namespace tavrel

@@ -26,8 +26,8 @@ void WebImportFeature::install(FeatureContext &context)
     QAction *update = commands->add(Command{"Miseajour1", "Mise à jour..."});
     QAction *add = commands->add(Command{"Ajouteruneextension1", "Ajouter une extension..."});
     connect(import, &QAction::triggered, this, &WebImportFeature::importerCode);
-    connect(update, &QAction::triggered, this, &WebImportFeature::verifierVersion);
-    connect(add, &QAction::triggered, this, &WebImportFeature::ajouterExtension);
+    connect(update, &QAction::triggered, this, &WebImportFeature::checkVersion);
+    connect(add, &QAction::triggered, this, &WebImportFeature::addExtension);
 
     if (QMenu *outils = commands->menu(QStringLiteral("Outils")))
         outils->addAction(import);
@@ -43,7 +43,7 @@ void WebImportFeature::install(FeatureContext &context)
         commands->registerMenu(m_list);
         extensions->addMenu(m_list);
         extensions->addAction(add);
-        connect(extensions, &QMenu::aboutToShow, this, &WebImportFeature::ChargerExtensions);
+        connect(extensions, &QMenu::aboutToShow, this, &WebImportFeature::loadExtensions);
     }
     if (context.services)
         context.services->provide(this);
@@ -75,12 +75,12 @@ void WebImportFeature::importerCode()
     importDialog()->exec();
 }
 
-void WebImportFeature::verifierVersion()
+void WebImportFeature::checkVersion()
 {
     updateDialog()->exec();
 }
 
-void WebImportFeature::ChargerExtensions()
+void WebImportFeature::loadExtensions()
 {
     if (!m_list)
         return;
@@ -93,12 +93,12 @@ void WebImportFeature::ChargerExtensions()
         QAction *item = m_list->addAction(caption);
         item->setObjectName(QStringLiteral("extension%1").arg(i));
         item->setData(name);
-        connect(item, &QAction::triggered, this, [this, name] { OuvrirExtension(name); });
+        connect(item, &QAction::triggered, this, [this, name] { openExtension(name); });
     }
     m_list->setEnabled(!names.isEmpty());
 }
 
-void WebImportFeature::OuvrirExtension(const QString &name)
+void WebImportFeature::openExtension(const QString &name)
 {
     const std::optional<QString> stored = extensions::storedAddress(name);
     if (!stored) {
@@ -136,14 +136,14 @@ QString WebImportFeature::choosePackageWithDialog()
     return m_extdialog->selectedFiles().constFirst();
 }
 
-void WebImportFeature::ajouterExtension()
+void WebImportFeature::addExtension()
 {
     const QString path = m_choosePackage ? m_choosePackage() : choosePackageWithDialog();
     if (!path.isEmpty())
-        installerExtension(path);
+        installExtension(path);
 }
 
-bool WebImportFeature::installerExtension(const QString &packagePath)
+bool WebImportFeature::installExtension(const QString &packagePath)
 {
     QString error;
     const std::optional<extensions::Package> package = extensions::readPackage(packagePath, &error);

@@ -32,16 +32,16 @@ public:
 
     // N14 and Miseajour1: the dialogs, modal.
     void importerCode();
-    void verifierVersion();
+    void checkVersion();
 
     // Rebuilds Listedesextensions1 from the list file.
-    void ChargerExtensions();
+    void loadExtensions();
     // Shows the installed extension of that name in Form35.
-    void OuvrirExtension(const QString &name);
+    void openExtension(const QString &name);
     // Ajouteruneextension1: chooses a package and installs it.
-    void ajouterExtension();
+    void addExtension();
     // Installs the package file; false (with a message) when refused.
-    bool installerExtension(const QString &packagePath);
+    bool installExtension(const QString &packagePath);
 
     // Where the package is chosen; by default the open dialog `extdialog`.
     void setPackageChooser(std::function<QString()> chooser) { m_choosePackage = std::move(chooser); }

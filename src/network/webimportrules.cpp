@@ -56,7 +56,7 @@ std::optional<QUrl> webAddress(const QString &text)
 namespace extensions {
 
 namespace {
-const QString kListe = QStringLiteral("Liste");
+const QString kListKey = QStringLiteral("Liste");
 constexpr int kMaxNameLength = 200;
 } // namespace
 
@@ -83,7 +83,7 @@ std::optional<Package> readPackage(const QString &path, QString *error)
             *error = QStringLiteral("Le fichier d'extension %1 ne peut pas être lu : %2").arg(path, ini.errorString());
         return std::nullopt;
     }
-    return Package{ini.value(kListe, QStringLiteral("Nom")), ini.value(kListe, QStringLiteral("Url"))};
+    return Package{ini.value(kListKey, QStringLiteral("Nom")), ini.value(kListKey, QStringLiteral("Url"))};
 }
 
 QString nameProblem(const QString &name)
@@ -108,7 +108,7 @@ QString nameProblem(const QString &name)
 
 bool install(const Package &package, QString *error)
 {
-    const QString problem = nameProblem(package.nom);
+    const QString problem = nameProblem(package.fieldName);
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
@@ -126,8 +126,8 @@ bool install(const Package &package, QString *error)
         return false;
     }
     // Keys are found without regard to case: the earlier spelling goes with its entry.
-    ini.removeKey(kListe, package.nom);
-    ini.setValue(kListe, package.nom, package.url);
+    ini.removeKey(kListKey, package.fieldName);
+    ini.setValue(kListKey, package.fieldName, package.url);
     if (!ini.save()) {
         if (error)
             *error = QStringLiteral("La liste des extensions ne peut pas être enregistrée : %1").arg(ini.errorString());
@@ -142,15 +142,15 @@ QStringList installedNames()
     IniFile ini(listPath());
     if (!ini.load())
         return {};
-    return ini.keys(kListe);
+    return ini.keys(kListKey);
 }
 
 std::optional<QString> storedAddress(const QString &name)
 {
     IniFile ini(listPath());
-    if (!ini.load() || !ini.contains(kListe, name))
+    if (!ini.load() || !ini.contains(kListKey, name))
         return std::nullopt;
-    return ini.value(kListe, name);
+    return ini.value(kListKey, name);
 }
 
 Destination destination(const QString &stored)

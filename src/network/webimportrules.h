@@ -46,7 +46,7 @@ QString listPath();
 
 struct Package
 {
-    QString nom;  // the name shown in the menu
+    QString fieldName;  // the name shown in the menu
     QString url;  // the scrambled address, kept as read
 };
 

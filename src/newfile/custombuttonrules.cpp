@@ -12,9 +12,9 @@ namespace tavrel::newfile {
 namespace {
 
 const QString kAffiche = QStringLiteral("affiche");
-const QString kNom = QStringLiteral("nom");
-const QString kIcone = QStringLiteral("icone");
-const QString kDefaut = QStringLiteral("defaut");
+const QString kNameKey = QStringLiteral("nom");
+const QString kIconKey = QStringLiteral("icone");
+const QString kDefaultKey = QStringLiteral("defaut");
 
 QString section(int slot)
 {
@@ -70,8 +70,8 @@ QString scriptName(int slot)
 CustomSlot readSlot(const IniFile &ini, int slot)
 {
     const QString s = section(slot);
-    return {ini.value(s, kAffiche, kDefaut) == QLatin1String("1"), ini.value(s, kNom, kDefaut),
-            ini.value(s, kIcone, kDefaut)};
+    return {ini.value(s, kAffiche, kDefaultKey) == QLatin1String("1"), ini.value(s, kNameKey, kDefaultKey),
+            ini.value(s, kIconKey, kDefaultKey)};
 }
 
 QStringList shownNames(const IniFile &ini)
@@ -97,8 +97,8 @@ std::optional<QString> writeSlot(int slot, const QString &name, const QString &i
         return error;
     const QString s = section(slot);
     ini.setValue(s, kAffiche, QStringLiteral("1"));
-    ini.setValue(s, kIcone, icon);
-    ini.setValue(s, kNom, name);
+    ini.setValue(s, kIconKey, icon);
+    ini.setValue(s, kNameKey, name);
     if (auto error = saveIni(ini))
         return error;
     if (!SettingsStore::writeString(scriptKey(), scriptName(slot), withCrLf(text)))
@@ -117,8 +117,8 @@ std::optional<QString> deleteSlot(int slot)
         const QString to = section(j - 1);
         if (from.shown) {
             ini.setValue(to, kAffiche, QStringLiteral("1"));
-            ini.setValue(to, kNom, from.name);
-            ini.setValue(to, kIcone, from.icon);
+            ini.setValue(to, kNameKey, from.name);
+            ini.setValue(to, kIconKey, from.icon);
             texts.append({scriptName(j - 1), scriptText(j)});
         } else {
             ini.setValue(to, kAffiche, QStringLiteral("0"));

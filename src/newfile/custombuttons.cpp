@@ -36,7 +36,7 @@ QString asLines(QString text)
 
 } // namespace
 
-void ChargerBoutons(TagToolbar *toolbar)
+void loadCustomButtons(TagToolbar *toolbar)
 {
     if (!toolbar)
         return;
@@ -77,27 +77,27 @@ CustomButtonEditor::CustomButtonEditor(Prompter *prompter, ImageChooser chooseIm
 
     auto *nameRow = new QHBoxLayout;
     auto *nameLabel = new QLabel(QStringLiteral("Nom : "), this);
-    m_nom = new QLineEdit(this);
-    m_nom->setObjectName(QStringLiteral("nom"));
-    m_nom->setAccessibleName(QStringLiteral("Nom"));
-    nameLabel->setBuddy(m_nom);
+    m_nameField = new QLineEdit(this);
+    m_nameField->setObjectName(QStringLiteral("nom"));
+    m_nameField->setAccessibleName(QStringLiteral("Nom"));
+    nameLabel->setBuddy(m_nameField);
     nameRow->addWidget(nameLabel);
-    nameRow->addWidget(m_nom, 1);
+    nameRow->addWidget(m_nameField, 1);
     column->addLayout(nameRow);
 
     auto *iconRow = new QHBoxLayout;
     auto *iconLabel = new QLabel(QStringLiteral("Icône : "), this);
-    m_icone = new QLineEdit(this);
-    m_icone->setObjectName(QStringLiteral("icone"));
-    m_icone->setAccessibleName(QStringLiteral("Icône"));
-    iconLabel->setBuddy(m_icone);
+    m_iconEdit = new QLineEdit(this);
+    m_iconEdit->setObjectName(QStringLiteral("icone"));
+    m_iconEdit->setAccessibleName(QStringLiteral("Icône"));
+    iconLabel->setBuddy(m_iconEdit);
     auto *browse = new QToolButton(this);
     browse->setObjectName(QStringLiteral("SpeedButton1"));
     browse->setText(QStringLiteral("..."));
     browse->setToolTip(QStringLiteral("Choisir une icône"));
     browse->setAccessibleName(browse->toolTip());
     iconRow->addWidget(iconLabel);
-    iconRow->addWidget(m_icone, 1);
+    iconRow->addWidget(m_iconEdit, 1);
     iconRow->addWidget(browse);
     column->addLayout(iconRow);
 
@@ -150,8 +150,8 @@ void CustomButtonEditor::prepare(int slot, bool fill)
     IniFile ini(newfile::customButtonsIniPath());
     ini.load();
     const newfile::CustomSlot s = newfile::readSlot(ini, slot);
-    m_nom->setText(s.name);
-    m_icone->setText(s.icon);
+    m_nameField->setText(s.name);
+    m_iconEdit->setText(s.icon);
     m_script->setPlainText(asLines(newfile::scriptText(slot)));
     showIcon(s.icon);
 }
@@ -179,17 +179,17 @@ void CustomButtonEditor::browse()
     const QImage image = reader.read();
     if (image.isNull()) {
         m_ico->hide();
-        m_icone->clear();
+        m_iconEdit->clear();
         m_prompter->information(QStringLiteral("L'image %1 ne peut pas être lue.").arg(*path), kTitle);
         return;
     }
     if (newfile::iconFits(image.size())) {
-        m_icone->setText(*path);
+        m_iconEdit->setText(*path);
         m_ico->setPixmap(QPixmap::fromImage(image));
         m_ico->show();
     } else {
         m_ico->hide();
-        m_icone->clear();
+        m_iconEdit->clear();
         m_prompter->information(newfile::kIconTooLarge, kTitle);
     }
 }
@@ -197,16 +197,16 @@ void CustomButtonEditor::browse()
 void CustomButtonEditor::save()
 {
     const QString text = m_script->toPlainText();
-    if (const auto problem = newfile::checkButton(m_nom->text(), m_icone->text(), text)) {
+    if (const auto problem = newfile::checkButton(m_nameField->text(), m_iconEdit->text(), text)) {
         m_prompter->information(problem->message, kTitle);
         switch (problem->field) {
-        case newfile::ButtonField::Name: m_nom->setFocus(); break;
-        case newfile::ButtonField::Icon: m_icone->setFocus(); break;
+        case newfile::ButtonField::Name: m_nameField->setFocus(); break;
+        case newfile::ButtonField::Icon: m_iconEdit->setFocus(); break;
         case newfile::ButtonField::Script: m_script->setFocus(); break;
         }
         return;
     }
-    if (const auto error = newfile::writeSlot(slot(), m_nom->text(), m_icone->text(), text)) {
+    if (const auto error = newfile::writeSlot(slot(), m_nameField->text(), m_iconEdit->text(), text)) {
         m_prompter->warning(*error, kTitle);
         return;
     }
@@ -216,8 +216,8 @@ void CustomButtonEditor::save()
 void CustomButtonEditor::done(int result)
 {
     QDialog::done(result);
-    m_nom->clear();
-    m_icone->clear();
+    m_nameField->clear();
+    m_iconEdit->clear();
     m_script->clear();
     m_ico->clear();
     emit closed();

@@ -19,7 +19,7 @@ class TagToolbar;
 
 // Sets B1 … B15 up from Tavrel.ini: shown slots get their name as hint and
 // their icon (the caption "X" when the icon file is missing).
-void ChargerBoutons(TagToolbar *toolbar);
+void loadCustomButtons(TagToolbar *toolbar);
 
 class CustomButtonEditor : public QDialog // Form25
 {
@@ -46,8 +46,8 @@ private:
 
     Prompter *m_prompter;
     ImageChooser m_chooseImage;
-    QLineEdit *m_nom;
-    QLineEdit *m_icone;
+    QLineEdit *m_nameField;
+    QLineEdit *m_iconEdit;
     QLabel *m_ico;
     QPlainTextEdit *m_script;
     QLabel *m_num;

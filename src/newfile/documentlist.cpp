@@ -31,14 +31,14 @@ DocumentListWindow::DocumentListWindow(DocumentManager *documents, std::function
     m_nbdoc->setObjectName(QStringLiteral("nbdoc"));
     m_txt = new QLabel(this);
     m_txt->setObjectName(QStringLiteral("txt"));
-    m_liste = new QListWidget(this);
-    m_liste->setObjectName(QStringLiteral("liste"));
-    m_liste->setAccessibleName(QStringLiteral("Documents ouverts"));
-    m_liste->setMouseTracking(true);
-    m_liste->viewport()->installEventFilter(this);
-    m_liste2 = new QListWidget(this);
-    m_liste2->setObjectName(QStringLiteral("liste2"));
-    m_liste2->hide();
+    m_listWidget = new QListWidget(this);
+    m_listWidget->setObjectName(QStringLiteral("liste"));
+    m_listWidget->setAccessibleName(QStringLiteral("Documents ouverts"));
+    m_listWidget->setMouseTracking(true);
+    m_listWidget->viewport()->installEventFilter(this);
+    m_documentListWidget = new QListWidget(this);
+    m_documentListWidget->setObjectName(QStringLiteral("liste2"));
+    m_documentListWidget->hide();
 
     const auto button = [this](const char *name, const char *caption) {
         auto *b = new QPushButton(QString::fromUtf8(caption), this);
@@ -51,44 +51,44 @@ DocumentListWindow::DocumentListWindow(DocumentManager *documents, std::function
     QPushButton *close = button("Button3", "Fermer");
     QPushButton *cancel = button("Button2", "Annuler");
     connect(ok, &QPushButton::clicked, this, &DocumentListWindow::bringToFront);
-    connect(m_liste, &QListWidget::itemDoubleClicked, this, &DocumentListWindow::bringToFront);
+    connect(m_listWidget, &QListWidget::itemDoubleClicked, this, &DocumentListWindow::bringToFront);
     connect(close, &QPushButton::clicked, this, &DocumentListWindow::closeSelected);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Every creation, opening, closing and change of caption shows at once.
-    connect(documents, &DocumentManager::documentAdded, this, &DocumentListWindow::RafraichirListeDocuments);
-    connect(documents, &DocumentManager::documentClosed, this, &DocumentListWindow::RafraichirListeDocuments);
-    connect(documents, &DocumentManager::pathChanged, this, &DocumentListWindow::RafraichirListeDocuments);
-    connect(documents, &DocumentManager::modifiedChanged, this, &DocumentListWindow::RafraichirListeDocuments);
+    connect(documents, &DocumentManager::documentAdded, this, &DocumentListWindow::refreshDocumentList);
+    connect(documents, &DocumentManager::documentClosed, this, &DocumentListWindow::refreshDocumentList);
+    connect(documents, &DocumentManager::pathChanged, this, &DocumentListWindow::refreshDocumentList);
+    connect(documents, &DocumentManager::modifiedChanged, this, &DocumentListWindow::refreshDocumentList);
 
     resize(260, 300);
     placeControls();
 }
 
-void DocumentListWindow::RafraichirListeDocuments()
+void DocumentListWindow::refreshDocumentList()
 {
     const int keep = selectedNumber();
-    m_liste->clear();
-    m_liste2->clear();
+    m_listWidget->clear();
+    m_documentListWidget->clear();
     for (const int number : m_documents->numbers()) {
         const QString caption = QFileInfo(m_documents->path(number)).fileName()
                                 + (m_documents->isModified(number) ? QStringLiteral("*") : QString());
-        m_liste->addItem(caption);
-        m_liste2->addItem(QString::number(number));
+        m_listWidget->addItem(caption);
+        m_documentListWidget->addItem(QString::number(number));
         if (number == keep)
-            m_liste->setCurrentRow(m_liste->count() - 1);
+            m_listWidget->setCurrentRow(m_listWidget->count() - 1);
     }
-    m_nbdoc->setText(QString::number(m_liste->count()));
-    m_txt->setText(newfile::documentsWord(m_liste->count(), m_txt->text()));
+    m_nbdoc->setText(QString::number(m_listWidget->count()));
+    m_txt->setText(newfile::documentsWord(m_listWidget->count(), m_txt->text()));
     placeControls();
 }
 
 int DocumentListWindow::selectedNumber() const
 {
-    const int row = m_liste->currentRow();
-    if (row < 0 || !m_liste->item(row)->isSelected() || row >= m_liste2->count())
+    const int row = m_listWidget->currentRow();
+    if (row < 0 || !m_listWidget->item(row)->isSelected() || row >= m_documentListWidget->count())
         return 0;
-    return m_liste2->item(row)->text().toInt();
+    return m_documentListWidget->item(row)->text().toInt();
 }
 
 void DocumentListWindow::bringToFront()
@@ -105,12 +105,12 @@ void DocumentListWindow::closeSelected()
     m_documents->activate(number);
     if (m_closeDocument)
         m_closeDocument(number);
-    RafraichirListeDocuments();
+    refreshDocumentList();
 }
 
 void DocumentListWindow::showEvent(QShowEvent *event)
 {
-    RafraichirListeDocuments();
+    refreshDocumentList();
     QDialog::showEvent(event);
 }
 
@@ -127,7 +127,7 @@ void DocumentListWindow::placeControls()
     m_nbdoc->move(kListTopLeft.x(), 8);
     m_txt->move(m_nbdoc->x() + m_nbdoc->width(), 8);
     const newfile::ListLayout layout = newfile::listLayout(size(), kListTopLeft);
-    m_liste->setGeometry(layout.list);
+    m_listWidget->setGeometry(layout.list);
     int top = layout.list.y();
     for (QPushButton *b : std::as_const(m_buttons)) {
         b->setGeometry(layout.buttonsLeft, top, 90, 25);
@@ -137,9 +137,9 @@ void DocumentListWindow::placeControls()
 
 bool DocumentListWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_liste->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip)) {
+    if (watched == m_listWidget->viewport() && (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip)) {
         if (const int number = selectedNumber())
-            m_liste->setToolTip(m_documents->path(number));
+            m_listWidget->setToolTip(m_documents->path(number));
     }
     return QDialog::eventFilter(watched, event);
 }

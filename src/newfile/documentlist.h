@@ -21,7 +21,7 @@ public:
     // closeDocument: the close command run on the document brought to the front.
     DocumentListWindow(DocumentManager *documents, std::function<void(int)> closeDocument, QWidget *parent = nullptr);
 
-    void RafraichirListeDocuments();
+    void refreshDocumentList();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -36,8 +36,8 @@ private:
 
     DocumentManager *m_documents;
     std::function<void(int)> m_closeDocument;
-    QListWidget *m_liste;
-    QListWidget *m_liste2;
+    QListWidget *m_listWidget;
+    QListWidget *m_documentListWidget;
     QLabel *m_nbdoc;
     QLabel *m_txt;
     QList<QPushButton *> m_buttons;

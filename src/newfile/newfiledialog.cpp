@@ -101,23 +101,23 @@ NewFileDialog::NewFileDialog(DocumentManager *documents, Prompter *prompter, std
     newColumn->addWidget(m_type);
     m_page->addTab(tabSheet1, QStringLiteral("Nouveau"));
 
-    auto *modele = new QWidget;
-    modele->setObjectName(QStringLiteral("Modele"));
-    auto *modelColumn = new QVBoxLayout(modele);
+    auto *modelPage = new QWidget;
+    modelPage->setObjectName(QStringLiteral("Modele"));
+    auto *modelColumn = new QVBoxLayout(modelPage);
     auto *modelRow = new QHBoxLayout;
-    auto *label1 = new QLabel(QStringLiteral("Modifier le modèle :"), modele);
+    auto *label1 = new QLabel(QStringLiteral("Modifier le modèle :"), modelPage);
     label1->setObjectName(QStringLiteral("Label1"));
-    m_mtype = new QComboBox(modele);
+    m_mtype = new QComboBox(modelPage);
     m_mtype->setObjectName(QStringLiteral("mtype"));
     m_mtype->setAccessibleName(label1->text());
     label1->setBuddy(m_mtype);
     for (const newfile::ModelKind &k : newfile::modelKinds())
         m_mtype->addItem(k.kind);
     m_mtype->setCurrentIndex(-1);
-    auto *save = iconButton(modele, QStringLiteral("SpeedButton1"), QStringLiteral("Enregistrer les modifications"),
+    auto *save = iconButton(modelPage, QStringLiteral("SpeedButton1"), QStringLiteral("Enregistrer les modifications"),
                             QStyle::SP_DialogSaveButton);
-    auto *reset = iconButton(modele, QStringLiteral("SpeedButton2"), QStringLiteral("Défaut"), QStyle::SP_DialogResetButton);
-    auto *import = iconButton(modele, QStringLiteral("SpeedButton3"), QStringLiteral("Importer un fichier comme modèle"),
+    auto *reset = iconButton(modelPage, QStringLiteral("SpeedButton2"), QStringLiteral("Défaut"), QStyle::SP_DialogResetButton);
+    auto *import = iconButton(modelPage, QStringLiteral("SpeedButton3"), QStringLiteral("Importer un fichier comme modèle"),
                               QStyle::SP_DialogOpenButton);
     modelRow->addWidget(label1);
     modelRow->addWidget(m_mtype, 1);
@@ -125,7 +125,7 @@ NewFileDialog::NewFileDialog(DocumentManager *documents, Prompter *prompter, std
     modelRow->addWidget(reset);
     modelRow->addWidget(import);
     modelColumn->addLayout(modelRow);
-    m_model = new QPlainTextEdit(modele);
+    m_model = new QPlainTextEdit(modelPage);
     m_model->setObjectName(QStringLiteral("model"));
     m_model->setAccessibleName(QStringLiteral("Modèle"));
     m_model->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -133,18 +133,18 @@ NewFileDialog::NewFileDialog(DocumentManager *documents, Prompter *prompter, std
     m_model->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_model->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     modelColumn->addWidget(m_model, 1);
-    m_page->addTab(modele, QStringLiteral("Modèles"));
+    m_page->addTab(modelPage, QStringLiteral("Modèles"));
 
-    m_attente = new QWidget(this);
-    m_attente->setObjectName(QStringLiteral("attente"));
-    auto *waitRow = new QHBoxLayout(m_attente);
-    waitRow->addWidget(new QLabel(QStringLiteral("Creation des fichiers en cours :"), m_attente));
-    m_attenteBar = new QProgressBar(m_attente);
-    m_attenteBar->setObjectName(QStringLiteral("attenteBar"));
-    m_attenteBar->setAccessibleName(QStringLiteral("Creation des fichiers en cours :"));
-    waitRow->addWidget(m_attenteBar, 1);
-    m_attente->hide();
-    column->addWidget(m_attente);
+    m_waitPanel = new QWidget(this);
+    m_waitPanel->setObjectName(QStringLiteral("attente"));
+    auto *waitRow = new QHBoxLayout(m_waitPanel);
+    waitRow->addWidget(new QLabel(QStringLiteral("Creation des fichiers en cours :"), m_waitPanel));
+    m_waitBar = new QProgressBar(m_waitPanel);
+    m_waitBar->setObjectName(QStringLiteral("attenteBar"));
+    m_waitBar->setAccessibleName(QStringLiteral("Creation des fichiers en cours :"));
+    waitRow->addWidget(m_waitBar, 1);
+    m_waitPanel->hide();
+    column->addWidget(m_waitPanel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -210,9 +210,9 @@ void NewFileDialog::createDocuments()
     if (item.isEmpty())
         return;
     const int count = m_combien->value();
-    m_attenteBar->setRange(0, count);
-    m_attenteBar->setValue(0);
-    m_attente->show();
+    m_waitBar->setRange(0, count);
+    m_waitBar->setValue(0);
+    m_waitPanel->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (const NewDocumentKind *kind = newfile::kindForTypeItem(item)) {
         // The model is read once for the whole batch.
@@ -225,14 +225,14 @@ void NewFileDialog::createDocuments()
         for (int i = 0; i < count; ++i) {
             if (!m_documents->create(kind->untitledName, start.text, start.format))
                 break; // the document limit said why
-            m_attenteBar->setValue(i + 1);
-            m_attente->repaint(); // the batch runs without an event loop
+            m_waitBar->setValue(i + 1);
+            m_waitPanel->repaint(); // the batch runs without an event loop
         }
     }
     QApplication::restoreOverrideCursor();
     if (item == newfile::wizardItem() && m_openWizard)
         m_openWizard();
-    m_attente->hide();
+    m_waitPanel->hide();
     accept();
 }
 

@@ -58,8 +58,8 @@ private:
     // How the chosen model's file is written: as it was read, else UTF-8 LF.
     TextFormat m_modelFormat;
     QPushButton *m_ok;
-    QWidget *m_attente;
-    QProgressBar *m_attenteBar;
+    QWidget *m_waitPanel;
+    QProgressBar *m_waitBar;
 };
 
 } // namespace tavrel

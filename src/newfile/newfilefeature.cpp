@@ -51,23 +51,23 @@ void NewFileFeature::install(FeatureContext &context)
     m_context = context;
     CommandTable *commands = context.commands;
 
-    QAction *nouveau = commands->add(Command{"Nouveau1", "&Nouveau...", QKeySequence(Qt::CTRL | Qt::Key_N), "Nouveau fichier"});
-    QAction *liste = commands->add(Command{"Listedesdocuments1", "Gestion des fichiers..."});
-    connect(nouveau, &QAction::triggered, this, [this] {
+    QAction *newAction = commands->add(Command{"Nouveau1", "&Nouveau...", QKeySequence(Qt::CTRL | Qt::Key_N), "Nouveau fichier"});
+    QAction *listAction = commands->add(Command{"Listedesdocuments1", "Gestion des fichiers..."});
+    connect(newAction, &QAction::triggered, this, [this] {
         newFileDialog()->exec();
         if (m_list)
-            m_list->RafraichirListeDocuments();
+            m_list->refreshDocumentList();
     });
-    connect(liste, &QAction::triggered, this, [this] {
+    connect(listAction, &QAction::triggered, this, [this] {
         DocumentListWindow *list = documentList();
         list->show();
         list->raise();
         list->activateWindow();
     });
-    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
-        QAction *first = fichier->actions().value(0);
-        fichier->insertAction(first, nouveau);
-        fichier->insertAction(first, liste);
+    if (QMenu *windowFileMenu = commands->menu(QStringLiteral("Fichier1"))) {
+        QAction *first = windowFileMenu->actions().value(0);
+        windowFileMenu->insertAction(first, newAction);
+        windowFileMenu->insertAction(first, listAction);
     }
 
     installModels();
@@ -129,12 +129,12 @@ void NewFileFeature::installModels()
         fileMenu->addAction(item);
         tabMenu->addAction(commands->twin(QString::fromLatin1(name) + QStringLiteral("2"), QString::fromLatin1(name)));
     }
-    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
+    if (QMenu *windowFileMenu = commands->menu(QStringLiteral("Fichier1"))) {
         // After the saving commands.
         QAction *before = commands->find(QStringLiteral("Toutenregistrer1"));
-        const QList<QAction *> items = fichier->actions();
+        const QList<QAction *> items = windowFileMenu->actions();
         const int at = before ? items.indexOf(before) + 1 : -1;
-        fichier->insertMenu(at > 0 ? items.value(at) : nullptr, fileMenu);
+        windowFileMenu->insertMenu(at > 0 ? items.value(at) : nullptr, fileMenu);
     }
     if (m_context.window)
         if (auto *tabs = m_context.window->findChild<QMenu *>(QStringLiteral("mdipop")))
@@ -174,8 +174,8 @@ void NewFileFeature::installCustomButtons()
     for (int n = 1; n <= newfile::kSlots; ++n)
         if (QToolButton *button = toolbar->customButton(n))
             connect(button, &QToolButton::clicked, this,
-                    [documents, n] { InsererTexte(documents->currentEditor(), newfile::scriptText(n)); });
-    ChargerBoutons(toolbar);
+                    [documents, n] { insertText(documents->currentEditor(), newfile::scriptText(n)); });
+    loadCustomButtons(toolbar);
 }
 
 void NewFileFeature::makeCustomButtonDialogs()
@@ -198,8 +198,8 @@ void NewFileFeature::makeCustomButtonDialogs()
     m_editor = new CustomButtonEditor(m_context.prompter, chooseImage, window);
     m_buttons = new CustomButtonsList(m_context.prompter, m_editor, window);
     if (TagToolbar *toolbar = m_context.services ? m_context.services->get<TagToolbar>() : nullptr) {
-        connect(m_buttons, &CustomButtonsList::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
-        connect(m_editor, &CustomButtonEditor::closed, toolbar, [toolbar] { ChargerBoutons(toolbar); });
+        connect(m_buttons, &CustomButtonsList::closed, toolbar, [toolbar] { loadCustomButtons(toolbar); });
+        connect(m_editor, &CustomButtonEditor::closed, toolbar, [toolbar] { loadCustomButtons(toolbar); });
     }
 }
 

@@ -63,7 +63,7 @@ ObjectsPanel *ObjectsFeature::panel()
         QsciScintilla *editor = documents->currentEditor();
         if (!editor)
             return;
-        InsererTexte(editor, text);
+        insertText(editor, text);
         editor->setFocus();
     };
     Services *services = m_context.services;
@@ -71,7 +71,7 @@ ObjectsPanel *ObjectsFeature::panel()
         PreviewController *preview = services ? services->get<PreviewController>() : nullptr;
         if (!preview)
             return;
-        preview->browserWindow()->showAddress(phpLookupUrl(Settings::text(setting::adresse_php), function),
+        preview->browserWindow()->showAddress(phpLookupUrl(Settings::text(setting::phpManualAddress), function),
                                               QSize(640, 480), QStringLiteral("PHP : ") + function);
     };
     m_panel = new ObjectsPanel(m_context.prompter, insert, lookup, m_context.window, m_page);

@@ -46,7 +46,7 @@ namespace tavrel::options {
 
 namespace {
 
-const QString kCouleurs = QStringLiteral("Couleurs");
+const QString kColoursKey = QStringLiteral("Couleurs");
 
 template <class W> W *named(W *w, const QString &name, const QString &accessible = QString())
 {
@@ -105,7 +105,7 @@ OptionsDialog::OptionsDialog(Prompter *prompter, QWidget *parent) : QDialog(pare
                                 QStringLiteral("Serveur"), QStringLiteral("Aperçu"), QStringLiteral("Édition"), QStringLiteral("Récupération"),
                                 QStringLiteral("Adresses")})
         new QTreeWidgetItem(m_tree, {node});
-    auto *colours = new QTreeWidgetItem(m_tree, {kCouleurs});
+    auto *colours = new QTreeWidgetItem(m_tree, {kColoursKey});
     for (const ColourLanguage &l : colourLanguages())
         new QTreeWidgetItem(colours, {l.name});
     colours->setExpanded(true);
@@ -159,13 +159,13 @@ QGroupBox *OptionsDialog::addGroup(const QString &name, const QString &caption)
 void OptionsDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
-        ChargerOptions();
+        loadOptions();
     QDialog::showEvent(event);
 }
 
 // --- tree -----------------------------------------------------------------------------
 
-bool OptionsDialog::choisirPage(const QString &path)
+bool OptionsDialog::choosePage(const QString &path)
 {
     const QStringList parts = path.split(QLatin1Char('/'));
     QTreeWidgetItem *item = nullptr;
@@ -193,15 +193,15 @@ void OptionsDialog::nodeChosen(QTreeWidgetItem *item)
     if (!item)
         return;
     // Every node: a fresh style choice and grid.
-    for (QCheckBox *b : {m_gras, m_italique, m_souligne})
+    for (QCheckBox *b : {m_boldBox, m_italicBox, m_underlineBox})
         b->setChecked(false);
     m_grid->reset(0, 15);
 
     const QString text = item->text(0);
     QTreeWidgetItem *parent = item->parent();
-    if (!parent && text == kCouleurs)
+    if (!parent && text == kColoursKey)
         return;
-    QGroupBox *shown = parent ? m_gcouleurs : m_groups.value(text);
+    QGroupBox *shown = parent ? m_coloursGroup : m_groups.value(text);
     if (!shown)
         return;
     if (text == QLatin1String("Associations"))
@@ -213,12 +213,12 @@ void OptionsDialog::nodeChosen(QTreeWidgetItem *item)
     m_pages->layout()->activate();
 }
 
-void OptionsDialog::ChargerOptions()
+void OptionsDialog::loadOptions()
 {
     // Editeur
     const EditorValues ev = readEditorValues();
     m_code->setChecked(ev.colouring);
-    m_ligne->setChecked(ev.lineNumbers);
+    m_lineNumbersBox->setChecked(ev.lineNumbers);
     m_cb->setEditText(ev.fontSize);
     m_tab->setEditText(ev.tabWidth);
     m_editpe->setChecked(ev.fullScreen);
@@ -226,8 +226,8 @@ void OptionsDialog::ChargerOptions()
     (ev.tabType == 2 ? m_ongbout : ev.tabType == 3 ? m_ongboutpl : m_ongclass)->setChecked(true);
 
     // Navigateurs: an empty stored value leaves the field.
-    const Setting *paths[] = {&setting::nav1, &setting::nav2, &setting::nav3};
-    const Setting *names[] = {&setting::nomnav1, &setting::nomnav2, &setting::nomnav3};
+    const Setting *paths[] = {&setting::browser1, &setting::browser2, &setting::browser3};
+    const Setting *names[] = {&setting::browserName1, &setting::browserName2, &setting::browserName3};
     for (int i = 0; i < 3; ++i) {
         const QString path = Settings::raw(*paths[i]);
         const QString name = Settings::raw(*names[i]);
@@ -238,8 +238,8 @@ void OptionsDialog::ChargerOptions()
     }
 
     // Onglets
-    m_onglet->clear();
-    m_onglet->addItems(LireOrdreOnglets());
+    m_tabOrderList->clear();
+    m_tabOrderList->addItems(readTabOrder());
 
     // Modèles
     QDir().mkpath(modelFolder());
@@ -270,7 +270,7 @@ void OptionsDialog::buildEditorPage()
     m_groups.insert(QStringLiteral("Editeur"), g);
     auto *layout = new QGridLayout(g);
     m_code = named(new QCheckBox(QStringLiteral("Code couleur"), g), QStringLiteral("code"));
-    m_ligne = named(new QCheckBox(QStringLiteral("Lignes numérotées"), g), QStringLiteral("ligne"));
+    m_lineNumbersBox = named(new QCheckBox(QStringLiteral("Lignes numérotées"), g), QStringLiteral("ligne"));
     m_editpe = named(new QCheckBox(QStringLiteral("Edition en plein écran"), g), QStringLiteral("editpe"));
     m_cb = named(new QComboBox(g), QStringLiteral("cb"));
     m_cb->setEditable(true);
@@ -290,7 +290,7 @@ void OptionsDialog::buildEditorPage()
     m_tab->addItems(optionsData().tabWidths);
 
     layout->addWidget(m_code, 0, 0);
-    layout->addWidget(m_ligne, 1, 0);
+    layout->addWidget(m_lineNumbersBox, 1, 0);
     layout->addWidget(m_editpe, 2, 0);
     layout->addWidget(label(QStringLiteral("Taille de la police :"), m_cb, g), 0, 1);
     layout->addWidget(m_cb, 0, 2);
@@ -331,7 +331,7 @@ void OptionsDialog::resetEditorFields()
     const EditorValues v; // the defaults
     m_code->setChecked(v.colouring);
     m_cb->setEditText(v.fontSize);
-    m_ligne->setChecked(v.lineNumbers);
+    m_lineNumbersBox->setChecked(v.lineNumbers);
     m_editpe->setChecked(v.fullScreen);
     m_xp->setChecked(true);
     m_tab->setEditText(v.tabWidth);
@@ -344,7 +344,7 @@ void OptionsDialog::applyEditor()
     v.fontSize = m_cb->currentText();
     v.tabWidth = m_tab->currentText();
     v.colouring = m_code->isChecked();
-    v.lineNumbers = m_ligne->isChecked();
+    v.lineNumbers = m_lineNumbersBox->isChecked();
     v.fullScreen = m_editpe->isChecked();
     v.xpMenu = !m_std->isChecked();
     v.tabType = m_ongbout->isChecked() ? 2 : m_ongboutpl->isChecked() ? 3 : 1;
@@ -441,9 +441,9 @@ void OptionsDialog::buildTabsPage()
     QGroupBox *g = addGroup(QStringLiteral("Gonglets"), QStringLiteral("Onglets"));
     m_groups.insert(QStringLiteral("Onglets"), g);
     auto *layout = new QGridLayout(g);
-    m_onglet = named(new QListWidget(g), QStringLiteral("onglet"));
-    layout->addWidget(label(QStringLiteral("Liste des onglets : "), m_onglet, g), 0, 0);
-    layout->addWidget(m_onglet, 1, 0, 3, 1);
+    m_tabOrderList = named(new QListWidget(g), QStringLiteral("onglet"));
+    layout->addWidget(label(QStringLiteral("Liste des onglets : "), m_tabOrderList, g), 0, 0);
+    layout->addWidget(m_tabOrderList, 1, 0, 3, 1);
     auto *up = named(new QToolButton(g), QStringLiteral("haut"));
     up->setArrowType(Qt::UpArrow);
     up->setToolTip(QStringLiteral("Monter l'onglet"));
@@ -468,32 +468,32 @@ void OptionsDialog::buildTabsPage()
     layout->addLayout(buttons, 4, 0, 1, 2);
     connect(apply, &QPushButton::clicked, this, [this] {
         QStringList rows;
-        for (int i = 0; i < m_onglet->count(); ++i)
-            rows << m_onglet->item(i)->text();
+        for (int i = 0; i < m_tabOrderList->count(); ++i)
+            rows << m_tabOrderList->item(i)->text();
         if (!writeTabOrder(rows))
             m_prompter->warning(QStringLiteral("L'ordre des onglets n'a pas pu être enregistré."));
         if (m_applyTabOrder)
             m_applyTabOrder();
     });
     connect(reset, &QPushButton::clicked, this, [this] {
-        m_onglet->clear();
-        m_onglet->addItems(optionsData().defaultTabs);
+        m_tabOrderList->clear();
+        m_tabOrderList->addItems(optionsData().defaultTabs);
     });
 }
 
 void OptionsDialog::moveTab(int delta)
 {
     QStringList rows;
-    for (int i = 0; i < m_onglet->count(); ++i)
-        rows << m_onglet->item(i)->text();
-    const int row = m_onglet->currentItem() && m_onglet->currentItem()->isSelected() ? m_onglet->currentRow() : -1;
+    for (int i = 0; i < m_tabOrderList->count(); ++i)
+        rows << m_tabOrderList->item(i)->text();
+    const int row = m_tabOrderList->currentItem() && m_tabOrderList->currentItem()->isSelected() ? m_tabOrderList->currentRow() : -1;
     const int to = moveRowWrapping(rows, row, delta);
     if (to < 0)
         return;
-    m_onglet->clear();
-    m_onglet->addItems(rows);
-    m_onglet->setCurrentRow(to);
-    m_onglet->setFocus();
+    m_tabOrderList->clear();
+    m_tabOrderList->addItems(rows);
+    m_tabOrderList->setCurrentRow(to);
+    m_tabOrderList->setFocus();
 }
 
 // --- Associations ------------------------------------------------------------------------
@@ -637,30 +637,30 @@ void OptionsDialog::buildFtpPage()
     QGroupBox *g = addGroup(QStringLiteral("Gftp"), QStringLiteral("Client FTP :"));
     m_groups.insert(QStringLiteral("Client FTP"), g);
     auto *layout = new QFormLayout(g);
-    m_nom = named(new QComboBox(g), QStringLiteral("Nom"));
-    m_nom->setEditable(true);
-    m_nom->setInsertPolicy(QComboBox::NoInsert);
-    m_adresse = named(new QLineEdit(g), QStringLiteral("Adresse"));
+    m_nameField = named(new QComboBox(g), QStringLiteral("Nom"));
+    m_nameField->setEditable(true);
+    m_nameField->setInsertPolicy(QComboBox::NoInsert);
+    m_addressField = named(new QLineEdit(g), QStringLiteral("Adresse"));
     m_port = named(new QLineEdit(QStringLiteral("21"), g), QStringLiteral("port"));
-    m_identifiant = named(new QLineEdit(g), QStringLiteral("Identifiant"));
+    m_loginEdit = named(new QLineEdit(g), QStringLiteral("Identifiant"));
     m_mdp = named(new QLineEdit(g), QStringLiteral("Mdp"));
     m_mdp->setEchoMode(QLineEdit::Password);
     m_mdp->setMaxLength(100);
-    layout->addRow(label(QStringLiteral("Nom du site :"), m_nom, g), m_nom);
-    layout->addRow(label(QStringLiteral("Adresse : "), m_adresse, g), m_adresse);
+    layout->addRow(label(QStringLiteral("Nom du site :"), m_nameField, g), m_nameField);
+    layout->addRow(label(QStringLiteral("Adresse : "), m_addressField, g), m_addressField);
     // The address prefix chooses the protocol; say so where it is typed.
-    m_adresse->setPlaceholderText(QStringLiteral("ftp.exemple.fr, ftps://ftp.exemple.fr ou sftp://exemple.fr"));
-    auto *adresseAide = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps://hote » : FTP chiffré (TLS). "
+    m_addressField->setPlaceholderText(QStringLiteral("ftp.exemple.fr, ftps://ftp.exemple.fr ou sftp://exemple.fr"));
+    auto *helpPageAddress = named(new QLabel(QStringLiteral("Sans préfixe : FTP. « ftps://hote » : FTP chiffré (TLS). "
                                                         "« sftp://hote » : SFTP (SSH, port 22 par défaut). Un certificat "
                                                         "ou une clé d'hôte inconnus sont montrés avec leur empreinte "
                                                         "à la connexion, pour être acceptés pour ce site."),
                                          g),
                               QStringLiteral("adresseAide"));
-    adresseAide->setWordWrap(true);
-    adresseAide->setAccessibleName(adresseAide->text());
-    layout->addRow(QString(), adresseAide);
+    helpPageAddress->setWordWrap(true);
+    helpPageAddress->setAccessibleName(helpPageAddress->text());
+    layout->addRow(QString(), helpPageAddress);
     layout->addRow(label(QStringLiteral("Port : "), m_port, g), m_port);
-    layout->addRow(label(QStringLiteral("Identifiant : "), m_identifiant, g), m_identifiant);
+    layout->addRow(label(QStringLiteral("Identifiant : "), m_loginEdit, g), m_loginEdit);
     layout->addRow(label(QStringLiteral("Mot de passe : "), m_mdp, g), m_mdp);
     m_useProxy = named(new QCheckBox(QStringLiteral("Utiliser un serveur proxy :"), g), QStringLiteral("UseProxy"));
     layout->addRow(m_useProxy);
@@ -679,7 +679,7 @@ void OptionsDialog::buildFtpPage()
     buttons->addWidget(apply);
     layout->addRow(buttons);
 
-    connect(m_nom, &QComboBox::editTextChanged, this, &OptionsDialog::loadFtpSite);
+    connect(m_nameField, &QComboBox::editTextChanged, this, &OptionsDialog::loadFtpSite);
     connect(m_useProxy, &QCheckBox::toggled, this, &OptionsDialog::setProxyEnabled);
     connect(apply, &QPushButton::clicked, this, &OptionsDialog::applyFtp);
     connect(remove, &QPushButton::clicked, this, &OptionsDialog::deleteFtpSite);
@@ -691,9 +691,9 @@ void OptionsDialog::loadFtpSite(const QString &name)
     if (name.isEmpty())
         return;
     const FtpFields f = ftpFieldsFor(name);
-    m_adresse->setText(f.host);
+    m_addressField->setText(f.host);
     m_port->setText(f.port);
-    m_identifiant->setText(f.user);
+    m_loginEdit->setText(f.user);
     m_mdp->setText(f.password);
     m_useProxy->setChecked(f.proxy);
     m_aproxy->setText(f.proxyHost);
@@ -702,12 +702,12 @@ void OptionsDialog::loadFtpSite(const QString &name)
 
 void OptionsDialog::fillFtpSites()
 {
-    const QString text = m_nom->currentText();
-    const QSignalBlocker block(m_nom);
-    m_nom->clear();
-    m_nom->addItems(ftpSiteNames());
-    m_nom->setCurrentIndex(-1);
-    m_nom->setEditText(text);
+    const QString text = m_nameField->currentText();
+    const QSignalBlocker block(m_nameField);
+    m_nameField->clear();
+    m_nameField->addItems(ftpSiteNames());
+    m_nameField->setCurrentIndex(-1);
+    m_nameField->setEditText(text);
 }
 
 void OptionsDialog::setProxyEnabled(bool on)
@@ -720,10 +720,10 @@ void OptionsDialog::setProxyEnabled(bool on)
 void OptionsDialog::applyFtp()
 {
     FtpFields f;
-    f.name = m_nom->currentText();
-    f.host = m_adresse->text();
+    f.name = m_nameField->currentText();
+    f.host = m_addressField->text();
     f.port = m_port->text();
-    f.user = m_identifiant->text();
+    f.user = m_loginEdit->text();
     f.password = m_mdp->text();
     f.proxy = m_useProxy->isChecked();
     f.proxyHost = m_aproxy->text();
@@ -739,7 +739,7 @@ void OptionsDialog::applyFtp()
 
 void OptionsDialog::deleteFtpSite()
 {
-    const QString name = m_nom->currentText();
+    const QString name = m_nameField->currentText();
     if (name.isEmpty())
         return;
     if (m_prompter->question(QStringLiteral("Etes vous sûr de vouloir supprimer ce site ?"), Prompter::YesNo,
@@ -752,17 +752,17 @@ void OptionsDialog::deleteFtpSite()
         return;
     }
     {
-        const QSignalBlocker block(m_nom);
-        m_nom->setEditText(QString());
+        const QSignalBlocker block(m_nameField);
+        m_nameField->setEditText(QString());
     }
-    m_adresse->clear();
+    m_addressField->clear();
     m_port->setText(QStringLiteral("21"));
-    m_identifiant->clear();
+    m_loginEdit->clear();
     m_mdp->clear();
     m_useProxy->setChecked(false);
     m_aproxy->clear();
     m_pproxy->clear();
-    ChargerOptions();
+    loadOptions();
 }
 
 // --- Serveur ------------------------------------------------------------------------------
@@ -777,30 +777,30 @@ void OptionsDialog::buildServerPage()
                              g);
     intro->setWordWrap(true);
     layout->addWidget(intro, 0, 0, 1, 2);
-    m_vServeur = named(new QCheckBox(QStringLiteral("Utiliser un serveur local pour exécuter les scripts"), g),
+    m_useServer = named(new QCheckBox(QStringLiteral("Utiliser un serveur local pour exécuter les scripts"), g),
                        QStringLiteral("v_serveur"));
-    layout->addWidget(m_vServeur, 1, 0, 1, 2);
-    m_cServeur = named(new QLineEdit(g), QStringLiteral("c_serveur"));
+    layout->addWidget(m_useServer, 1, 0, 1, 2);
+    m_serverFolder = named(new QLineEdit(g), QStringLiteral("c_serveur"));
     auto *folder = named(new QToolButton(g), QStringLiteral("SpeedButton4"));
     folder->setText(QStringLiteral("..."));
     folder->setToolTip(QStringLiteral("Choisir le dossier d'enregistrement des fichiers"));
     folder->setAccessibleName(folder->toolTip());
     m_folderButton = folder;
-    layout->addWidget(label(QStringLiteral("Chemin d'enregistrement des fichiers :"), m_cServeur, g), 2, 0, 1, 2);
-    layout->addWidget(m_cServeur, 3, 0);
+    layout->addWidget(label(QStringLiteral("Chemin d'enregistrement des fichiers :"), m_serverFolder, g), 2, 0, 1, 2);
+    layout->addWidget(m_serverFolder, 3, 0);
     layout->addWidget(folder, 3, 1);
-    m_aServeur = named(new QLineEdit(g), QStringLiteral("a_serveur"));
+    m_serverAddress = named(new QLineEdit(g), QStringLiteral("a_serveur"));
     layout->addWidget(label(QStringLiteral("Adresse d'exécution des scripts : ( ex : http://127.0.0.1/repertoire )"),
-                            m_aServeur, g),
+                            m_serverAddress, g),
                       4, 0, 1, 2);
-    layout->addWidget(m_aServeur, 5, 0);
-    m_tServeur = named(new QComboBox(g), QStringLiteral("t_serveur"));
-    m_tServeur->addItems(optionsData().serverTypes);
-    layout->addWidget(label(QStringLiteral("Type de fichiers :"), m_tServeur, g), 6, 0, 1, 2);
-    layout->addWidget(m_tServeur, 7, 0);
-    m_arretServeur = named(new QLineEdit(g), QStringLiteral("arret_serveur"));
-    layout->addWidget(label(QStringLiteral("Commande d'arrêt du serveur (facultative) :"), m_arretServeur, g), 8, 0, 1, 2);
-    layout->addWidget(m_arretServeur, 9, 0);
+    layout->addWidget(m_serverAddress, 5, 0);
+    m_serverType = named(new QComboBox(g), QStringLiteral("t_serveur"));
+    m_serverType->addItems(optionsData().serverTypes);
+    layout->addWidget(label(QStringLiteral("Type de fichiers :"), m_serverType, g), 6, 0, 1, 2);
+    layout->addWidget(m_serverType, 7, 0);
+    m_serverStopCommand = named(new QLineEdit(g), QStringLiteral("arret_serveur"));
+    layout->addWidget(label(QStringLiteral("Commande d'arrêt du serveur (facultative) :"), m_serverStopCommand, g), 8, 0, 1, 2);
+    layout->addWidget(m_serverStopCommand, 9, 0);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     QPushButton *apply = button(QStringLiteral("Button8"), QStringLiteral("Appliquer"), g);
@@ -809,13 +809,13 @@ void OptionsDialog::buildServerPage()
     buttons->addWidget(reset);
     layout->addLayout(buttons, 10, 0, 1, 2);
 
-    connect(m_vServeur, &QCheckBox::toggled, this, &OptionsDialog::setServerEnabled);
+    connect(m_useServer, &QCheckBox::toggled, this, &OptionsDialog::setServerEnabled);
     connect(folder, &QToolButton::clicked, this, [this] {
         const QString chosen = m_chooseFolder ? m_chooseFolder()
                                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Emplacement du projet"),
-                                                                                  m_cServeur->text());
+                                                                                  m_serverFolder->text());
         if (!chosen.isEmpty())
-            m_cServeur->setText(chosen);
+            m_serverFolder->setText(chosen);
     });
     connect(apply, &QPushButton::clicked, this, &OptionsDialog::applyServer);
     connect(reset, &QPushButton::clicked, this, &OptionsDialog::loadServer);
@@ -825,18 +825,18 @@ void OptionsDialog::buildServerPage()
 void OptionsDialog::loadServer()
 {
     const ServerValues v = readServerValues();
-    m_vServeur->setChecked(v.use);
-    m_cServeur->setText(v.folder);
-    m_aServeur->setText(v.address);
-    m_tServeur->setCurrentIndex(m_tServeur->findText(v.type));
-    m_arretServeur->setText(v.stopCommand);
+    m_useServer->setChecked(v.use);
+    m_serverFolder->setText(v.folder);
+    m_serverAddress->setText(v.address);
+    m_serverType->setCurrentIndex(m_serverType->findText(v.type));
+    m_serverStopCommand->setText(v.stopCommand);
     setServerEnabled(v.use);
 }
 
 void OptionsDialog::setServerEnabled(bool on)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_cServeur), static_cast<QWidget *>(m_aServeur),
-                       static_cast<QWidget *>(m_tServeur), static_cast<QWidget *>(m_arretServeur)})
+    for (QWidget *w : {static_cast<QWidget *>(m_serverFolder), static_cast<QWidget *>(m_serverAddress),
+                       static_cast<QWidget *>(m_serverType), static_cast<QWidget *>(m_serverStopCommand)})
         paintField(w, on);
     m_folderButton->setEnabled(on);
 }
@@ -844,11 +844,11 @@ void OptionsDialog::setServerEnabled(bool on)
 void OptionsDialog::applyServer()
 {
     ServerValues v;
-    v.use = m_vServeur->isChecked();
-    v.folder = m_cServeur->text();
-    v.address = m_aServeur->text();
-    v.type = m_tServeur->currentText();
-    v.stopCommand = m_arretServeur->text();
+    v.use = m_useServer->isChecked();
+    v.folder = m_serverFolder->text();
+    v.address = m_serverAddress->text();
+    v.type = m_serverType->currentText();
+    v.stopCommand = m_serverStopCommand->text();
     writeServerValues(v);
 }
 
@@ -860,7 +860,7 @@ void OptionsDialog::buildPreviewPage()
     m_groups.insert(QStringLiteral("Aperçu"), g);
     auto *layout = new QGridLayout(g);
     m_php = named(new QLineEdit(g), QStringLiteral("EditExecutablePhp"), QStringLiteral("Programme php"));
-    m_php->setPlaceholderText(QString::fromUtf8(setting::executable_php.fallback));
+    m_php->setPlaceholderText(QString::fromUtf8(setting::phpExecutable.fallback));
     QPushButton *browse = button(QStringLiteral("ParcourirPhp"), QStringLiteral("Parcourir..."), g);
     browse->setAutoDefault(false);
     browse->setAccessibleName(QStringLiteral("Choisir le programme php"));
@@ -970,12 +970,12 @@ void OptionsDialog::buildEditingPage()
                 {{QStringLiteral("CheckCompletion"), QStringLiteral("Proposer les balises et les attributs pendant la frappe"),
                   &setting::completion},
                  {QStringLiteral("CheckFermetureBalises"), QStringLiteral("Fermer automatiquement les balises après « > »"),
-                  &setting::fermeturebalises},
-                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::pliage},
+                  &setting::closeTags},
+                 {QStringLiteral("CheckPliage"), QStringLiteral("Afficher la marge de pliage du code"), &setting::folding},
                  {QStringLiteral("CheckAbreviationsTab"),
-                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abreviations_tab},
+                  QStringLiteral("Développer les abréviations avec la touche Tab"), &setting::abbreviationsOnTab},
                  {QStringLiteral("CheckValidationEnregistrement"),
-                  QStringLiteral("Valider la page avec Tidy à chaque enregistrement"), &setting::validation_enregistrement}},
+                  QStringLiteral("Valider la page avec Tidy à chaque enregistrement"), &setting::validateOnSave}},
                 QStringLiteral("Bedition"), QStringLiteral("RetablirEdition"));
 }
 
@@ -983,12 +983,12 @@ void OptionsDialog::buildRecoveryPage()
 {
     addFlagPage(QStringLiteral("Récupération"), QStringLiteral("Grecuperation"),
                 {{QStringLiteral("CheckRecuperation"),
-                  QStringLiteral("Garder une copie de récupération des documents modifiés"), &setting::Recuperation},
+                  QStringLiteral("Garder une copie de récupération des documents modifiés"), &setting::recovery},
                  {QStringLiteral("CheckSurveillerFichiers"),
                   QStringLiteral("Signaler les fichiers modifiés ou supprimés par un autre programme"),
-                  &setting::SurveillerFichiers},
+                  &setting::watchFiles},
                  {QStringLiteral("CheckRestaurerSession"),
-                  QStringLiteral("Rouvrir au démarrage les documents de la dernière session"), &setting::RestaurerSession}},
+                  QStringLiteral("Rouvrir au démarrage les documents de la dernière session"), &setting::restoreSession}},
                 QStringLiteral("Brecuperation"), QStringLiteral("RetablirRecuperation"));
 }
 
@@ -1011,9 +1011,9 @@ void OptionsDialog::buildAddressPage()
         const char *caption;
         const Setting *setting;
     } rows[] = {
-        {"EditAdressePhp", "Adresse du manuel PHP", &setting::adresse_php},
-        {"EditAdresseVersion", "Adresse du fichier de version (mise à jour)", &setting::adresse_version},
-        {"EditAdresseInstallateur", "Adresse de la page de téléchargement", &setting::adresse_installateur},
+        {"EditAdressePhp", "Adresse du manuel PHP", &setting::phpManualAddress},
+        {"EditAdresseVersion", "Adresse du fichier de version (mise à jour)", &setting::versionAddress},
+        {"EditAdresseInstallateur", "Adresse de la page de téléchargement", &setting::installerAddress},
     };
     for (const auto &row : rows) {
         const QString caption = QString::fromUtf8(row.caption);
@@ -1057,28 +1057,28 @@ void OptionsDialog::applyAddresses()
 
 void OptionsDialog::buildColourPage()
 {
-    m_gcouleurs = addGroup(QStringLiteral("Gcouleurs"), QStringLiteral("Couleur : (Asp)"));
-    m_groups.insert(kCouleurs, m_gcouleurs);
-    auto *layout = new QGridLayout(m_gcouleurs);
-    m_elements = named(new QListWidget(m_gcouleurs), QStringLiteral("element"), QStringLiteral("Eléments"));
-    m_grid = named(new ColourGrid(m_gcouleurs), QStringLiteral("couleur"));
-    m_gras = named(new QCheckBox(QStringLiteral("Gras"), m_gcouleurs), QStringLiteral("Agras"));
-    m_italique = named(new QCheckBox(QStringLiteral("Italique"), m_gcouleurs), QStringLiteral("Aitalique"));
-    m_souligne = named(new QCheckBox(QStringLiteral("Souligné"), m_gcouleurs), QStringLiteral("Asouligne"));
-    m_sample = named(new QsciScintilla(m_gcouleurs), QStringLiteral("se"), QStringLiteral("Exemple"));
+    m_coloursGroup = addGroup(QStringLiteral("Gcouleurs"), QStringLiteral("Couleur : (Asp)"));
+    m_groups.insert(kColoursKey, m_coloursGroup);
+    auto *layout = new QGridLayout(m_coloursGroup);
+    m_elements = named(new QListWidget(m_coloursGroup), QStringLiteral("element"), QStringLiteral("Eléments"));
+    m_grid = named(new ColourGrid(m_coloursGroup), QStringLiteral("couleur"));
+    m_boldBox = named(new QCheckBox(QStringLiteral("Gras"), m_coloursGroup), QStringLiteral("Agras"));
+    m_italicBox = named(new QCheckBox(QStringLiteral("Italique"), m_coloursGroup), QStringLiteral("Aitalique"));
+    m_underlineBox = named(new QCheckBox(QStringLiteral("Souligné"), m_coloursGroup), QStringLiteral("Asouligne"));
+    m_sample = named(new QsciScintilla(m_coloursGroup), QStringLiteral("se"), QStringLiteral("Exemple"));
     m_elements->setMaximumWidth(180);
     m_sample->setReadOnly(true);
     m_sample->setFont(QFont(Highlighters::kFontFamily, Highlighters::kDefaultFontSize));
     layout->addWidget(m_elements, 0, 0, 4, 1);
     layout->addWidget(m_grid, 0, 1, 1, 3);
-    layout->addWidget(m_gras, 1, 1);
-    layout->addWidget(m_italique, 1, 2);
-    layout->addWidget(m_souligne, 1, 3);
+    layout->addWidget(m_boldBox, 1, 1);
+    layout->addWidget(m_italicBox, 1, 2);
+    layout->addWidget(m_underlineBox, 1, 3);
     layout->addWidget(m_sample, 2, 1, 2, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    QPushButton *validate = button(QStringLiteral("Button6"), QStringLiteral("Valider"), m_gcouleurs);
-    QPushButton *reset = button(QStringLiteral("Button7"), QStringLiteral("Rétablir"), m_gcouleurs);
+    QPushButton *validate = button(QStringLiteral("Button6"), QStringLiteral("Valider"), m_coloursGroup);
+    QPushButton *reset = button(QStringLiteral("Button7"), QStringLiteral("Rétablir"), m_coloursGroup);
     buttons->addWidget(validate);
     buttons->addWidget(reset);
     layout->addLayout(buttons, 4, 0, 1, 4);
@@ -1089,9 +1089,9 @@ void OptionsDialog::buildColourPage()
     }
 
     connect(m_grid, &ColourGrid::choiceChanged, this, &OptionsDialog::gridChanged);
-    connect(m_gras, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontBold, on); });
-    connect(m_italique, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontItalic, on); });
-    connect(m_souligne, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontUnderline, on); });
+    connect(m_boldBox, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontBold, on); });
+    connect(m_italicBox, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontItalic, on); });
+    connect(m_underlineBox, &QCheckBox::clicked, this, [this](bool on) { styleBoxClicked(FontUnderline, on); });
     connect(validate, &QPushButton::clicked, this, &OptionsDialog::validateColours);
     connect(reset, &QPushButton::clicked, this, &OptionsDialog::restoreColours);
 }
@@ -1101,7 +1101,7 @@ void OptionsDialog::showColourLanguage(const QString &language)
     const ColourLanguage *l = colourLanguage(language);
     if (!l)
         return;
-    m_gcouleurs->setTitle(QStringLiteral("Couleur : (") + language + QLatin1Char(')'));
+    m_coloursGroup->setTitle(QStringLiteral("Couleur : (") + language + QLatin1Char(')'));
     m_language = language;
     m_elements->clear();
     for (const auto &[shown, attribute] : l->elements) {

@@ -48,9 +48,9 @@ public:
     void setTabOrderApplier(std::function<void()> apply) { m_applyTabOrder = std::move(apply); }
 
     // What every opening does: the pages read their stored values.
-    void ChargerOptions();
+    void loadOptions();
     // Shows the node's group (a path such as "Couleurs/Asp").
-    bool choisirPage(const QString &path);
+    bool choosePage(const QString &path);
 
     // The colour editor's highlighters, by language ("Asp" …).
     QsciLexer *workingLexer(const QString &language) const { return m_working.value(language); }
@@ -120,7 +120,7 @@ private:
 
     // Editeur
     QCheckBox *m_code = nullptr;
-    QCheckBox *m_ligne = nullptr;
+    QCheckBox *m_lineNumbersBox = nullptr;
     QCheckBox *m_editpe = nullptr;
     QComboBox *m_cb = nullptr;
     QComboBox *m_tab = nullptr;
@@ -133,28 +133,28 @@ private:
     QList<QLineEdit *> m_navPaths;
     QList<QComboBox *> m_navNames;
     // Onglets
-    QListWidget *m_onglet = nullptr;
+    QListWidget *m_tabOrderList = nullptr;
     // Associations
     QList<QCheckBox *> m_associationBoxes;
     // Modèles
     QComboBox *m_mtype = nullptr;
     QPlainTextEdit *m_model = nullptr;
     // Client FTP
-    QComboBox *m_nom = nullptr;
-    QLineEdit *m_adresse = nullptr;
+    QComboBox *m_nameField = nullptr;
+    QLineEdit *m_addressField = nullptr;
     QLineEdit *m_port = nullptr;
-    QLineEdit *m_identifiant = nullptr;
+    QLineEdit *m_loginEdit = nullptr;
     QLineEdit *m_mdp = nullptr;
     QCheckBox *m_useProxy = nullptr;
     QGroupBox *m_groupProxy = nullptr;
     QLineEdit *m_aproxy = nullptr;
     QLineEdit *m_pproxy = nullptr;
     // Serveur
-    QCheckBox *m_vServeur = nullptr;
-    QLineEdit *m_cServeur = nullptr;
-    QLineEdit *m_aServeur = nullptr;
-    QComboBox *m_tServeur = nullptr;
-    QLineEdit *m_arretServeur = nullptr;
+    QCheckBox *m_useServer = nullptr;
+    QLineEdit *m_serverFolder = nullptr;
+    QLineEdit *m_serverAddress = nullptr;
+    QComboBox *m_serverType = nullptr;
+    QLineEdit *m_serverStopCommand = nullptr;
     QWidget *m_folderButton = nullptr;
     // Aperçu
     QLineEdit *m_php = nullptr;
@@ -176,12 +176,12 @@ private:
     };
     QList<AddressBox> m_addresses;
     // Couleurs
-    QGroupBox *m_gcouleurs = nullptr;
+    QGroupBox *m_coloursGroup = nullptr;
     QListWidget *m_elements = nullptr;
     ColourGrid *m_grid = nullptr;
-    QCheckBox *m_gras = nullptr;
-    QCheckBox *m_italique = nullptr;
-    QCheckBox *m_souligne = nullptr;
+    QCheckBox *m_boldBox = nullptr;
+    QCheckBox *m_italicBox = nullptr;
+    QCheckBox *m_underlineBox = nullptr;
     QsciScintilla *m_sample = nullptr;
     QHash<QString, QsciLexer *> m_working;
     QHash<QString, QsciLexer *> m_default;

@@ -35,7 +35,7 @@ options::OptionsDialog *OptionsFeature::dialog()
         Services *services = m_context.services;
         m_dialog->setTabOrderApplier([services] {
             if (TagToolbar *toolbar = services ? services->get<TagToolbar>() : nullptr)
-                toolbar->AppliquerOrdreOnglets();
+                toolbar->applyTabOrder();
         });
         // Any way of closing (button, close box, Escape) ends here.
         connect(m_dialog, &QDialog::finished, this, &OptionsFeature::afterClose);
@@ -60,7 +60,7 @@ void OptionsFeature::afterClose()
 {
     Services *services = m_context.services;
     if (Highlighters *highlighters = services ? services->get<Highlighters>() : nullptr) {
-        const QStringList problems = ChargerCouleurs(*highlighters);
+        const QStringList problems = loadColours(*highlighters);
         if (!problems.isEmpty() && m_context.prompter)
             m_context.prompter->warning(problems.join(QLatin1Char('\n')));
     }
@@ -72,8 +72,8 @@ void OptionsFeature::afterClose()
     // The window follows the display settings as they are written; the
     // browsers' menu and the preview file are the parts left to redo here.
     if (auto *preview = services ? services->get<PreviewController>() : nullptr) {
-        preview->ChargerNavigateurs();
-        preview->SupprimerDernierApercu();
+        preview->loadBrowsers();
+        preview->removeLastPreview();
     }
 }
 

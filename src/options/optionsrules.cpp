@@ -101,26 +101,26 @@ QString clampFontSize(const QString &text)
 EditorValues readEditorValues()
 {
     EditorValues v;
-    v.colouring = Settings::raw(setting::cc) != QLatin1String("0");
-    v.lineNumbers = Settings::raw(setting::ligne) != QLatin1String("0");
-    v.fontSize = Settings::text(setting::ptaille);
-    v.tabWidth = Settings::text(setting::tabulation);
-    v.fullScreen = Settings::raw(setting::pe) == QLatin1String("1");
-    v.xpMenu = Settings::raw(setting::Tmenu) != QLatin1String("std");
-    const QString type = Settings::raw(setting::typeonglet);
+    v.colouring = Settings::raw(setting::syntaxColouring) != QLatin1String("0");
+    v.lineNumbers = Settings::raw(setting::lineNumbers) != QLatin1String("0");
+    v.fontSize = Settings::text(setting::fontSize);
+    v.tabWidth = Settings::text(setting::tabWidth);
+    v.fullScreen = Settings::raw(setting::fullScreen) == QLatin1String("1");
+    v.xpMenu = Settings::raw(setting::menuStyle) != QLatin1String("std");
+    const QString type = Settings::raw(setting::tabStyle);
     v.tabType = type == QLatin1String("2") ? 2 : type == QLatin1String("3") ? 3 : 1;
     return v;
 }
 
 void writeEditorValues(const EditorValues &v)
 {
-    Settings::write(setting::ptaille, v.fontSize);
-    Settings::write(setting::tabulation, v.tabWidth);
-    Settings::write(setting::cc, flagText(v.colouring));
-    Settings::write(setting::ligne, flagText(v.lineNumbers));
-    Settings::write(setting::pe, flagText(v.fullScreen));
-    Settings::write(setting::Tmenu, v.xpMenu ? QStringLiteral("xp") : QStringLiteral("std"));
-    Settings::write(setting::typeonglet, QString::number(v.tabType));
+    Settings::write(setting::fontSize, v.fontSize);
+    Settings::write(setting::tabWidth, v.tabWidth);
+    Settings::write(setting::syntaxColouring, flagText(v.colouring));
+    Settings::write(setting::lineNumbers, flagText(v.lineNumbers));
+    Settings::write(setting::fullScreen, flagText(v.fullScreen));
+    Settings::write(setting::menuStyle, v.xpMenu ? QStringLiteral("xp") : QStringLiteral("std"));
+    Settings::write(setting::tabStyle, QString::number(v.tabType));
 }
 
 // --- Navigateurs -------------------------------------------------------------------
@@ -144,8 +144,8 @@ QList<BrowserWarning> browserWarnings(const QStringList &paths, const QStringLis
 
 void writeBrowsers(const QStringList &paths, const QStringList &names)
 {
-    const Setting *pathKeys[] = {&setting::nav1, &setting::nav2, &setting::nav3};
-    const Setting *nameKeys[] = {&setting::nomnav1, &setting::nomnav2, &setting::nomnav3};
+    const Setting *pathKeys[] = {&setting::browser1, &setting::browser2, &setting::browser3};
+    const Setting *nameKeys[] = {&setting::browserName1, &setting::browserName2, &setting::browserName3};
     for (int i = 0; i < 3; ++i) {
         Settings::write(*pathKeys[i], paths.value(i));
         Settings::write(*nameKeys[i], names.value(i));
@@ -381,27 +381,27 @@ bool saveModel(const ModelKind &kind, const QString &text, QString *error)
 ServerValues readServerValues()
 {
     ServerValues v;
-    v.use = Settings::raw(setting::UtilServeur) == QLatin1String("1");
-    v.folder = Settings::raw(setting::c_serveur);
-    v.address = Settings::raw(setting::a_serveur);
+    v.use = Settings::raw(setting::useLocalServer) == QLatin1String("1");
+    v.folder = Settings::raw(setting::serverFolder);
+    v.address = Settings::raw(setting::serverAddress);
     if (v.address.isEmpty())
         v.address = QStringLiteral("http://127.0.0.1");
-    v.type = Settings::raw(setting::t_serveur);
-    v.stopCommand = Settings::raw(setting::arret_serveur);
+    v.type = Settings::raw(setting::serverType);
+    v.stopCommand = Settings::raw(setting::serverStopCommand);
     return v;
 }
 
 void writeServerValues(const ServerValues &v)
 {
     if (!v.use) {
-        Settings::write(setting::UtilServeur, QStringLiteral("0"));
+        Settings::write(setting::useLocalServer, QStringLiteral("0"));
         return;
     }
-    Settings::write(setting::UtilServeur, QStringLiteral("1"));
-    Settings::write(setting::c_serveur, v.folder);
-    Settings::write(setting::a_serveur, v.address);
-    Settings::write(setting::t_serveur, v.type);
-    Settings::write(setting::arret_serveur, v.stopCommand);
+    Settings::write(setting::useLocalServer, QStringLiteral("1"));
+    Settings::write(setting::serverFolder, v.folder);
+    Settings::write(setting::serverAddress, v.address);
+    Settings::write(setting::serverType, v.type);
+    Settings::write(setting::serverStopCommand, v.stopCommand);
 }
 
 // --- Client FTP ---------------------------------------------------------------------
@@ -410,7 +410,7 @@ FtpFields ftpFieldsFor(const QString &name)
 {
     FtpFields f;
     f.name = name;
-    if (const std::optional<FtpSite> site = LireSite(name)) {
+    if (const std::optional<FtpSite> site = readSite(name)) {
         f.host = site->host;
         f.port = QString::number(site->port);
         f.user = site->user;
@@ -512,9 +512,9 @@ std::optional<QString> writeAddresses(const QList<AddressField> &fields)
 PreviewValues readPreviewValues()
 {
     PreviewValues v;
-    v.phpProgram = Settings::text(setting::executable_php).trimmed();
+    v.phpProgram = Settings::text(setting::phpExecutable).trimmed();
     if (v.phpProgram.isEmpty())
-        v.phpProgram = QString::fromUtf8(setting::executable_php.fallback);
+        v.phpProgram = QString::fromUtf8(setting::phpExecutable.fallback);
     v.orientation = live::orientation();
     v.delay = live::refreshDelay();
     return v;
@@ -523,17 +523,17 @@ PreviewValues readPreviewValues()
 PreviewValues builtInPreviewValues()
 {
     PreviewValues v;
-    v.phpProgram = QString::fromUtf8(setting::executable_php.fallback);
-    v.orientation = QLatin1String(setting::apercu_lateral_orientation.fallback) == QLatin1String("verticale")
+    v.phpProgram = QString::fromUtf8(setting::phpExecutable.fallback);
+    v.orientation = QLatin1String(setting::sidePreviewOrientation.fallback) == QLatin1String("verticale")
                         ? Qt::Vertical
                         : Qt::Horizontal;
-    v.delay = live::boundedDelay(QString::fromUtf8(setting::apercu_lateral_delai.fallback).toInt());
+    v.delay = live::boundedDelay(QString::fromUtf8(setting::sidePreviewDelay.fallback).toInt());
     return v;
 }
 
 QString phpProgramToStore(const QString &text)
 {
-    return addressToStore(setting::executable_php, text);
+    return addressToStore(setting::phpExecutable, text);
 }
 
 std::optional<QString> phpProgramProblem(const QString &text)
@@ -563,9 +563,9 @@ std::optional<QString> writePreviewValues(const PreviewValues &values)
 {
     if (std::optional<QString> problem = phpProgramProblem(values.phpProgram))
         return problem;
-    Settings::write(setting::executable_php, phpProgramToStore(values.phpProgram));
+    Settings::write(setting::phpExecutable, phpProgramToStore(values.phpProgram));
     live::writeOrientation(values.orientation);
-    Settings::writeNumber(setting::apercu_lateral_delai, live::boundedDelay(values.delay));
+    Settings::writeNumber(setting::sidePreviewDelay, live::boundedDelay(values.delay));
     return std::nullopt;
 }
 

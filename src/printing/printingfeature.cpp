@@ -40,26 +40,26 @@ void PrintingFeature::install(FeatureContext &context)
     connect(rtf, &QAction::triggered, this, [this] { exportCurrent(ExportFormat::Rtf); });
     connect(html, &QAction::triggered, this, [this] { exportCurrent(ExportFormat::Html); });
 
-    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
+    if (QMenu *fileMenu = commands->menu(QStringLiteral("Fichier1"))) {
         // Before the separator that leads to "Quitter", in a group of their own.
         QAction *before = nullptr;
-        const QList<QAction *> items = fichier->actions();
+        const QList<QAction *> items = fileMenu->actions();
         for (qsizetype i = 0; i < items.size(); ++i)
             if (items.at(i)->objectName() == u"Quitter1")
                 before = (i > 0 && items.at(i - 1)->isSeparator()) ? items.at(i - 1) : items.at(i);
-        auto *exporter = new QMenu(QStringLiteral("Exporter"), fichier);
+        auto *exporter = new QMenu(QStringLiteral("Exporter"), fileMenu);
         exporter->setObjectName(QStringLiteral("Exporter1"));
         exporter->addAction(rtf);
         exporter->addAction(html);
         commands->registerMenu(exporter);
         if (before) {
-            fichier->insertSeparator(before);
-            fichier->insertAction(before, print);
-            fichier->insertMenu(before, exporter);
+            fileMenu->insertSeparator(before);
+            fileMenu->insertAction(before, print);
+            fileMenu->insertMenu(before, exporter);
         } else {
-            fichier->addSeparator();
-            fichier->addAction(print);
-            fichier->addMenu(exporter);
+            fileMenu->addSeparator();
+            fileMenu->addAction(print);
+            fileMenu->addMenu(exporter);
         }
     }
     // The document tabs' pop-up menu belongs to the window; it is found by name.

@@ -101,16 +101,16 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
     m_tail = makeList(this, "tail", QStringLiteral("Taille"), printformat::sizeNames());
     m_tail2 = makeField(this, "tail2", QStringLiteral("Taille choisie"), QStringLiteral("10"));
 
-    m_apercu = new QTextEdit(this);
-    m_apercu->setObjectName(QStringLiteral("apercu"));
-    m_apercu->setAccessibleName(QStringLiteral("Apercu de l'impression"));
-    m_apercu->setReadOnly(true);
-    m_apercu->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_apercu->setAcceptRichText(false);
-    m_apercu->setLineWrapMode(QTextEdit::NoWrap);
-    m_apercu->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_apercu->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_apercu->document()->setDefaultFont(QFont(m_nfon2->text(), m_tail2->text().toInt()));
+    m_previewPath = new QTextEdit(this);
+    m_previewPath->setObjectName(QStringLiteral("apercu"));
+    m_previewPath->setAccessibleName(QStringLiteral("Apercu de l'impression"));
+    m_previewPath->setReadOnly(true);
+    m_previewPath->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_previewPath->setAcceptRichText(false);
+    m_previewPath->setLineWrapMode(QTextEdit::NoWrap);
+    m_previewPath->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_previewPath->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_previewPath->document()->setDefaultFont(QFont(m_nfon2->text(), m_tail2->text().toInt()));
 
     auto *grid = new QGridLayout;
     grid->addWidget(makeLabel(this, "Label1", QStringLiteral("Police : "), m_nfon), 0, 0);
@@ -132,9 +132,9 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
     QToolButton *colour = makeToolButton(this, "SpeedButton3", QStringLiteral("Couleurs"), false);
     colour->setIcon(colourIcon());
     m_strike = makeToolButton(this, "SpeedButton4", QStringLiteral("Barré"), true);
-    HabillerBouton(m_strike, QStringLiteral("S"), QStringLiteral("strike"));
+    dressButton(m_strike, QStringLiteral("S"), QStringLiteral("strike"));
     m_underline = makeToolButton(this, "SpeedButton5", QStringLiteral("Souligné"), true);
-    HabillerBouton(m_underline, QStringLiteral("S"), QStringLiteral("underline"));
+    dressButton(m_underline, QStringLiteral("S"), QStringLiteral("underline"));
     QPushButton *printButton = makeButton(this, "SpeedButton1", QStringLiteral("Imprimer..."));
     QPushButton *setupButton = makeButton(this, "SpeedButton6", QStringLiteral("Configuration"));
     QPushButton *closeButton = makeButton(this, "SpeedButton2", QStringLiteral("Fermer"));
@@ -150,8 +150,8 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(makeLabel(this, "Label4", QStringLiteral("Apercu de l'impression :"), m_apercu));
-    layout->addWidget(m_apercu, 1);
+    layout->addWidget(makeLabel(this, "Label4", QStringLiteral("Apercu de l'impression :"), m_previewPath));
+    layout->addWidget(m_previewPath, 1);
     layout->addLayout(buttons);
     resize(520, 460);
 
@@ -166,12 +166,12 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
     QAction *all = m_pop->addAction(QStringLiteral("Sélectionner tout"));
     all->setObjectName(QStringLiteral("Slectionnertout1"));
     all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    connect(copy, &QAction::triggered, m_apercu, &QTextEdit::copy);
-    connect(all, &QAction::triggered, m_apercu, &QTextEdit::selectAll);
-    connect(m_apercu, &QTextEdit::copyAvailable, copy, &QAction::setEnabled);
-    m_apercu->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_apercu, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_pop->popup(m_apercu->viewport()->mapToGlobal(pos)); });
+    connect(copy, &QAction::triggered, m_previewPath, &QTextEdit::copy);
+    connect(all, &QAction::triggered, m_previewPath, &QTextEdit::selectAll);
+    connect(m_previewPath, &QTextEdit::copyAvailable, copy, &QAction::setEnabled);
+    m_previewPath->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_previewPath, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_pop->popup(m_previewPath->viewport()->mapToGlobal(pos)); });
 
     const auto chooseFrom = [this](QListWidget *list, void (PrintSettingsDialog::*choose)(const QString &)) {
         connect(list, &QListWidget::itemClicked, this, [this, choose](QListWidgetItem *item) { (this->*choose)(item->text()); });
@@ -209,8 +209,8 @@ PrintSettingsDialog::PrintSettingsDialog(QWidget *parent)
         change.setFontUnderline(down);
         applyToSelection(change);
     });
-    connect(m_apercu, &QTextEdit::selectionChanged, this, &PrintSettingsDialog::followSelection);
-    connect(m_apercu, &QTextEdit::cursorPositionChanged, this, &PrintSettingsDialog::followSelection);
+    connect(m_previewPath, &QTextEdit::selectionChanged, this, &PrintSettingsDialog::followSelection);
+    connect(m_previewPath, &QTextEdit::cursorPositionChanged, this, &PrintSettingsDialog::followSelection);
     connect(printButton, &QPushButton::clicked, this, &PrintSettingsDialog::runPrint);
     connect(setupButton, &QPushButton::clicked, this, &PrintSettingsDialog::runSetup);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -229,14 +229,14 @@ PrintSettingsDialog::~PrintSettingsDialog() = default;
 
 void PrintSettingsDialog::load(const QString &text)
 {
-    m_apercu->setPlainText(text);
+    m_previewPath->setPlainText(text);
     QTextCharFormat change = printformat::familyChange(m_nfon2->text());
     change.merge(printformat::styleChange(m_style2->text()));
     change.merge(printformat::sizeChange(m_tail2->text()));
-    QTextCursor all(m_apercu->document());
+    QTextCursor all(m_previewPath->document());
     all.select(QTextCursor::Document);
     all.mergeCharFormat(change);
-    m_apercu->moveCursor(QTextCursor::Start);
+    m_previewPath->moveCursor(QTextCursor::Start);
     followSelection();
 }
 
@@ -270,21 +270,21 @@ void PrintSettingsDialog::colourSelection(const QColor &colour)
 
 void PrintSettingsDialog::applyToAll(const QTextCharFormat &change)
 {
-    m_apercu->selectAll();
+    m_previewPath->selectAll();
     applyToSelection(change);
 }
 
 void PrintSettingsDialog::applyToSelection(const QTextCharFormat &change)
 {
-    QTextCursor cursor = m_apercu->textCursor();
+    QTextCursor cursor = m_previewPath->textCursor();
     cursor.mergeCharFormat(change);
-    m_apercu->setTextCursor(cursor);
+    m_previewPath->setTextCursor(cursor);
     followSelection();
 }
 
 void PrintSettingsDialog::followSelection()
 {
-    const QTextCursor cursor = m_apercu->textCursor();
+    const QTextCursor cursor = m_previewPath->textCursor();
     m_strike->setChecked(printformat::selectionStruck(cursor));
     m_underline->setChecked(printformat::selectionUnderlined(cursor));
 }
@@ -299,7 +299,7 @@ QPrinter &PrintSettingsDialog::printer()
 void PrintSettingsDialog::print(QPrinter &target)
 {
     target.setDocName(m_jobTitle ? m_jobTitle() : windowTitle());
-    m_apercu->document()->print(&target);
+    m_previewPath->document()->print(&target);
 }
 
 void PrintSettingsDialog::runPrint()

@@ -51,7 +51,7 @@ public:
     void chooseSize(const QString &size);
     void colourSelection(const QColor &colour);
 
-    QTextEdit *preview() const { return m_apercu; }
+    QTextEdit *preview() const { return m_previewPath; }
 
 private:
     void applyToAll(const QTextCharFormat &change);
@@ -67,7 +67,7 @@ private:
     QLineEdit *m_style2 = nullptr;
     QListWidget *m_tail = nullptr;
     QLineEdit *m_tail2 = nullptr;
-    QTextEdit *m_apercu = nullptr;
+    QTextEdit *m_previewPath = nullptr;
     QToolButton *m_strike = nullptr;
     QToolButton *m_underline = nullptr;
     QMenu *m_pop = nullptr;

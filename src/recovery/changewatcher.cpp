@@ -142,7 +142,7 @@ void ChangeWatcher::checkAll()
 
 void ChangeWatcher::check(int number)
 {
-    if (!Settings::flag(setting::SurveillerFichiers) || !m_watched.contains(number) || deferred())
+    if (!Settings::flag(setting::watchFiles) || !m_watched.contains(number) || deferred())
         return;
     Watched &w = m_watched[number];
     if (w.path != QFileInfo(m_documents->path(number)).absoluteFilePath())
@@ -210,7 +210,7 @@ void ChangeWatcher::reload(int number)
 
 bool ChangeWatcher::allowSave(int number, const QString &path)
 {
-    if (!Settings::flag(setting::SurveillerFichiers) || !m_watched.contains(number))
+    if (!Settings::flag(setting::watchFiles) || !m_watched.contains(number))
         return true;
     const Watched &w = m_watched[number];
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -53,7 +53,7 @@ bool RecoveryFeature::eventFilter(QObject *watched, QEvent *event)
 
 void RecoveryFeature::saveSession()
 {
-    if (!Settings::flag(setting::RestaurerSession))
+    if (!Settings::flag(setting::restoreSession))
         return;
     DocumentManager *documents = m_context.documents;
     Session session;
@@ -73,7 +73,7 @@ void RecoveryFeature::saveSession()
 
 void RecoveryFeature::restoreSession()
 {
-    if (!Settings::flag(setting::RestaurerSession))
+    if (!Settings::flag(setting::restoreSession))
         return;
     const Session session = readSession();
     DocumentManager *documents = m_context.documents;

@@ -108,7 +108,7 @@ void RecoveryKeeper::writeNow(int number)
     Editor *editor = m_documents ? m_documents->editor(number) : nullptr;
     if (!editor)
         return;
-    if (!editor->isModified() || !Settings::flag(setting::Recuperation)) {
+    if (!editor->isModified() || !Settings::flag(setting::recovery)) {
         if (m_store.usable())
             drop(number);
         return;

@@ -169,7 +169,7 @@ bool Finder::search(const QByteArray &pattern, int flags, long from, long to, lo
     }
 }
 
-int Finder::chercherRemplacer(const QString &text, const QString &replacement, const SearchOptions &options)
+int Finder::findOrReplace(const QString &text, const QString &replacement, const SearchOptions &options)
 {
     m_error.clear();
     if (!m_editor || text.isEmpty())

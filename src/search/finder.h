@@ -35,7 +35,7 @@ public:
     // after it (before it when searching backwards) and is scrolled into
     // view; a replaced match leaves the caret after (before) its replacement.
     // Replacing all is one undo step.
-    int chercherRemplacer(const QString &text, const QString &replacement, const SearchOptions &options);
+    int findOrReplace(const QString &text, const QString &replacement, const SearchOptions &options);
 
     // French text of the last failure (an invalid expression); empty when none.
     QString error() const { return m_error; }

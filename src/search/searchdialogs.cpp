@@ -66,7 +66,7 @@ QPushButton *button(QWidget *parent, QLayout *layout, const char *name, const ch
 SearchDialog::SearchDialog(Mode mode, QWidget *parent)
     : QDialog(parent, Qt::Tool)
 {
-    const bool replace = mode == Mode::Remplacer;
+    const bool replace = mode == Mode::Replace;
     setObjectName(replace ? QStringLiteral("Form23") : QStringLiteral("Form21"));
     setWindowTitle(replace ? QStringLiteral("Remplacer") : QStringLiteral("Recherche"));
     setModal(true);
@@ -74,42 +74,42 @@ SearchDialog::SearchDialog(Mode mode, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     auto *fields = new QFormLayout;
     column->addLayout(fields);
-    m_recherche = historyCombo(this, "recherche", QStringLiteral("Chercher"));
-    fields->addRow(QStringLiteral("Chercher : "), m_recherche);
+    m_searchBox = historyCombo(this, "recherche", QStringLiteral("Chercher"));
+    fields->addRow(QStringLiteral("Chercher : "), m_searchBox);
     if (replace) {
-        m_remplacer = historyCombo(this, "remplacer", QStringLiteral("Remplacer par"));
-        fields->addRow(QStringLiteral("Remplacer par : "), m_remplacer);
+        m_replaceBox = historyCombo(this, "remplacer", QStringLiteral("Remplacer par"));
+        fields->addRow(QStringLiteral("Remplacer par : "), m_replaceBox);
     }
 
     auto *grid = new QGridLayout;
     column->addLayout(grid);
     QGroupBox *options = group(this, "Options");
-    m_casse = option<QCheckBox>(options, options->layout(), "casse", "Différence MAJ/min");
-    m_mote = option<QCheckBox>(options, options->layout(), "mote", "Mots entiers");
+    m_matchCase = option<QCheckBox>(options, options->layout(), "casse", "Différence MAJ/min");
+    m_wholeWordBox = option<QCheckBox>(options, options->layout(), "mote", "Mots entiers");
     m_expre = option<QCheckBox>(options, options->layout(), "expre", "Expressions régulières");
     QGroupBox *direction = group(this, "Direction");
     option<QRadioButton>(direction, direction->layout(), "avant", "En avant", true);
-    m_arriere = option<QRadioButton>(direction, direction->layout(), "arriere", "En arrière");
+    m_backwards = option<QRadioButton>(direction, direction->layout(), "arriere", "En arrière");
     QGroupBox *portee = group(this, "Portée");
     option<QRadioButton>(portee, portee->layout(), "globale", "Globale", true);
     m_txtsel = option<QRadioButton>(portee, portee->layout(), "txtsel", "Texte sélectionné");
-    QGroupBox *origine = group(this, "Origine");
-    option<QRadioButton>(origine, origine->layout(), "curseur", "Depuis le curseur");
-    m_porte = option<QRadioButton>(origine, origine->layout(), "porte", "Toute la portée", true);
+    QGroupBox *originGroup = group(this, "Origine");
+    option<QRadioButton>(originGroup, originGroup->layout(), "curseur", "Depuis le curseur");
+    m_porte = option<QRadioButton>(originGroup, originGroup->layout(), "porte", "Toute la portée", true);
     grid->addWidget(options, 0, 0);
     grid->addWidget(direction, 0, 1);
     grid->addWidget(portee, 1, 0);
-    grid->addWidget(origine, 1, 1);
+    grid->addWidget(originGroup, 1, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     column->addLayout(buttons);
     QPushButton *ok = button(this, buttons, "SpeedButton1", "&Ok");
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &SearchDialog::okDemande);
+    connect(ok, &QPushButton::clicked, this, &SearchDialog::acceptRequested);
     if (replace) {
         QPushButton *all = button(this, buttons, "SpeedButton3", "&Tout remplacer");
-        connect(all, &QPushButton::clicked, this, &SearchDialog::toutRemplacerDemande);
+        connect(all, &QPushButton::clicked, this, &SearchDialog::replaceAllRequested);
     }
     QPushButton *cancel = button(this, buttons, "SpeedButton2", "&Annuler");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,22 +117,22 @@ SearchDialog::SearchDialog(Mode mode, QWidget *parent)
 
 void SearchDialog::preparer(const QString &selection)
 {
-    m_recherche->setEditText(selection);
-    m_recherche->lineEdit()->selectAll();
-    m_recherche->setFocus();
+    m_searchBox->setEditText(selection);
+    m_searchBox->lineEdit()->selectAll();
+    m_searchBox->setFocus();
 }
 
-QString SearchDialog::texte() const { return m_recherche->currentText(); }
+QString SearchDialog::text() const { return m_searchBox->currentText(); }
 
-QString SearchDialog::remplacement() const { return m_remplacer ? m_remplacer->currentText() : QString(); }
+QString SearchDialog::replacement() const { return m_replaceBox ? m_replaceBox->currentText() : QString(); }
 
 SearchOptions SearchDialog::options() const
 {
     SearchOptions o;
-    o.matchCase = m_casse->isChecked();
-    o.wholeWord = m_mote->isChecked();
+    o.matchCase = m_matchCase->isChecked();
+    o.wholeWord = m_wholeWordBox->isChecked();
     o.regularExpression = m_expre->isChecked();
-    o.backwards = m_arriere->isChecked();
+    o.backwards = m_backwards->isChecked();
     o.selectedOnly = m_txtsel->isChecked();
     o.entireScope = m_porte->isChecked();
     return o;
@@ -157,27 +157,27 @@ QStringList SearchDialog::entries(const QComboBox *combo)
     return list;
 }
 
-void SearchDialog::noterHistorique()
+void SearchDialog::recordHistory()
 {
-    noter(m_recherche);
-    if (m_remplacer)
-        noter(m_remplacer);
+    noter(m_searchBox);
+    if (m_replaceBox)
+        noter(m_replaceBox);
 }
 
-QStringList SearchDialog::historique() const { return entries(m_recherche); }
+QStringList SearchDialog::searchHistory() const { return entries(m_searchBox); }
 
-QStringList SearchDialog::historiqueRemplacement() const
+QStringList SearchDialog::replaceHistory() const
 {
-    return m_remplacer ? entries(m_remplacer) : QStringList();
+    return m_replaceBox ? entries(m_replaceBox) : QStringList();
 }
 
-void SearchDialog::focaliserRecherche()
+void SearchDialog::focusSearchField()
 {
-    m_recherche->setFocus();
-    m_recherche->lineEdit()->selectAll();
+    m_searchBox->setFocus();
+    m_searchBox->lineEdit()->selectAll();
 }
 
-int LineSpinBox::saisie() const
+int LineSpinBox::typedValue() const
 {
     bool ok = false;
     const int typed = locale().toInt(cleanText(), &ok);
@@ -224,7 +224,7 @@ GoToLineDialog::GoToLineDialog(QWidget *parent)
     column->addLayout(buttons);
     QPushButton *ok = button(this, buttons, "SpeedButton1", "Ok");
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &GoToLineDialog::okDemande);
+    connect(ok, &QPushButton::clicked, this, &GoToLineDialog::acceptRequested);
     QPushButton *cancel = button(this, buttons, "SpeedButton2", "Annuler");
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -237,9 +237,9 @@ void GoToLineDialog::preparer(int lineCount)
     m_ln->setFocus();
 }
 
-int GoToLineDialog::ligne() const
+int GoToLineDialog::line() const
 {
-    return clampLine(m_ln->saisie(), m_ln->maximum());
+    return clampLine(m_ln->typedValue(), m_ln->maximum());
 }
 
 } // namespace tavrel

@@ -19,38 +19,38 @@ class SearchDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Mode { Chercher, Remplacer };
+    enum class Mode { Find, Replace };
     explicit SearchDialog(Mode mode, QWidget *parent = nullptr);
 
     // On showing: `recherche` takes the editor's selected text (empty when
     // nothing is selected); the histories and options stay as they were.
     void preparer(const QString &selection);
 
-    QString texte() const;
-    QString remplacement() const;
+    QString text() const;
+    QString replacement() const;
     // The dialog's flags (match case, whole word, backwards, entire scope,
     // selected only, regular expression); replacing is the caller's choice.
     SearchOptions options() const;
     // Puts the current texts into their drop-downs' histories.
-    void noterHistorique();
-    QStringList historique() const;
-    QStringList historiqueRemplacement() const;
-    void focaliserRecherche();
+    void recordHistory();
+    QStringList searchHistory() const;
+    QStringList replaceHistory() const;
+    void focusSearchField();
 
 signals:
-    void okDemande();             // "&Ok" or Enter
-    void toutRemplacerDemande();  // "&Tout remplacer"
+    void acceptRequested();             // "&Ok" or Enter
+    void replaceAllRequested();  // "&Tout remplacer"
 
 private:
     static void noter(QComboBox *combo);
     static QStringList entries(const QComboBox *combo);
 
-    QComboBox *m_recherche = nullptr;
-    QComboBox *m_remplacer = nullptr;
-    QCheckBox *m_casse = nullptr;
-    QCheckBox *m_mote = nullptr;
+    QComboBox *m_searchBox = nullptr;
+    QComboBox *m_replaceBox = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_wholeWordBox = nullptr;
     QCheckBox *m_expre = nullptr;
-    QRadioButton *m_arriere = nullptr;
+    QRadioButton *m_backwards = nullptr;
     QRadioButton *m_txtsel = nullptr;
     QRadioButton *m_porte = nullptr;
 };
@@ -63,7 +63,7 @@ class LineSpinBox : public QSpinBox
 public:
     using QSpinBox::QSpinBox;
     // The number typed, whatever the range (the value when none is readable).
-    int saisie() const;
+    int typedValue() const;
 
 protected:
     QValidator::State validate(QString &input, int &pos) const override;
@@ -80,10 +80,10 @@ public:
     // On showing: the maximum becomes the line count and the value 1.
     void preparer(int lineCount);
     // The line typed, clamped to 1 … line count.
-    int ligne() const;
+    int line() const;
 
 signals:
-    void okDemande();
+    void acceptRequested();
 
 private:
     LineSpinBox *m_ln = nullptr;

@@ -34,20 +34,20 @@ struct TransformCommand
 };
 
 const TransformCommand kTransforms[] = {
-    {"Majuscule1", "Convertir en majuscule", "Convertirenmajuscule1", "", T::Majuscules, QKeySequence(Qt::CTRL | Qt::Key_M)},
-    {"Minuscule1", "Convertir en minuscule", "Convertirenminuscule1", "", T::Minuscules,
+    {"Majuscule1", "Convertir en majuscule", "Convertirenmajuscule1", "", T::UpperCase, QKeySequence(Qt::CTRL | Qt::Key_M)},
+    {"Minuscule1", "Convertir en minuscule", "Convertirenminuscule1", "", T::LowerCase,
      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M)},
-    {"Trie1", "Triée", "Trie3", "Convertir en liste", T::PucesTriee},
-    {"Nontrie1", "Non triée", "Nontrie3", "Convertir en liste", T::PucesNonTriee},
-    {"Trie2", "Triée", "Trie4", "Convertir en liste numerotée", T::NumeroteeTriee},
-    {"Nontrie2", "Non triée", "Nontrie4", "Convertir en liste numerotée", T::NumeroteeNonTriee},
-    {"Trie5", "Trié", "Trie6", "Convertir en tableau", T::TableauTrie},
-    {"Nontrie5", "Non trié", "Nontrie6", "Convertir en tableau", T::TableauNonTrie},
-    {"devant1", "\\ devant \"", "devant2", "Ajouter", T::EchapperGuillemet},
-    {"devant3", "\\ devant '", "devant4", "Ajouter", T::EchapperApostrophe},
-    {"devant5", "\\ devant \\", "devant6", "Ajouter", T::EchapperBarre},
-    {"devant7", "\\ devant $", "devant8", "Ajouter", T::EchapperDollar},
-    {"Ajouterdessautsdeligne1", "Ajouter des sauts de ligne", "Ajouterdessautsdeligne2", "", T::SautsDeLigne},
+    {"Trie1", "Triée", "Trie3", "Convertir en liste", T::BulletsSorted},
+    {"Nontrie1", "Non triée", "Nontrie3", "Convertir en liste", T::BulletsUnsorted},
+    {"Trie2", "Triée", "Trie4", "Convertir en liste numerotée", T::NumberedSorted},
+    {"Nontrie2", "Non triée", "Nontrie4", "Convertir en liste numerotée", T::NumberedUnsorted},
+    {"Trie5", "Trié", "Trie6", "Convertir en tableau", T::TableSorted},
+    {"Nontrie5", "Non trié", "Nontrie6", "Convertir en tableau", T::TableUnsorted},
+    {"devant1", "\\ devant \"", "devant2", "Ajouter", T::EscapeQuote},
+    {"devant3", "\\ devant '", "devant4", "Ajouter", T::EscapeApostrophe},
+    {"devant5", "\\ devant \\", "devant6", "Ajouter", T::EscapeBackslash},
+    {"devant7", "\\ devant $", "devant8", "Ajouter", T::EscapeDollar},
+    {"Ajouterdessautsdeligne1", "Ajouter des sauts de ligne", "Ajouterdessautsdeligne2", "", T::LineBreaks},
 };
 
 // Object names of the submenus: main menu, context menu.
@@ -114,11 +114,11 @@ void SearchFeature::install(FeatureContext &context)
     // The editor's own key bindings must not take the commands' keys.
     const auto freeKeys = [this](int number) {
         if (Editor *e = m_context.documents->editor(number))
-            LibererTouches(e, commandKeys());
+            releaseKeys(e, commandKeys());
     };
     connect(m_context.documents, &DocumentManager::documentAdded, this, freeKeys);
     connect(m_context.documents, &DocumentManager::viewAdded, this,
-            [this](int, Editor *view) { LibererTouches(view, commandKeys()); });
+            [this](int, Editor *view) { releaseKeys(view, commandKeys()); });
     for (int number : m_context.documents->numbers())
         freeKeys(number);
 }
@@ -139,10 +139,10 @@ void SearchFeature::installSearch()
         Command{"Suivant1", "Chercher &suivant", QKeySequence(Qt::Key_F3)},
         Command{"Ligne1", "&Aller à la ligne...", QKeySequence(Qt::CTRL | Qt::Key_G)},
     });
-    connect(actions[0], &QAction::triggered, this, &SearchFeature::chercher);
+    connect(actions[0], &QAction::triggered, this, &SearchFeature::findCommand);
     connect(actions[1], &QAction::triggered, this, &SearchFeature::remplacer);
-    connect(actions[2], &QAction::triggered, this, &SearchFeature::chercherSuivant);
-    connect(actions[3], &QAction::triggered, this, &SearchFeature::allerALaLigne);
+    connect(actions[2], &QAction::triggered, this, &SearchFeature::findNextCommand);
+    connect(actions[3], &QAction::triggered, this, &SearchFeature::goToLineCommand);
     if (QMenu *menu = commands->menu(QStringLiteral("Recherche1"))) {
         menu->addActions({actions[0], actions[1], actions[2]});
         menu->addSeparator();
@@ -154,8 +154,8 @@ void SearchFeature::installSearch()
 SearchDialog *SearchFeature::searchDialog()
 {
     if (!m_form21) {
-        m_form21 = new SearchDialog(SearchDialog::Mode::Chercher, m_context.window);
-        connect(m_form21, &SearchDialog::okDemande, this, &SearchFeature::okRecherche);
+        m_form21 = new SearchDialog(SearchDialog::Mode::Find, m_context.window);
+        connect(m_form21, &SearchDialog::acceptRequested, this, &SearchFeature::findAccepted);
     }
     return m_form21;
 }
@@ -163,9 +163,9 @@ SearchDialog *SearchFeature::searchDialog()
 SearchDialog *SearchFeature::replaceDialog()
 {
     if (!m_form23) {
-        m_form23 = new SearchDialog(SearchDialog::Mode::Remplacer, m_context.window);
-        connect(m_form23, &SearchDialog::okDemande, this, [this] { okRemplacement(false); });
-        connect(m_form23, &SearchDialog::toutRemplacerDemande, this, [this] { okRemplacement(true); });
+        m_form23 = new SearchDialog(SearchDialog::Mode::Replace, m_context.window);
+        connect(m_form23, &SearchDialog::acceptRequested, this, [this] { replaceAccepted(false); });
+        connect(m_form23, &SearchDialog::replaceAllRequested, this, [this] { replaceAccepted(true); });
     }
     return m_form23;
 }
@@ -174,12 +174,12 @@ GoToLineDialog *SearchFeature::goToLineDialog()
 {
     if (!m_form19) {
         m_form19 = new GoToLineDialog(m_context.window);
-        connect(m_form19, &GoToLineDialog::okDemande, this, &SearchFeature::allerOk);
+        connect(m_form19, &GoToLineDialog::acceptRequested, this, &SearchFeature::goToLineAccepted);
     }
     return m_form19;
 }
 
-void SearchFeature::chercher()
+void SearchFeature::findCommand()
 {
     QsciScintilla *e = editor();
     searchDialog()->preparer(e ? selectionText(e) : QString());
@@ -193,12 +193,12 @@ void SearchFeature::remplacer()
     replaceDialog()->open();
 }
 
-void SearchFeature::okRecherche()
+void SearchFeature::findAccepted()
 {
-    if (searchDialog()->texte().isEmpty()) {
+    if (searchDialog()->text().isEmpty()) {
         m_context.prompter->information(QStringLiteral("Veuillez entrer le texte a chercher"),
                                         QStringLiteral("Rechercher"));
-        searchDialog()->focaliserRecherche();
+        searchDialog()->focusSearchField();
         return;
     }
     QsciScintilla *e = editor();
@@ -206,11 +206,11 @@ void SearchFeature::okRecherche()
         e->setFocus();
     searchDialog()->accept();
     const SearchOptions options = searchDialog()->options();
-    searchDialog()->noterHistorique();
+    searchDialog()->recordHistory();
     if (!e)
         return;
     Finder finder(e);
-    const int found = finder.chercherRemplacer(searchDialog()->texte(), QString(), options);
+    const int found = finder.findOrReplace(searchDialog()->text(), QString(), options);
     e->setFocus();
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Recherche"));
@@ -219,10 +219,10 @@ void SearchFeature::okRecherche()
                                         kNotFoundCaption);
 }
 
-void SearchFeature::chercherSuivant()
+void SearchFeature::findNextCommand()
 {
-    if (searchDialog()->texte().isEmpty()) {
-        chercher();
+    if (searchDialog()->text().isEmpty()) {
+        findCommand();
         return;
     }
     QsciScintilla *e = editor();
@@ -233,7 +233,7 @@ void SearchFeature::chercherSuivant()
     SearchOptions options;
     options.regularExpression = searchDialog()->options().regularExpression;
     Finder finder(e);
-    const int found = finder.chercherRemplacer(searchDialog()->texte(), QString(), options);
+    const int found = finder.findOrReplace(searchDialog()->text(), QString(), options);
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Recherche"));
     else if (found == 0)
@@ -243,33 +243,33 @@ void SearchFeature::chercherSuivant()
         e->setFocus();
 }
 
-void SearchFeature::okRemplacement(bool all)
+void SearchFeature::replaceAccepted(bool all)
 {
     replaceDialog()->accept();
     SearchOptions options = replaceDialog()->options();
     options.replace = !all;
     options.replaceAll = all;
-    replaceDialog()->noterHistorique();
+    replaceDialog()->recordHistory();
     QsciScintilla *e = editor();
     if (!e)
         return;
     Finder finder(e);
-    finder.chercherRemplacer(replaceDialog()->texte(), replaceDialog()->remplacement(), options);
+    finder.findOrReplace(replaceDialog()->text(), replaceDialog()->replacement(), options);
     e->setFocus();
     if (!finder.error().isEmpty())
         m_context.prompter->warning(finder.error(), QStringLiteral("Remplacer"));
 }
 
-void SearchFeature::allerALaLigne()
+void SearchFeature::goToLineCommand()
 {
     QsciScintilla *e = editor();
     goToLineDialog()->preparer(e ? e->lines() : 1);
     goToLineDialog()->open();
 }
 
-void SearchFeature::allerOk()
+void SearchFeature::goToLineAccepted()
 {
-    const int line = goToLineDialog()->ligne();
+    const int line = goToLineDialog()->line();
     goToLineDialog()->accept();
     if (QsciScintilla *e = editor()) {
         goToLine(e, line);
@@ -294,7 +294,7 @@ void SearchFeature::installTransforms()
     if (m_context.window) {
         if (auto *popup = m_context.window->findChild<EditorContextMenu *>(QStringLiteral("PopupMenu1"))) {
             QMenu *twins = buildSelectionMenu(popup, QStringLiteral("Slection2"), true);
-            popup->insertMenu(popup->pointInsertion(EditorContextMenu::Emplacement::Edition), twins);
+            popup->insertMenu(popup->pointInsertion(EditorContextMenu::InsertionPoint::Edition), twins);
         }
     }
 
@@ -302,16 +302,16 @@ void SearchFeature::installTransforms()
         Command{"Insererunfichier1", "Insérer un fichier..."},
         Command{"Convertirunfichiertexte1", "Convertir un fichier texte..."},
     });
-    connect(fileCommands[0], &QAction::triggered, this, &SearchFeature::insererFichier);
-    connect(fileCommands[1], &QAction::triggered, this, &SearchFeature::convertirFichierTexte);
-    if (QMenu *fichier = commands->menu(QStringLiteral("Fichier1"))) {
+    connect(fileCommands[0], &QAction::triggered, this, &SearchFeature::insertFileCommand);
+    connect(fileCommands[1], &QAction::triggered, this, &SearchFeature::convertTextFileCommand);
+    if (QMenu *windowFileMenu = commands->menu(QStringLiteral("Fichier1"))) {
         QAction *before = commands->find(QStringLiteral("Fermerlefichierencours1"));
-        if (!before || !fichier->actions().contains(before)) {
-            fichier->addSeparator();
-            fichier->addActions(fileCommands);
+        if (!before || !windowFileMenu->actions().contains(before)) {
+            windowFileMenu->addSeparator();
+            windowFileMenu->addActions(fileCommands);
         } else {
-            fichier->insertActions(before, fileCommands);
-            fichier->insertSeparator(before);
+            windowFileMenu->insertActions(before, fileCommands);
+            windowFileMenu->insertSeparator(before);
         }
     }
 }
@@ -326,14 +326,14 @@ QMenu *SearchFeature::buildSelectionMenu(QWidget *parent, const QString &objectN
         QAction *a = twins ? m_context.commands->twin(QString::fromLatin1(c.twin), name) : m_context.commands->action(name);
         const QString group = QString::fromUtf8(c.group);
         if (group.isEmpty()) {
-            if (c.transformation == T::SautsDeLigne)
+            if (c.transformation == T::LineBreaks)
                 menu->addSeparator();
             menu->addAction(a);
             continue;
         }
         QMenu *&submenu = submenus[group];
         if (!submenu) {
-            if (c.transformation == T::PucesTriee || c.transformation == T::EchapperGuillemet)
+            if (c.transformation == T::BulletsSorted || c.transformation == T::EscapeQuote)
                 menu->addSeparator();
             submenu = menu->addMenu(group);
             for (const Group &g : kGroups)
@@ -353,52 +353,52 @@ void SearchFeature::transformer(Transformation t)
     const QString selection = selectionText(e);
     QString result;
     switch (t) {
-    case T::Majuscules:
-    case T::Minuscules:
+    case T::UpperCase:
+    case T::LowerCase:
         if (selection.isEmpty())
             return;
-        replaceSelection(e, t == T::Majuscules ? enMajuscules(selection) : enMinuscules(selection));
+        replaceSelection(e, t == T::UpperCase ? toUpperText(selection) : toLowerText(selection));
         return;
-    case T::EchapperGuillemet:
-    case T::EchapperApostrophe:
-    case T::EchapperBarre:
-    case T::EchapperDollar: {
-        if (!dansLaLimite(selection))
+    case T::EscapeQuote:
+    case T::EscapeApostrophe:
+    case T::EscapeBackslash:
+    case T::EscapeDollar: {
+        if (!withinLimit(selection))
             return;
-        const QChar c = t == T::EchapperGuillemet ? u'"' : t == T::EchapperApostrophe ? u'\'' : t == T::EchapperBarre ? u'\\' : u'$';
-        replaceSelection(e, echapper(selection, c));
+        const QChar c = t == T::EscapeQuote ? u'"' : t == T::EscapeApostrophe ? u'\'' : t == T::EscapeBackslash ? u'\\' : u'$';
+        replaceSelection(e, escapeWith(selection, c));
         return;
     }
     default:
-        if (!dansLaLimite(selection))
+        if (!withinLimit(selection))
             return;
         break;
     }
     switch (t) {
-    case T::PucesTriee:
-    case T::PucesNonTriee:
-        result = convertirEnListe(selection, Liste::Puces, t == T::PucesTriee);
+    case T::BulletsSorted:
+    case T::BulletsUnsorted:
+        result = convertToList(selection, ListShape::Bullets, t == T::BulletsSorted);
         break;
-    case T::NumeroteeTriee:
-    case T::NumeroteeNonTriee:
-        result = convertirEnListe(selection, Liste::Numerotee, t == T::NumeroteeTriee);
+    case T::NumberedSorted:
+    case T::NumberedUnsorted:
+        result = convertToList(selection, ListShape::Numbered, t == T::NumberedSorted);
         break;
-    case T::TableauTrie:
-    case T::TableauNonTrie:
-        result = convertirEnListe(selection, Liste::Tableau, t == T::TableauTrie);
+    case T::TableSorted:
+    case T::TableUnsorted:
+        result = convertToList(selection, ListShape::Table, t == T::TableSorted);
         break;
-    case T::SautsDeLigne:
-        result = ajouterSautsDeLigne(selection);
+    case T::LineBreaks:
+        result = addLineBreaks(selection);
         break;
     default:
         return;
     }
     // Two undo steps: the first brings the selection's text back as it was.
     replaceSelection(e, QString());
-    InsererTexte(e, result);
+    insertText(e, result);
 }
 
-QString SearchFeature::choisirFichier(QFileDialog *dialog)
+QString SearchFeature::pickFile(QFileDialog *dialog)
 {
     dialog->selectFile(QString());
     const auto run = [dialog] { return dialog->exec(); };
@@ -409,7 +409,7 @@ QString SearchFeature::choisirFichier(QFileDialog *dialog)
     return dialog->selectedFiles().constFirst();
 }
 
-void SearchFeature::insererFichier()
+void SearchFeature::insertFileCommand()
 {
     if (!editor())
         return;
@@ -419,7 +419,7 @@ void SearchFeature::insererFichier()
         m_insertDialog->setFileMode(QFileDialog::ExistingFile);
     }
     const int number = m_context.documents->current();
-    const QString path = choisirFichier(m_insertDialog);
+    const QString path = pickFile(m_insertDialog);
     if (path.isEmpty())
         return;
     const LoadResult r = loadTextFile(path);
@@ -429,10 +429,10 @@ void SearchFeature::insererFichier()
     }
     // The document the command started for, even if another became current.
     if (QsciScintilla *e = m_context.documents->editor(number))
-        InsererTexte(e, QString::fromUtf8(r.utf8));
+        insertText(e, QString::fromUtf8(r.utf8));
 }
 
-void SearchFeature::convertirFichierTexte()
+void SearchFeature::convertTextFileCommand()
 {
     if (!m_textDialog) {
         m_textDialog = new QFileDialog(m_context.window);
@@ -442,7 +442,7 @@ void SearchFeature::convertirFichierTexte()
         m_textDialog->setFileMode(QFileDialog::ExistingFile);
         m_textDialog->setNameFilter(QStringLiteral("Fichier texte (*.txt)"));
     }
-    const QString path = choisirFichier(m_textDialog);
+    const QString path = pickFile(m_textDialog);
     if (path.isEmpty())
         return;
     const LoadResult r = loadTextFile(path);
@@ -452,7 +452,7 @@ void SearchFeature::convertirFichierTexte()
     }
     // A new document takes its line ends from the platform.
     m_context.documents->create(QStringLiteral("Sans Titre.htm"),
-                                adaptLineBreaks(pageDepuisTexte(QString::fromUtf8(r.utf8)), "\n"));
+                                adaptLineBreaks(pageFromPlainText(QString::fromUtf8(r.utf8)), "\n"));
 }
 
 } // namespace tavrel

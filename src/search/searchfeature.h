@@ -29,18 +29,18 @@ public:
     GoToLineDialog *goToLineDialog();
 
     // The commands, also reachable through their actions.
-    void chercher();        // shows Form21
+    void findCommand();        // shows Form21
     void remplacer();       // shows Form23
-    void chercherSuivant(); // F3
-    void allerALaLigne();   // shows Form19
-    void insererFichier();
-    void convertirFichierTexte();
+    void findNextCommand(); // F3
+    void goToLineCommand();   // shows Form19
+    void insertFileCommand();
+    void convertTextFileCommand();
 
     enum class Transformation {
-        Majuscules, Minuscules,
-        PucesTriee, PucesNonTriee, NumeroteeTriee, NumeroteeNonTriee, TableauTrie, TableauNonTrie,
-        EchapperGuillemet, EchapperApostrophe, EchapperBarre, EchapperDollar,
-        SautsDeLigne,
+        UpperCase, LowerCase,
+        BulletsSorted, BulletsUnsorted, NumberedSorted, NumberedUnsorted, TableSorted, TableUnsorted,
+        EscapeQuote, EscapeApostrophe, EscapeBackslash, EscapeDollar,
+        LineBreaks,
     };
     void transformer(Transformation t);
 
@@ -48,10 +48,10 @@ private:
     void installSearch();
     void installTransforms();
     QMenu *buildSelectionMenu(QWidget *parent, const QString &objectName, bool twins);
-    void okRecherche();
-    void okRemplacement(bool all);
-    void allerOk();
-    QString choisirFichier(QFileDialog *dialog);
+    void findAccepted();
+    void replaceAccepted(bool all);
+    void goToLineAccepted();
+    QString pickFile(QFileDialog *dialog);
     QsciScintilla *editor() const;
 
     FeatureContext m_context;

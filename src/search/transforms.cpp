@@ -8,12 +8,12 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-bool dansLaLimite(const QString &selection)
+bool withinLimit(const QString &selection)
 {
     return !selection.isEmpty() && selection.size() < 300000;
 }
 
-QStringList decouperLignes(const QString &text)
+QStringList splitIntoLines(const QString &text)
 {
     QStringList lines;
     qsizetype begin = 0;
@@ -32,7 +32,7 @@ QStringList decouperLignes(const QString &text)
     return lines;
 }
 
-QString joindreLignes(const QStringList &lines)
+QString joinLines(const QStringList &lines)
 {
     QString out;
     for (const QString &line : lines)
@@ -40,37 +40,37 @@ QString joindreLignes(const QStringList &lines)
     return out;
 }
 
-QString convertirEnListe(const QString &selection, Liste kind, bool triee)
+QString convertToList(const QString &selection, ListShape kind, bool sortRows)
 {
-    QStringList lines = decouperLignes(selection);
-    if (triee)
+    QStringList lines = splitIntoLines(selection);
+    if (sortRows)
         std::stable_sort(lines.begin(), lines.end(),
                          [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    const bool table = kind == Liste::Tableau;
+    const bool table = kind == ListShape::Table;
     const QString before = table ? QStringLiteral("\t<tr><td>") : QStringLiteral("\t<li>");
     const QString after = table ? QStringLiteral("</td></tr>") : QStringLiteral("</li>");
     QStringList out;
     out.reserve(lines.size() + 2);
-    out << (kind == Liste::Puces ? QStringLiteral("<ul>")
-            : kind == Liste::Numerotee ? QStringLiteral("<ol>")
+    out << (kind == ListShape::Bullets ? QStringLiteral("<ul>")
+            : kind == ListShape::Numbered ? QStringLiteral("<ol>")
                                         : QStringLiteral("<table border=\"1\">"));
     for (const QString &line : std::as_const(lines))
         out << before + line + after;
-    out << (kind == Liste::Puces ? QStringLiteral("</ul>")
-            : kind == Liste::Numerotee ? QStringLiteral("</ol>")
+    out << (kind == ListShape::Bullets ? QStringLiteral("</ul>")
+            : kind == ListShape::Numbered ? QStringLiteral("</ol>")
                                         : QStringLiteral("</table>"));
-    return joindreLignes(out);
+    return joinLines(out);
 }
 
-QString ajouterSautsDeLigne(const QString &selection)
+QString addLineBreaks(const QString &selection)
 {
-    QStringList lines = decouperLignes(selection);
+    QStringList lines = splitIntoLines(selection);
     for (QString &line : lines)
         line += QStringLiteral("<br>");
-    return joindreLignes(lines);
+    return joinLines(lines);
 }
 
-QString echapper(const QString &selection, QChar c)
+QString escapeWith(const QString &selection, QChar c)
 {
     QString out;
     out.reserve(selection.size() * 2);
@@ -82,24 +82,24 @@ QString echapper(const QString &selection, QChar c)
     return out;
 }
 
-QString enMajuscules(const QString &text, const QLocale &locale)
+QString toUpperText(const QString &text, const QLocale &locale)
 {
     return locale.toUpper(text);
 }
 
-QString enMinuscules(const QString &text, const QLocale &locale)
+QString toLowerText(const QString &text, const QLocale &locale)
 {
     return locale.toLower(text);
 }
 
-QString pageDepuisTexte(const QString &fileText)
+QString pageFromPlainText(const QString &fileText)
 {
     QStringList lines{QStringLiteral("<html>"), QStringLiteral("<head>"), QStringLiteral("      <title></title>"),
                       QStringLiteral("</head>"), QString(), QStringLiteral("<body>"), QString()};
-    for (const QString &line : decouperLignes(fileText))
+    for (const QString &line : splitIntoLines(fileText))
         lines << line + QStringLiteral("<br>");
     lines << QString() << QStringLiteral("</body>") << QString() << QStringLiteral("</html>");
-    return joindreLignes(lines);
+    return joinLines(lines);
 }
 
 } // namespace tavrel

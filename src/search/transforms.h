@@ -11,27 +11,27 @@
 namespace tavrel {
 
 // Line-based transforms and escapes act on 1 … 299,999 characters only.
-bool dansLaLimite(const QString &selection);
+bool withinLimit(const QString &selection);
 
 // Cut at every CR LF, LF or CR; a break at the very end adds no empty line.
-QStringList decouperLignes(const QString &text);
+QStringList splitIntoLines(const QString &text);
 // CR LF after every line, the last one included.
-QString joindreLignes(const QStringList &lines);
+QString joinLines(const QStringList &lines);
 
-enum class Liste { Puces, Numerotee, Tableau };
+enum class ListShape { Bullets, Numbered, Table };
 // "<ul>", "<ol>" or "<table border="1">", a tab-indented item for each line
 // (sorted without regard to case, duplicates kept, when asked), the closing line.
-QString convertirEnListe(const QString &selection, Liste kind, bool triee);
+QString convertToList(const QString &selection, ListShape kind, bool sortRows);
 // "<br>" at the end of each line.
-QString ajouterSautsDeLigne(const QString &selection);
+QString addLineBreaks(const QString &selection);
 // A backslash before each occurrence of c; each character is examined once.
-QString echapper(const QString &selection, QChar c);
+QString escapeWith(const QString &selection, QChar c);
 
-QString enMajuscules(const QString &text, const QLocale &locale = QLocale());
-QString enMinuscules(const QString &text, const QLocale &locale = QLocale());
+QString toUpperText(const QString &text, const QLocale &locale = QLocale());
+QString toLowerText(const QString &text, const QLocale &locale = QLocale());
 
 // The HTML page made from a text file's text: each line followed by "<br>"
 // inside the body of a bare page.
-QString pageDepuisTexte(const QString &fileText);
+QString pageFromPlainText(const QString &fileText);
 
 } // namespace tavrel

@@ -219,7 +219,7 @@ QStringList SpellChecker::names() const
 QString SpellChecker::defaultDictionary() const
 {
     const QStringList all = names();
-    const QString chosen = Settings::text(setting::orthographe_langue);
+    const QString chosen = Settings::text(setting::spellingLanguage);
     if (all.contains(chosen))
         return chosen;
     const QString fitting = dictionaryForLanguage(chosen, all);

@@ -107,15 +107,15 @@ SpellingDialog::SpellingDialog(EditorProvider currentEditor, SpellChecker *check
         if (name == chosen)
             m_language->setCurrentIndex(m_language->count() - 1);
     }
-    m_comments->setChecked(Settings::flag(setting::orthographe_commentaires));
+    m_comments->setChecked(Settings::flag(setting::spellingComments));
 
     connect(m_language, &QComboBox::activated, this, [this] {
-        Settings::write(setting::orthographe_langue, m_language->currentData().toString());
+        Settings::write(setting::spellingLanguage, m_language->currentData().toString());
         if (m_position >= 0)
             next(m_position);
     });
     connect(m_comments, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::writeFlag(setting::orthographe_commentaires, on);
+        Settings::writeFlag(setting::spellingComments, on);
     });
     connect(m_suggestions, &QListWidget::currentTextChanged, m_replacement, &QLineEdit::setText);
     connect(m_suggestions, &QListWidget::itemDoubleClicked, this, &SpellingDialog::replace);

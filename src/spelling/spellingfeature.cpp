@@ -50,11 +50,11 @@ void SpellingFeature::install(FeatureContext &context)
         {"Orthographe1", "Orthographe...", QKeySequence(Qt::Key_F7), "Orthographe"},
     });
     m_toggle = actions[0];
-    m_toggle->setChecked(Settings::flag(setting::orthographe));
+    m_toggle->setChecked(Settings::flag(setting::spelling));
     if (QMenu *view = context.commands->menu(QStringLiteral("Affichage1"))) {
         view->addAction(m_toggle);
         connect(view, &QMenu::aboutToShow, m_toggle,
-                [this] { m_toggle->setChecked(Settings::flag(setting::orthographe)); });
+                [this] { m_toggle->setChecked(Settings::flag(setting::spelling)); });
     }
     if (QMenu *tools = context.commands->menu(QStringLiteral("Outils")))
         tools->addAction(actions[1]);
@@ -62,22 +62,22 @@ void SpellingFeature::install(FeatureContext &context)
         owner->addAction(actions[1]);
 
     connect(m_toggle, &QAction::triggered, this, [this](bool on) {
-        Settings::writeFlag(setting::orthographe, on);
+        Settings::writeFlag(setting::spelling, on);
         if (on && !m_checker->hasDictionaries() && m_prompter)
             m_prompter->warning(spelling::missingDictionaryMessage(), QStringLiteral("Orthographe"));
     });
     connect(actions[1], &QAction::triggered, this, &SpellingFeature::openDialog);
     connect(&Settings::instance(), &Settings::changed, this, [this](const QString &key) {
-        if (key == QLatin1String(setting::orthographe.key) || key == QLatin1String(setting::orthographe_commentaires.key)) {
-            m_toggle->setChecked(Settings::flag(setting::orthographe));
+        if (key == QLatin1String(setting::spelling.key) || key == QLatin1String(setting::spellingComments.key)) {
+            m_toggle->setChecked(Settings::flag(setting::spelling));
             configureAll();
-        } else if (key == QLatin1String(setting::orthographe_langue.key)) {
+        } else if (key == QLatin1String(setting::spellingLanguage.key)) {
             recheckAll();
         }
     });
 
     // The default dictionary is read while the window comes up.
-    if (Settings::flag(setting::orthographe) && m_checker->hasDictionaries())
+    if (Settings::flag(setting::spelling) && m_checker->hasDictionaries())
         m_checker->preload(m_checker->defaultDictionary(), this, [] {});
 
     connect(m_documents, &DocumentManager::documentAdded, this, &SpellingFeature::attach);
@@ -114,8 +114,8 @@ void SpellingFeature::configure(int number)
         return;
     spelling::ScanOptions options;
     options.mode = spelling::textModeForKind(m_documents->kind(number));
-    options.comments = Settings::flag(setting::orthographe_commentaires);
-    runner->configure(options, Settings::flag(setting::orthographe) && m_checker->hasDictionaries());
+    options.comments = Settings::flag(setting::spellingComments);
+    runner->configure(options, Settings::flag(setting::spelling) && m_checker->hasDictionaries());
 }
 
 void SpellingFeature::configureAll()
@@ -142,7 +142,7 @@ void SpellingFeature::fillMenu(QsciScintilla *editor, long position)
     const std::optional<spelling::Mistake> mistake = runner->mistakeAt(position);
     if (!mistake)
         return;
-    QAction *before = popup->pointInsertion(EditorContextMenu::Emplacement::Haut);
+    QAction *before = popup->pointInsertion(EditorContextMenu::InsertionPoint::Top);
     const auto add = [&](const QString &text, const QString &name) {
         auto *item = new QAction(text, popup);
         item->setObjectName(name);

@@ -80,15 +80,15 @@ CleanupDialog::CleanupDialog(PageMode mode, QWidget *parent)
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    m_indent->setChecked(Settings::flag(setting::nettoyage_indentation));
-    m_wrap->setChecked(Settings::flag(setting::nettoyage_coupure));
-    m_column->setValue(Settings::number(setting::nettoyage_colonne));
+    m_indent->setChecked(Settings::flag(setting::cleanupIndent));
+    m_wrap->setChecked(Settings::flag(setting::cleanupWrap));
+    m_column->setValue(Settings::number(setting::cleanupWrapColumn));
     m_column->setEnabled(m_wrap->isChecked());
-    (Settings::flag(setting::nettoyage_majuscules) ? m_upper : m_lower)->setChecked(true);
+    (Settings::flag(setting::cleanupUpperCase) ? m_upper : m_lower)->setChecked(true);
     // XML stays XML; an XHTML page is written as XHTML.
-    m_xhtml->setChecked(mode == PageMode::Xhtml || Settings::flag(setting::nettoyage_xhtml));
+    m_xhtml->setChecked(mode == PageMode::Xhtml || Settings::flag(setting::cleanupXhtml));
     m_xhtml->setEnabled(mode != PageMode::Xml && mode != PageMode::Xhtml);
-    m_encoding->setChecked(Settings::flag(setting::nettoyage_encodage));
+    m_encoding->setChecked(Settings::flag(setting::cleanupKeepEncoding));
 }
 
 CleanOptions CleanupDialog::options() const
@@ -105,13 +105,13 @@ CleanOptions CleanupDialog::options() const
 
 void CleanupDialog::remember() const
 {
-    Settings::writeFlag(setting::nettoyage_indentation, m_indent->isChecked());
-    Settings::writeFlag(setting::nettoyage_coupure, m_wrap->isChecked());
-    Settings::writeNumber(setting::nettoyage_colonne, m_column->value());
-    Settings::writeFlag(setting::nettoyage_majuscules, m_upper->isChecked());
+    Settings::writeFlag(setting::cleanupIndent, m_indent->isChecked());
+    Settings::writeFlag(setting::cleanupWrap, m_wrap->isChecked());
+    Settings::writeNumber(setting::cleanupWrapColumn, m_column->value());
+    Settings::writeFlag(setting::cleanupUpperCase, m_upper->isChecked());
     if (m_xhtml->isEnabled())
-        Settings::writeFlag(setting::nettoyage_xhtml, m_xhtml->isChecked());
-    Settings::writeFlag(setting::nettoyage_encodage, m_encoding->isChecked());
+        Settings::writeFlag(setting::cleanupXhtml, m_xhtml->isChecked());
+    Settings::writeFlag(setting::cleanupKeepEncoding, m_encoding->isChecked());
 }
 
 } // namespace tavrel::validation

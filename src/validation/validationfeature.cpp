@@ -64,7 +64,7 @@ void ValidationFeature::install(FeatureContext &context)
     connect(actions[0], &QAction::triggered, this, [this] { validate(m_context.documents->current(), true); });
     connect(actions[1], &QAction::triggered, this, [this] { clean(m_context.documents->current()); });
     connect(context.documents, &DocumentManager::saved, this, [this](int number) {
-        if (Settings::flag(setting::validation_enregistrement) && !isBusy()
+        if (Settings::flag(setting::validateOnSave) && !isBusy()
             && pageModeForKind(m_context.documents->kind(number)) != PageMode::None)
             validate(number, false);
     });

@@ -55,7 +55,7 @@ PhpServer::~PhpServer()
 
 QString PhpServer::program()
 {
-    const QString wanted = Settings::text(setting::executable_php).trimmed();
+    const QString wanted = Settings::text(setting::phpExecutable).trimmed();
     if (wanted.isEmpty())
         return {};
     if (wanted.contains(QLatin1Char('/'))) {

@@ -45,7 +45,7 @@ PreviewController::PreviewController(QWidget *window)
 {
     m_panel->hide();
     connect(m_panel, &PreviewPanel::resolutionChosen, this, [this](int width, int height) {
-        withCurrentDocument([=, this](const PreviewDocument &d) { TesterResolution(width, height, d); });
+        withCurrentDocument([=, this](const PreviewDocument &d) { testResolution(width, height, d); });
     });
 }
 
@@ -100,7 +100,7 @@ QToolButton *PreviewController::createDefaultBrowserButton(QWidget *parent)
     button->setIcon(parent->style()->standardIcon(QStyle::SP_ComputerIcon));
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, [this] {
-        withCurrentDocument([this](const PreviewDocument &d) { OuvrirNavigateurDefaut(d); });
+        withCurrentDocument([this](const PreviewDocument &d) { openInSystemBrowser(d); });
     });
     return button;
 }
@@ -118,14 +118,14 @@ QToolButton *PreviewController::createBrowserMenuButton(QWidget *parent)
         QAction *item = menu->addAction(QString());
         item->setObjectName(QStringLiteral("nav%1").arg(n));
         connect(item, &QAction::triggered, this, [this, n] {
-            withCurrentDocument([this, n](const PreviewDocument &d) { OuvrirNavigateur(n, d); });
+            withCurrentDocument([this, n](const PreviewDocument &d) { openInBrowser(n, d); });
         });
     }
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     m_navMenu = menu;
     m_navButton = button;
-    ChargerNavigateurs();
+    loadBrowsers();
     return button;
 }
 
@@ -147,17 +147,17 @@ QList<QAction *> PreviewController::createShortcutActions(QWidget *window)
         QAction *action = make(names[n - 1], QStringLiteral("Navigateur %1").arg(n),
                                QKeySequence(Qt::CTRL | keys[n - 1]));
         connect(action, &QAction::triggered, this, [this, n] {
-            withCurrentDocument([this, n](const PreviewDocument &d) { OuvrirNavigateur(n, d); });
+            withCurrentDocument([this, n](const PreviewDocument &d) { openInBrowser(n, d); });
         });
     }
     connect(make("Lancer1", QStringLiteral("Lancer "), QKeySequence(Qt::Key_F4)), &QAction::triggered,
             this, [this] {
-                withCurrentDocument([this](const PreviewDocument &d) { OuvrirNavigateurDefaut(d); });
+                withCurrentDocument([this](const PreviewDocument &d) { openInSystemBrowser(d); });
             });
     connect(make("editionapercu1", QStringLiteral("edition/apercu"), QKeySequence(Qt::Key_F5)),
             &QAction::triggered, this, [this] {
                 if (m_innerTabs)
-                    AfficherOngletApercu(m_innerTabs());
+                    showPreviewTab(m_innerTabs());
             });
     return actions;
 }
@@ -166,11 +166,11 @@ QAction *PreviewController::createHelpAction(QObject *parent)
 {
     auto *action = new QAction(QStringLiteral("Aide..."), parent);
     action->setObjectName(QStringLiteral("Aide1"));
-    connect(action, &QAction::triggered, this, &PreviewController::AfficherAide);
+    connect(action, &QAction::triggered, this, &PreviewController::showHelp);
     return action;
 }
 
-void PreviewController::MontrerApercu(const PreviewDocument &document)
+void PreviewController::showPreview(const PreviewDocument &document)
 {
     m_files.deleteLast();
     m_panel->show();
@@ -258,7 +258,7 @@ void PreviewController::showTarget(WebView *web, const PreviewTarget &target,
     web->showDocument(document.fileBytes, charset, target.file);
 }
 
-void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
+void PreviewController::openInBrowser(int n, const PreviewDocument &document)
 {
     m_files.deleteLast();
     const PreviewSettings settings = PreviewSettings::fromStore();
@@ -303,7 +303,7 @@ void PreviewController::OuvrirNavigateur(int n, const PreviewDocument &document)
     m_start(browser.program, {argument});
 }
 
-void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
+void PreviewController::openInSystemBrowser(const PreviewDocument &document)
 {
     m_files.deleteLast();
     PreviewSettings settings = PreviewSettings::fromStore();
@@ -323,7 +323,7 @@ void PreviewController::OuvrirNavigateurDefaut(const PreviewDocument &document)
     });
 }
 
-void PreviewController::TesterResolution(int width, int height, const PreviewDocument &document)
+void PreviewController::testResolution(int width, int height, const PreviewDocument &document)
 {
     m_browserWindow->setOuterSize(QSize(width, height));
     m_files.deleteLast();
@@ -337,7 +337,7 @@ void PreviewController::TesterResolution(int width, int height, const PreviewDoc
     m_browserWindow->present(resolutionCaption(document.path), true);
 }
 
-void PreviewController::ChargerNavigateurs()
+void PreviewController::loadBrowsers()
 {
     if (!m_navMenu)
         return;
@@ -355,32 +355,32 @@ void PreviewController::ChargerNavigateurs()
         m_navButton->setEnabled(any);
 }
 
-void PreviewController::ArreterServeurLocal()
+void PreviewController::stopLocalWebServer()
 {
     QStringList words = QProcess::splitCommand(SettingsStore::get(QLatin1String(kServerStopSetting)));
     if (!words.isEmpty()) {
         const QString program = words.takeFirst();
         m_start(program, words);
     }
-    Settings::writeFlag(setting::LServeur, false);
+    Settings::writeFlag(setting::serverRunning, false);
 }
 
-void PreviewController::SupprimerDernierApercu()
+void PreviewController::removeLastPreview()
 {
     m_files.deleteLast();
 }
 
-void PreviewController::SupprimerFichiersApercu()
+void PreviewController::removePreviewFiles()
 {
     m_files.deleteAll();
 }
 
-void PreviewController::AfficherAide()
+void PreviewController::showHelp()
 {
     m_browserWindow->showAddress(helpAddress(), QSize(800, 600), QStringLiteral("Aide de Tavrel"));
 }
 
-bool PreviewController::AfficherOngletApercu(QTabWidget *innerTabs)
+bool PreviewController::showPreviewTab(QTabWidget *innerTabs)
 {
     if (!innerTabs || plainTabText(innerTabs, innerTabs->currentIndex()) != kEditionTab)
         return false;

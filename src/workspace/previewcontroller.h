@@ -82,26 +82,26 @@ public:
     // --- Operations -----------------------------------------------------------
 
     // The "Aperçu" tab was shown: write the preview file and show it in the panel.
-    void MontrerApercu(const PreviewDocument &document);
+    void showPreview(const PreviewDocument &document);
     // The "Edition" tab was shown.
     void QuitterApercu();
     // External browser n (1 to 3); does nothing when it is not configured.
-    void OuvrirNavigateur(int n, const PreviewDocument &document);
-    void OuvrirNavigateurDefaut(const PreviewDocument &document);
+    void openInBrowser(int n, const PreviewDocument &document);
+    void openInSystemBrowser(const PreviewDocument &document);
     // The document in Form35 at that outer window size, shown modally.
-    void TesterResolution(int width, int height, const PreviewDocument &document);
+    void testResolution(int width, int height, const PreviewDocument &document);
     // Menu items nav1..nav3 and SpeedButton50 from the settings.
-    void ChargerNavigateurs();
+    void loadBrowsers();
     // At exit: the stop command `arret_serveur`, then LServeur = "0".
-    void ArreterServeurLocal();
+    void stopLocalWebServer();
     // After the options dialog: the last preview file goes.
-    void SupprimerDernierApercu();
+    void removeLastPreview();
     // At exit: every preview file of this run goes.
-    void SupprimerFichiersApercu();
+    void removePreviewFiles();
     // Aide1: the online documentation in Form35.
-    void AfficherAide();
+    void showHelp();
     // F5: shows "Aperçu" when the tabs show "Edition"; never the other way.
-    static bool AfficherOngletApercu(QTabWidget *innerTabs);
+    static bool showPreviewTab(QTabWidget *innerTabs);
 
 signals:
     // False when a preview starts, true when it ends.

@@ -40,8 +40,8 @@ void PreviewFeature::install(FeatureContext &context)
     // "Aide..." heads the "&?" menu, above a separator.
     if (QMenu *help = context.commands->menu(QStringLiteral("N6"))) {
         QAction *first = help->actions().value(0);
-        QAction *aide = m_preview->createHelpAction(context.window);
-        help->insertAction(first, aide);
+        QAction *helpMenu = m_preview->createHelpAction(context.window);
+        help->insertAction(first, helpMenu);
         help->insertSeparator(first);
     }
 
@@ -95,7 +95,7 @@ void PreviewFeature::onInnerTabShown(int number, int index)
         }
         panel->show();
         if (const auto doc = previewDocument(m_documents, number))
-            m_preview->MontrerApercu(*doc);
+            m_preview->showPreview(*doc);
     } else if (!m_preview->panel()->isHidden()) {
         m_preview->QuitterApercu();
         emit previewLeft();

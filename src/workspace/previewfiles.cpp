@@ -59,10 +59,10 @@ QString privateFolderPath()
 PreviewSettings PreviewSettings::fromStore()
 {
     PreviewSettings s;
-    s.serverMode = Settings::raw(setting::UtilServeur) == QLatin1String("1");
-    s.serverFolder = Settings::raw(setting::c_serveur);
-    s.serverAddress = Settings::raw(setting::a_serveur);
-    s.serverType = Settings::raw(setting::t_serveur);
+    s.serverMode = Settings::raw(setting::useLocalServer) == QLatin1String("1");
+    s.serverFolder = Settings::raw(setting::serverFolder);
+    s.serverAddress = Settings::raw(setting::serverAddress);
+    s.serverType = Settings::raw(setting::serverType);
     return s;
 }
 

@@ -24,7 +24,7 @@ PreviewLifecycle::PreviewLifecycle(QWebEnginePage *page)
 
 void PreviewLifecycle::armTimer()
 {
-    const int seconds = Settings::number(setting::apercu_abandon_secondes);
+    const int seconds = Settings::number(setting::previewDiscardSeconds);
     // 0 keeps the renderer for the whole session, as before.
     if (seconds > 0)
         m_timer.start(seconds * 1000);

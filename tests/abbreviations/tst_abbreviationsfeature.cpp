@@ -55,7 +55,7 @@ class TestAbbreviationsFeature : public QObject
 private slots:
     void init()
     {
-        Settings::writeFlag(setting::abreviations_tab, true);
+        Settings::writeFlag(setting::abbreviationsOnTab, true);
         Settings::writeFlag(setting::completion, true);
         m_window = new QMainWindow;
         m_commands = new CommandTable(m_window);
@@ -178,7 +178,7 @@ private slots:
 
     void settingOffKeepsTabButNotTheCommand()
     {
-        Settings::writeFlag(setting::abreviations_tab, false);
+        Settings::writeFlag(setting::abbreviationsOnTab, false);
         open(QStringLiteral("Sans Titre.htm"));
         type(QStringLiteral("ul>li"));
         tab();

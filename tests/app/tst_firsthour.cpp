@@ -76,7 +76,7 @@ private slots:
         const int shown = menu->width();
         w->action("Explorateurdefichier1")->trigger();
         QVERIFY(menu->isHidden());
-        w->EnregistrerEtatInterface();
+        w->saveInterfaceState();
         QCOMPARE(SettingsStore::readInteger(SettingsStore::kKey, "FExplorateur").value_or(-1), shown);
     }
     void sidePanelHiddenSinceStartKeepsItsWidth()
@@ -86,7 +86,7 @@ private slots:
         {
             auto w = openWindow();
             QVERIFY(w->findChild<QTabWidget *>("menu")->isHidden());
-            w->EnregistrerEtatInterface();
+            w->saveInterfaceState();
         }
         QCOMPARE(SettingsStore::readInteger(SettingsStore::kKey, "FExplorateur").value_or(-1), 260);
     }
@@ -121,20 +121,20 @@ private slots:
         const QString b = writeFile(dir.filePath("b.txt"), "");
         auto w = openWindow(step == "start" ? a : QString());
         if (step == "close") {
-            w->Fermer1Click();
+            w->closeCurrentDocument();
         } else if (step == "closeOne") {
             w->openFiles({a});
-            w->Fermer1Click();
+            w->closeCurrentDocument();
         } else if (step == "open") {
             w->documentManager()->open(b);
         } else if (step == "handOver") {
-            w->ReprendreFichierInstance(b);
+            w->takeHandedOverFile(b);
         } else if (step == "handOverUntitled") {
-            w->ReprendreFichierInstance(QString());
+            w->takeHandedOverFile(QString());
         }
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->currentEditor()));
         QTest::keyClicks(QApplication::focusWidget(), "k");
-        QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()).left(1), QStringLiteral("k"));
+        QCOMPARE(QString::fromUtf8(w->currentEditor()->textBytes()).left(1), QStringLiteral("k"));
     }
 
     // Open a file, type at once, Ctrl+S: the keys reach the editor and the file.
@@ -143,7 +143,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = writeFile(dir.filePath("page.asp"), "<html>\n<% Dim x %>\n</html>\n");
         auto w = openWindow(path);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->editeurCourant()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->currentEditor()));
         QTest::keyClicks(QApplication::focusWidget(), "abc");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(test::readFile(path), QByteArray("abc<html>\n<% Dim x %>\n</html>\n"));
@@ -164,7 +164,7 @@ private slots:
         const QString project = writeFile(dir.filePath("site.ptv"), "[Fichiers]\r\n0=" + page.toUtf8() + "\r\n");
         auto w = openWindow(how == "start" ? project : QString());
         if (how == "handover")
-            w->ReprendreFichierInstance(project);
+            w->takeHandedOverFile(project);
         auto *list = w->findChild<QListWidget *>("lprj");
         QVERIFY(list);
         QTRY_COMPARE(list->count(), 1);
@@ -188,12 +188,12 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, text);
         auto w = openWindow();
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, "abc");
         if (how == "insert") {
-            InsererTexte(e, text);
+            insertText(e, text);
         } else {
             QApplication::clipboard()->setText(text);
             QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
@@ -218,14 +218,14 @@ private slots:
         SingleInstance instance;
         QVERIFY(instance.tryBecomePrimary());
         auto w = openWindow();
-        connect(&instance, &SingleInstance::fileReceived, w.get(), &MainWindow::ReprendreFichierInstance);
+        connect(&instance, &SingleInstance::fileReceived, w.get(), &MainWindow::takeHandedOverFile);
         instance.startDelivery();
         bool received = false;
         connect(&instance, &SingleInstance::fileReceived, this, [&] { received = true; });
 
-        w->editeurCourant()->selectAll();
-        QTest::keyClicks(w->editeurCourant(), "typed page");
-        QVERIFY(w->editeurCourant()->isModified());
+        w->currentEditor()->selectAll();
+        QTest::keyClicks(w->currentEditor(), "typed page");
+        QVERIFY(w->currentEditor()->isModified());
 
         // While the question is open: the second instance hands its file over,
         // then "Oui" is clicked and the save dialog gets a name.
@@ -251,7 +251,7 @@ private slots:
             box->button(QMessageBox::Yes)->click();
         };
         QTimer::singleShot(0, drive);
-        w->Fermer1Click();
+        w->closeCurrentDocument();
 
         QVERIFY2(question.contains("Sans Titre.htm"), qPrintable(question));
         QVERIFY(!openedDuringQuestion);

@@ -16,7 +16,7 @@ using namespace tavrel;
 
 namespace {
 
-const QString kOnglet = QStringLiteral("Software/Tavrel/Onglet");
+const QString kTabOrderKey = QStringLiteral("Software/Tavrel/Onglet");
 const QString kWarning = QStringLiteral("Ne modifiez et ne supprimez pas les informations contenu ci-dessous SVP Merci");
 
 const QStringList kTabs = {"Html", "Javascript", "Formulaire", "Tableau", "Cadre", "Titre", "Font",
@@ -26,7 +26,7 @@ QStringList tabValues()
 {
     QStringList values;
     for (int i = 1; i <= 14; ++i)
-        values << SettingsStore::readString(kOnglet, QString::number(i));
+        values << SettingsStore::readString(kTabOrderKey, QString::number(i));
     return values;
 }
 
@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(SettingsStore::get("marge"), QString("1"));
         QCOMPARE(SettingsStore::get("tabulation"), QString("8"));
         QCOMPARE(SettingsStore::readInteger(SettingsStore::kKey, "cc"), std::nullopt);
-        QCOMPARE(SettingsStore::valueNames(kOnglet), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+        QCOMPARE(SettingsStore::valueNames(kTabOrderKey), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
                                                                   "11", "12", "13", "14"}));
         QCOMPARE(tabValues(), kTabs);
     }
@@ -138,8 +138,8 @@ private slots:
     void deletedWarningRestoresTabOrder()
     {
         writeFirstRunDefaults(QString());
-        QVERIFY(SettingsStore::writeString(kOnglet, "1", "Lien"));
-        QVERIFY(SettingsStore::writeString(kOnglet, "9", "Html"));
+        QVERIFY(SettingsStore::writeString(kTabOrderKey, "1", "Lien"));
+        QVERIFY(SettingsStore::writeString(kTabOrderKey, "9", "Html"));
         QVERIFY(SettingsStore::set("cc", "0"));
         QVERIFY(SettingsStore::set("ptaille", "12"));
         QVERIFY(SettingsStore::deleteValue(SettingsStore::kKey, "Avertissement"));
@@ -156,10 +156,10 @@ private slots:
     void tabOrderKeptWhileWarningIsThere()
     {
         writeFirstRunDefaults(QString());
-        QVERIFY(SettingsStore::writeString(kOnglet, "1", "Lien"));
+        QVERIFY(SettingsStore::writeString(kTabOrderKey, "1", "Lien"));
         QVERIFY(SettingsStore::set("ligne", ""));
         writeFirstRunDefaults(QString());
-        QCOMPARE(SettingsStore::readString(kOnglet, "1"), QString("Lien"));
+        QCOMPARE(SettingsStore::readString(kTabOrderKey, "1"), QString("Lien"));
         QCOMPARE(SettingsStore::get("ligne"), QString("1")); // empty reads as not set
     }
 

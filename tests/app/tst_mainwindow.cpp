@@ -54,15 +54,15 @@ private slots:
     void firstDocumentIsTheUntitledPage()
     {
         auto w = openWindow();
-        QCOMPARE(w->nombreDocuments(), 1);
-        QCOMPARE(w->documentCourant(), 1);
+        QCOMPARE(w->documentCount(), 1);
+        QCOMPARE(w->currentDocument(), 1);
         QCOMPARE(w->statusPanels()->text(1), QStringLiteral("Sans Titre.htm"));
         QCOMPARE(w->statusPanels()->text(0), QStringLiteral("Tavrel"));
         QCOMPARE(w->statusPanels()->text(3), QStringLiteral("Html"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Tavrel - Sans Titre.htm"));
-        QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()),
+        QCOMPARE(QString::fromUtf8(w->currentEditor()->textBytes()),
                  QStringLiteral("<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>"));
-        QVERIFY(!w->editeurCourant()->isModified());
+        QVERIFY(!w->currentEditor()->isModified());
         QCOMPARE(w->documentTabs()->tabText(0), QStringLiteral("Sans Titre.htm"));
         auto *inner = w->documentTabs()->widget(0)->findChild<QTabWidget *>();
         QVERIFY(inner);
@@ -77,7 +77,7 @@ private slots:
         const QString path = test::sandboxRoot() + "/site/index.php";
         QVERIFY(test::writeFile(path, "<?php echo 1; ?>\n"));
         auto w = openWindow(path);
-        QCOMPARE(w->nombreDocuments(), 1);
+        QCOMPARE(w->documentCount(), 1);
         QCOMPARE(w->statusPanels()->text(1), path);
         QCOMPARE(w->statusPanels()->text(3), QStringLiteral("Php"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Tavrel - index.php"));
@@ -88,38 +88,38 @@ private slots:
     {
         auto w = openWindow();
         for (int i = 0; i < 10; ++i)
-            QVERIFY(w->NouveauDocument("Sans Titre.txt", QString(), QString()));
-        QCOMPARE(w->nombreDocuments(), 11);
+            QVERIFY(w->newDocumentFromModel("Sans Titre.txt", QString(), QString()));
+        QCOMPARE(w->documentCount(), 11);
         for (int i = 0; i < 10; ++i)
-            w->Fermer1Click();
-        QVERIFY(w->NouveauDocument("Sans Titre.txt", QString(), QString()));
-        QCOMPARE(w->documentCourant(), 12);
+            w->closeCurrentDocument();
+        QVERIFY(w->newDocumentFromModel("Sans Titre.txt", QString(), QString()));
+        QCOMPARE(w->currentDocument(), 12);
         QCOMPARE(w->documentTabs()->count(), 2);
         // A closed document is freed.
-        QVERIFY(!w->editeur(5));
+        QVERIFY(!w->editorAt(5));
     }
 
     void theLimitRefusesEveryLaterDocument()
     {
         auto w = openWindow();
-        w->documents().setNombreDocumentsForTest(499998);
-        QVERIFY(w->NouveauDocument("Sans Titre.txt", QString(), QString()));
-        QCOMPARE(w->documentCourant(), 499999);
+        w->documents().setDocumentCountForTest(499998);
+        QVERIFY(w->newDocumentFromModel("Sans Titre.txt", QString(), QString()));
+        QCOMPARE(w->currentDocument(), 499999);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QString text, caption;
             test::answerMessageBox(QMessageBox::Ok, &text, &caption);
-            QVERIFY(!w->NouveauDocument("Sans Titre.txt", QString(), QString()));
+            QVERIFY(!w->newDocumentFromModel("Sans Titre.txt", QString(), QString()));
             QCOMPARE(caption, QStringLiteral("Mémoire insuffisante"));
             QCOMPARE(text, QStringLiteral("Memoire insuffisante, pour ouvrir un nouveau fichier\n"
                                           "Conseil : Enregistrez votre travail et redemarrer Tavrel"));
-            QCOMPARE(w->nombreDocuments(), 499999);
-            QCOMPARE(w->documentCourant(), 499999);
+            QCOMPARE(w->documentCount(), 499999);
+            QCOMPARE(w->currentDocument(), 499999);
         }
     }
 
     void lineNumbersFollowTheSetting_data()
     {
-        QTest::addColumn<QString>("ligne");
+        QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("shown");
         QTest::newRow("empty") << "" << true;
         QTest::newRow("1") << "1" << true;
@@ -128,11 +128,11 @@ private slots:
     }
     void lineNumbersFollowTheSetting()
     {
-        QFETCH(QString, ligne);
+        QFETCH(QString, line);
         QFETCH(bool, shown);
-        SettingsStore::set("ligne", ligne);
+        SettingsStore::set("ligne", line);
         auto w = openWindow();
-        QCOMPARE(w->editeurCourant()->marginWidth(0) > 0, shown);
+        QCOMPARE(w->currentEditor()->marginWidth(0) > 0, shown);
     }
 
     void colouringFollowsTheSetting_data()
@@ -149,18 +149,18 @@ private slots:
         QFETCH(bool, coloured);
         SettingsStore::set("cc", cc);
         auto w = openWindow();
-        w->NouveauDocument("Sans Titre.php", "<?\n\n\n?>", "Php");
+        w->newDocumentFromModel("Sans Titre.php", "<?\n\n\n?>", "Php");
         // The new document is coloured by its kind; the setting applies at the next tab switch.
-        QVERIFY(w->editeurCourant()->lexer());
+        QVERIFY(w->currentEditor()->lexer());
         w->documentTabs()->setCurrentIndex(0);
         w->documentTabs()->setCurrentIndex(1);
-        QCOMPARE(w->editeurCourant()->lexer() != nullptr, coloured);
+        QCOMPARE(w->currentEditor()->lexer() != nullptr, coloured);
     }
 
     void aKeystrokeMarksTheDocument()
     {
         auto w = openWindow();
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->setFocus();
         QTest::keyClick(e, Qt::Key_A);
         QCOMPARE(w->documentTabs()->tabText(0), QStringLiteral("Sans Titre.htm*"));
@@ -174,7 +174,7 @@ private slots:
     void caretPanelsFollowTheCaret()
     {
         auto w = openWindow();
-        w->editeurCourant()->setCursorPosition(2, 1);
+        w->currentEditor()->setCursorPosition(2, 1);
         QTRY_COMPARE(w->statusPanels()->text(4), QStringLiteral("3"));
         QCOMPARE(w->statusPanels()->text(5), QStringLiteral("2"));
     }
@@ -182,7 +182,7 @@ private slots:
     void eachKeystrokeIsItsOwnUndoStep()
     {
         auto w = openWindow();
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->setText(QString());
         QTest::keyClicks(e, "abc");
         QCOMPARE(e->text(), QStringLiteral("abc"));
@@ -193,7 +193,7 @@ private slots:
     void trailingBlanksGoOnlyOnEditedLines()
     {
         auto w = openWindow();
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->loadText("kept   \nline\n", TextFormat());
         e->setCursorPosition(1, 4);
         QTest::keyClicks(e, "  ");
@@ -206,7 +206,7 @@ private slots:
         {
             auto w = openWindow();
             w->resize(700, 500);
-            w->EnregistrerEtatInterface();
+            w->saveInterfaceState();
         }
         QCOMPARE(SettingsStore::get("largeur"), QStringLiteral("700"));
         QCOMPARE(SettingsStore::get("hauteur"), QStringLiteral("500"));
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(!control->isVisible());
         w->action("Edition2")->trigger(); // the pop-up twin
         QVERIFY(control->isVisible());
-        w->EnregistrerEtatInterface();
+        w->saveInterfaceState();
         QCOMPARE(SettingsStore::get("BarreOutilsS"), QStringLiteral("0"));
         QCOMPARE(SettingsStore::get("BarreOutilsE"), QStringLiteral("1"));
         QCOMPARE(SettingsStore::get("BarreOutilsC"), QStringLiteral("0"));
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(SettingsStore::get("cc"), QStringLiteral("1"));
         w->action("Lignenumrotes1")->trigger();
         QCOMPARE(SettingsStore::get("ligne"), QStringLiteral("1"));
-        QVERIFY(w->editeurCourant()->marginWidth(0) > 0);
+        QVERIFY(w->currentEditor()->marginWidth(0) > 0);
         w->action("XP1")->trigger();
         QCOMPARE(SettingsStore::get("Tmenu"), QStringLiteral("xp"));
     }
@@ -314,12 +314,12 @@ private slots:
     void toolsActOnTheCurrentDocument()
     {
         auto w = openWindow();
-        w->NouveauDocument("Sans Titre.txt", "mot", QString());
-        Editor *e = w->editeurCourant();
+        w->newDocumentFromModel("Sans Titre.txt", "mot", QString());
+        Editor *e = w->currentEditor();
         e->selectAll();
-        auto *gras = w->findChild<QToolButton *>("SpeedButton9");
-        QVERIFY(gras);
-        gras->click();
+        auto *boldButton = w->findChild<QToolButton *>("SpeedButton9");
+        QVERIFY(boldButton);
+        boldButton->click();
         QCOMPARE(e->text(), QStringLiteral("<b>mot</b>"));
         QVERIFY(w->action("Dfaire1")->isEnabled());
         QVERIFY(w->findChild<QWidget *>("SpeedButton4")->isEnabled());
@@ -328,8 +328,8 @@ private slots:
         QVERIFY(w->action("Refaire1")->isEnabled());
         // The first document is untouched by all this.
         w->bringToFront(1);
-        QVERIFY(w->editeurCourant()->text().startsWith("<html>"));
-        QVERIFY(!w->editeurCourant()->isModified());
+        QVERIFY(w->currentEditor()->text().startsWith("<html>"));
+        QVERIFY(!w->currentEditor()->isModified());
     }
 
     void theAboutBoxAndTheDrawingToy()

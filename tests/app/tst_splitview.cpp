@@ -81,12 +81,12 @@ private slots:
 
         // The focused half is the one commands act on.
         second->setFocus();
-        QTRY_COMPARE(w->editeurCourant(), second);
+        QTRY_COMPARE(w->currentEditor(), second);
         moveTo(second, second->SendScintilla(Sci::SCI_GETLENGTH));
         type(second, "fin");
         QCOMPARE(first->text(), second->text());
         first->setFocus();
-        QTRY_COMPARE(w->editeurCourant(), first);
+        QTRY_COMPARE(w->currentEditor(), first);
         moveTo(first, 3);
         type(first, "X");
         QCOMPARE(second->text(), first->text());
@@ -99,13 +99,13 @@ private slots:
 
         // Undo from either half walks one history.
         second->setFocus();
-        QTRY_COMPARE(w->editeurCourant(), second);
+        QTRY_COMPARE(w->currentEditor(), second);
         w->action("Dfaire1")->trigger();
         QVERIFY(!first->text().contains(QLatin1Char('X')));
         w->action("Refaire1")->trigger();
         QVERIFY(first->text().contains(QLatin1Char('X')));
 
-        QVERIFY(w->Enregistrer1Click());
+        QVERIFY(w->saveCurrentDocument());
         QCOMPARE(test::readFile(path), QByteArray("<p>Xcaf\xe9</p>\r\n<div></div>\r\nfin"));
         QVERIFY(!first->isModified() && !second->isModified());
         QCOMPARE(modified.count(), 2);
@@ -135,7 +135,7 @@ private slots:
 
         Editor *closing = closeFirst ? first : second;
         closing->setFocus();
-        QTRY_COMPARE(w->editeurCourant(), closing);
+        QTRY_COMPARE(w->currentEditor(), closing);
         w->action("Fermerlavue1")->trigger();
 
         QCOMPARE(w->documentTabs()->count(), tabs);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(documents->secondView(number), nullptr);
         QTRY_VERIFY(gone.isNull());
         QTRY_VERIFY(first->isVisible());
-        QCOMPARE(w->editeurCourant(), first);
+        QCOMPARE(w->currentEditor(), first);
         QCOMPARE(first->text(), QStringLiteral("ligne 1\nbligne 2\nligne 3\n"));
         QVERIFY(first->isModified());
         // The history outlives the closed half.
@@ -165,7 +165,7 @@ private slots:
         QPointer<Editor> second = splitView(documents, number, Qt::Vertical);
         QVERIFY(second);
         QSignalSpy closed(documents, &DocumentManager::documentClosed);
-        w->Fermer1Click();
+        w->closeCurrentDocument();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!documents->contains(number));
         QTRY_VERIFY(second.isNull());
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(second->SendScintilla(Sci::SCI_GETSELECTIONS), 2L);
         QCOMPARE(documents->editor(documents->current())->SendScintilla(Sci::SCI_GETSELECTIONS), 1L);
         // Insertions reach both carets of the focused half, in one undo step.
-        InsererTexte(w->editeurCourant(), QStringLiteral("<br>"));
+        insertText(w->currentEditor(), QStringLiteral("<br>"));
         QCOMPARE(second->text(), QStringLiteral("un<br> deux un<br>"));
         w->action("Dfaire1")->trigger();
         QCOMPARE(second->text(), QStringLiteral("un deux un"));

@@ -58,7 +58,7 @@ private slots:
     void init()
     {
         Settings::writeFlag(setting::completion, true);
-        Settings::writeFlag(setting::fermeturebalises, true);
+        Settings::writeFlag(setting::closeTags, true);
         m_window = new QWidget;
         m_commands = new CommandTable(m_window);
         auto *menu = new QMenu(m_window);
@@ -155,7 +155,7 @@ private slots:
 
     void closingTagSwitchedOff()
     {
-        Settings::writeFlag(setting::fermeturebalises, false);
+        Settings::writeFlag(setting::closeTags, false);
         open(QStringLiteral("Sans Titre.htm"));
         type(QStringLiteral("<p>"));
         QCOMPARE(editor()->text(), QStringLiteral("<p>"));
@@ -276,7 +276,7 @@ private slots:
 
     void closingTagListAccepted()
     {
-        Settings::writeFlag(setting::fermeturebalises, false);
+        Settings::writeFlag(setting::closeTags, false);
         open(QStringLiteral("Sans Titre.htm"), QStringLiteral("<ul><li>un"));
         type(QStringLiteral("</"));
         QVERIFY(editor()->isListActive());

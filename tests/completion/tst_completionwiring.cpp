@@ -26,7 +26,7 @@ private slots:
         MainWindow w(page);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(e);
 
         // In the PHP block (between the quotes): no closing tag.
@@ -81,7 +81,7 @@ private slots:
         MainWindow w(path);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(e);
         e->setFocus();
         bool listSeen = false;
@@ -137,7 +137,7 @@ private slots:
         MainWindow w(path);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(e);
         e->setFocus();
         for (qsizetype i = 0; i < lines.size(); ++i) {

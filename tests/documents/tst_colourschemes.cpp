@@ -122,7 +122,7 @@ void TestColourSchemes::missingFilesChangeNothing()
 {
     clearColourFolder();
     Highlighters h;
-    ChargerCouleurs(h);
+    loadColours(h);
     QVERIFY(QDir(colourFolder()).exists());
     QVERIFY(colourFolder().endsWith(QLatin1String("/Tavrel/couleurs")));
     QVERIFY(allUnchanged(h));
@@ -141,7 +141,7 @@ void TestColourSchemes::loadChangesStyles()
     QsciLexer *vbs = h.lexer(Highlighter::Vbs);
     QsciScintilla ed;
     ed.setLexer(vbs);
-    ChargerCouleurs(h);
+    loadColours(h);
 
     QCOMPARE(vbs->color(1), QColor(255, 0, 0));
     QVERIFY(vbs->font(1).bold() && vbs->font(1).italic() && !vbs->font(1).underline());
@@ -186,7 +186,7 @@ void TestColourSchemes::missingSectionOrKeyLeavesAttribute()
                                     "[String]\r\nForeground=bleu\r\nStyle=x\r\n"));
     Highlighters h;
     const Highlighters fresh;
-    ChargerCouleurs(h);
+    loadColours(h);
     QsciLexer *sql = h.lexer(Highlighter::Sql);
     QsciLexer *before = fresh.lexer(Highlighter::Sql);
 
@@ -204,7 +204,7 @@ void TestColourSchemes::unreadableFileLeavesHighlighter()
     QVERIFY(QDir().mkpath(schemePath("Css.ctv")));
     Highlighters h;
     QVERIFY(!loadColourScheme(h.lexer(Highlighter::Css), *colourSchemeForLanguage("Css"), schemePath("Css.ctv")));
-    ChargerCouleurs(h);
+    loadColours(h);
     QVERIFY(allUnchanged(h));
 }
 
@@ -243,7 +243,7 @@ void TestColourSchemes::oddColourFilesAreReported()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QVERIFY2(error.contains(file), qPrintable(error));
 
-    const QStringList errors = ChargerCouleurs(h);
+    const QStringList errors = loadColours(h);
     QCOMPARE(errors.size(), 1);
     QCOMPARE(errors.first(), error);
     QVERIFY(allUnchanged(h));
@@ -284,7 +284,7 @@ void TestColourSchemes::saveWritesEveryAttributeAndLoadsBack()
     }
 
     Highlighters loaded;
-    ChargerCouleurs(loaded);
+    loadColours(loaded);
     for (const ColourScheme &s : colourSchemes())
         for (const ColourAttribute &a : s.attributes)
             QVERIFY2(sameStyle(attributeStyle(loaded.lexer(s.highlighter), a), attributeStyle(h.lexer(s.highlighter), a)),

@@ -59,9 +59,9 @@ private slots:
         auto w = openWindow();
         w->openFiles({a});
         SettingsStore::set("f1", QString());
-        const int before = w->nombreDocuments();
+        const int before = w->documentCount();
         w->openFiles({a, b});
-        QCOMPARE(w->nombreDocuments(), before + 1);
+        QCOMPARE(w->documentCount(), before + 1);
         QCOMPARE(w->statusPanels()->text(1), b);
         QCOMPARE(w->statusPanels()->text(3), QStringLiteral("Css"));
         QCOMPARE(SettingsStore::get("f1"), b); // only the new one enters the list
@@ -72,9 +72,9 @@ private slots:
         const QString a = file("x.php", "<?php ?>");
         auto w = openWindow();
         test::answerFileDialog(a);
-        w->Ouvrir1Click();
+        w->openWithDialog();
         QCOMPARE(w->statusPanels()->text(1), a);
-        QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()), QStringLiteral("<?php ?>"));
+        QCOMPARE(QString::fromUtf8(w->currentEditor()->textBytes()), QStringLiteral("<?php ?>"));
     }
 
     void recentListKeepsItsOrder()
@@ -93,7 +93,7 @@ private slots:
         for (int n = 1; n <= 10; ++n)
             SettingsStore::set(QStringLiteral("f%1").arg(n), n == 3 ? QString() : QStringLiteral("/old%1").arg(n));
         auto w = openWindow();
-        w->AjouterFichierRecent("/new");
+        w->addRecentFile("/new");
         QCOMPARE(SettingsStore::get("f1"), QStringLiteral("/new"));
         QCOMPARE(SettingsStore::get("f2"), QStringLiteral("/old1"));
         QCOMPARE(SettingsStore::get("f3"), QStringLiteral("/old2"));
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(w->action("f101")->text(), QStringLiteral("1&0   /p10"));
         QVERIFY(!w->action("f4")->isVisible());
         QVERIFY(w->action("f5")->isVisible());
-        w->Effacer1Click();
+        w->deleteCurrentFile();
         QVERIFY(!w->menuNamed("Fichiersrcent1")->menuAction()->isVisible());
         QVERIFY(!w->findChild<QWidget *>("SpeedButton131")->isEnabled());
     }
@@ -128,58 +128,58 @@ private slots:
         QCOMPARE(caption, QStringLiteral("Fichier inexistant"));
         QCOMPARE(text, QStringLiteral("Le fichier spécifié n'existe plus"));
         QCOMPARE(SettingsStore::get("f1"), dir + "/gone.html");
-        QCOMPARE(w->nombreDocuments(), 1);
+        QCOMPARE(w->documentCount(), 1);
     }
 
     void savingAnUntitledDocumentAsksForAName()
     {
         auto w = openWindow();
-        w->NouveauDocument("Sans Titre.xhtml", "<html/>", "Xhtml");
-        type(w->editeurCourant(), "x");
+        w->newDocumentFromModel("Sans Titre.xhtml", "<html/>", "Xhtml");
+        type(w->currentEditor(), "x");
         const QString target = dir + "/page.xhtml";
         test::answerFileDialog(target);
-        QVERIFY(w->Enregistrer1Click());
+        QVERIFY(w->saveCurrentDocument());
         QVERIFY(QFile::exists(target));
         QVERIFY(!QFile::exists(dir + "/Sans Titre.xhtml"));
         QCOMPARE(w->statusPanels()->text(1), target);
         QCOMPARE(w->windowTitle(), QStringLiteral("Tavrel - page.xhtml"));
         QCOMPARE(SettingsStore::get("f1"), target);
-        QVERIFY(!w->editeurCourant()->isModified());
+        QVERIFY(!w->currentEditor()->isModified());
     }
 
     void saveDialogGivesTheChosenEntrysExtension()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         test::answerFileDialog(dir + "/carte", "Fichiers Wap (*.wml)");
-        QVERIFY(w->Enregistrer1Click());
+        QVERIFY(w->saveCurrentDocument());
         QVERIFY(QFile::exists(dir + "/carte.wml"));
     }
 
     void closingTheOnlyDocumentLeavesAnUntitledPage()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         QString text, caption;
         test::answerMessageBox(QMessageBox::No, &text, &caption);
-        w->Fermer1Click();
+        w->closeCurrentDocument();
         QCOMPARE(caption, QStringLiteral("Fichier modifié"));
         QCOMPARE(text, QStringLiteral("Le fichier Sans Titre.htm a été modifié, souhaitez vous l'enregistrer avant de le fermer ?"));
         QCOMPARE(w->documentTabs()->count(), 1);
-        QCOMPARE(w->documentCourant(), 2);
+        QCOMPARE(w->currentDocument(), 2);
         QCOMPARE(w->statusPanels()->text(1), QStringLiteral("Sans Titre.htm"));
     }
 
     void yesThenCancelledDialogKeepsTheDocument()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         test::answerMessageBox(QMessageBox::Yes);
         test::answerFileDialog(QString());
-        w->Fermer1Click();
-        QCOMPARE(w->documentCourant(), 1);
-        QVERIFY(w->editeurCourant()->isModified());
-        QVERIFY(w->editeurCourant()->text().startsWith("x"));
+        w->closeCurrentDocument();
+        QCOMPARE(w->currentDocument(), 1);
+        QVERIFY(w->currentEditor()->isModified());
+        QVERIFY(w->currentEditor()->text().startsWith("x"));
     }
 
     void closeAllCancelOnTheSecond()
@@ -189,36 +189,36 @@ private slots:
         w->openFiles({a, b, c});
         for (int n : {2, 3, 4}) {
             w->bringToFront(n);
-            type(w->editeurCourant(), "z");
+            type(w->currentEditor(), "z");
         }
         test::answerMessageBox(QMessageBox::No);
         test::answerMessageBox(QMessageBox::Cancel);
-        w->Toutfermer2Click();
+        w->closeAllDocuments();
         QCOMPARE(w->documentTabs()->count(), 2);
-        QVERIFY(!w->editeur(2));
-        QVERIFY(w->editeur(3) && w->editeur(4));
+        QVERIFY(!w->editorAt(2));
+        QVERIFY(w->editorAt(3) && w->editorAt(4));
         QCOMPARE(test::readFile(a), QByteArray("a"));
     }
 
     void closeAllYesThenCancelledDialogStops()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         const QString a = file("a.html", "a");
         w->openFiles({a});
-        type(w->editeurCourant(), "y");
+        type(w->currentEditor(), "y");
         test::answerMessageBox(QMessageBox::Yes);
         test::answerFileDialog(QString());
-        w->Toutfermer2Click();
-        QVERIFY(w->editeur(1));
-        QVERIFY(w->editeur(1)->isModified());
-        QVERIFY(w->editeur(2)); // the loop stopped before it
+        w->closeAllDocuments();
+        QVERIFY(w->editorAt(1));
+        QVERIFY(w->editorAt(1)->isModified());
+        QVERIFY(w->editorAt(2)); // the loop stopped before it
     }
 
     void quitCancelKeepsTheProgramButWritesTheLayout()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         w->resize(610, 410);
         test::answerMessageBox(QMessageBox::Cancel);
         QVERIFY(!w->close());
@@ -229,11 +229,11 @@ private slots:
     void quitYesThenCancelledDialogKeepsTheProgram()
     {
         auto w = openWindow();
-        type(w->editeurCourant(), "x");
+        type(w->currentEditor(), "x");
         test::answerMessageBox(QMessageBox::Yes);
         test::answerFileDialog(QString());
         QVERIFY(!w->close());
-        QVERIFY(w->editeurCourant()->isModified());
+        QVERIFY(w->currentEditor()->isModified());
     }
 
     void quitYesSavesEverything()
@@ -241,8 +241,8 @@ private slots:
         const QString a = file("a.html", "a");
         auto w = openWindow();
         w->openFiles({a});
-        w->editeurCourant()->setCursorPosition(0, 1);
-        type(w->editeurCourant(), "b");
+        w->currentEditor()->setCursorPosition(0, 1);
+        type(w->currentEditor(), "b");
         test::answerMessageBox(QMessageBox::Yes);
         QVERIFY(w->close());
         QCOMPARE(test::readFile(a), QByteArray("ab"));
@@ -253,7 +253,7 @@ private slots:
         const QString path = file("big.html", "old contents");
         auto w = openWindow();
         w->openFiles({path});
-        w->editeurCourant()->setText(QString(200000, 'x'));
+        w->currentEditor()->setText(QString(200000, 'x'));
         // A file size limit makes the write fail, also when the tests run as root.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
@@ -263,20 +263,20 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &small);
         QString text, caption;
         test::answerMessageBox(QMessageBox::Ok, &text, &caption);
-        const bool saved = w->Enregistrer1Click();
+        const bool saved = w->saveCurrentDocument();
         setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(!saved);
         QCOMPARE(caption, QStringLiteral("Erreur"));
         QVERIFY(text.contains("big.html"));
         QCOMPARE(test::readFile(path), QByteArray("old contents"));
-        QVERIFY(w->editeurCourant()->isModified());
+        QVERIFY(w->currentEditor()->isModified());
         // The same failure in close keeps the document open.
         setrlimit(RLIMIT_FSIZE, &small);
         test::answerMessageBox(QMessageBox::Yes);
         test::answerMessageBox(QMessageBox::Ok);
-        w->Fermer1Click();
+        w->closeCurrentDocument();
         setrlimit(RLIMIT_FSIZE, &old);
-        QVERIFY(w->editeurCourant());
+        QVERIFY(w->currentEditor());
         QCOMPARE(w->statusPanels()->text(1), path);
         QCOMPARE(test::readFile(path), QByteArray("old contents"));
     }
@@ -286,9 +286,9 @@ private slots:
         const QString path = file("latin.html", "caf\xe9");
         auto w = openWindow();
         w->openFiles({path});
-        w->editeurCourant()->append(QStringLiteral("€ → ok"));
+        w->currentEditor()->append(QStringLiteral("€ → ok"));
         test::answerMessageBox(QMessageBox::Yes);
-        QVERIFY(w->Enregistrer1Click());
+        QVERIFY(w->saveCurrentDocument());
         QCOMPARE(test::readFile(path), QStringLiteral("café€ → ok").toUtf8());
     }
 
@@ -298,7 +298,7 @@ private slots:
         const QString project = file("site.ptv", "[Fichiers]\n");
         auto w = openWindow();
         w->openFiles({a});
-        const int before = w->nombreDocuments();
+        const int before = w->documentCount();
         QSignalSpy projects(w.get(), &MainWindow::projectDropped);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(project)});
@@ -308,7 +308,7 @@ private slots:
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.get(), &drop);
         QVERIFY(drop.isAccepted());
-        QCOMPARE(w->nombreDocuments(), before + 1);
+        QCOMPARE(w->documentCount(), before + 1);
         QCOMPARE(w->statusPanels()->text(1), a);
         QCOMPARE(projects.count(), 1);
         QCOMPARE(projects.at(0).at(0).toString(), project);
@@ -319,13 +319,13 @@ private slots:
         const QString a = file("a.html", "a"), b = file("b.php", "b");
         auto w = openWindow();
         w->openFiles({a});
-        w->NouveauDocument("Sans Titre.txt", QString(), QString());
-        const int before = w->nombreDocuments();
-        w->ReprendreFichierInstance(a);
-        QCOMPARE(w->nombreDocuments(), before);
+        w->newDocumentFromModel("Sans Titre.txt", QString(), QString());
+        const int before = w->documentCount();
+        w->takeHandedOverFile(a);
+        QCOMPARE(w->documentCount(), before);
         QCOMPARE(w->statusPanels()->text(1), a);
-        w->ReprendreFichierInstance(b);
-        QCOMPARE(w->nombreDocuments(), before + 1);
+        w->takeHandedOverFile(b);
+        QCOMPARE(w->documentCount(), before + 1);
         QCOMPARE(w->statusPanels()->text(3), QStringLiteral("Php"));
     }
 
@@ -340,14 +340,14 @@ private slots:
         // The window is active again once the dialog is gone.
         w->activateWindow();
         QTRY_VERIFY(w->isActiveWindow());
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->setFocus();
         QTest::keyClick(e, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(e, "fin");
         QTest::keyClick(e, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(test::readFile(path), QByteArray("debut\nfin"));
         QTest::keyClick(e, Qt::Key_F4, Qt::ControlModifier);
-        QVERIFY(!w->editeur(2));
+        QVERIFY(!w->editorAt(2));
     }
 };
 

@@ -268,7 +268,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.openFiles({path});
-        QPointer<Editor> e = w.editeurCourant();
+        QPointer<Editor> e = w.currentEditor();
         QVERIFY(e);
         QCOMPARE(e->textBytes(), text);
 

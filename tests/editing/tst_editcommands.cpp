@@ -281,13 +281,13 @@ private slots:
     void undoRedoState()
     {
         setText(QStringLiteral("abc"));
-        m_editing->mettreAJourAnnulerRefaire();
+        m_editing->updateUndoRedo();
         QVERIFY(!action("Dfaire1")->isEnabled());
         QVERIFY(!button("SpeedButton4")->isEnabled());
         QVERIFY(!action("Refaire1")->isEnabled());
 
         m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        InsererTexte(m_editor, QStringLiteral("<br>"));
+        insertText(m_editor, QStringLiteral("<br>"));
         QVERIFY(action("Dfaire1")->isEnabled());
         QVERIFY(button("SpeedButton4")->isEnabled());
         QVERIFY(!button("SpeedButton5")->isEnabled());
@@ -308,7 +308,7 @@ private slots:
         activate();
         setText(QStringLiteral("x abc y"));
         selectBytes(2, 5);
-        EntourerSelection(m_editor, QStringLiteral("<b>"), QStringLiteral("</b>"));
+        wrapSelection(m_editor, QStringLiteral("<b>"), QStringLiteral("</b>"));
         QTest::keyClick(m_editor, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_editor->text(), QStringLiteral("x abc y"));
         QCOMPARE(m_editor->selectedText(), QStringLiteral("abc"));
@@ -405,7 +405,7 @@ private slots:
         setText(QStringLiteral("fin:"));
         m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
         QGuiApplication::clipboard()->clear();
-        m_editing->afficherHistorique();
+        m_editing->showClipboardHistory();
         QTRY_VERIFY(list()->hasFocus());
         list()->setCurrentRow(row);
         QTest::keyClick(list(), Qt::Key(key));
@@ -419,7 +419,7 @@ private slots:
         activate();
         copy(QStringLiteral("un"));
         copy(QStringLiteral("deux"));
-        m_editing->afficherHistorique();
+        m_editing->showClipboardHistory();
         QTRY_VERIFY(list()->hasFocus());
         list()->setCurrentRow(0);
         QTest::keyClick(list(), Qt::Key_Down);
@@ -436,13 +436,13 @@ private slots:
             lines << QStringLiteral("ligne numéro %1").arg(i);
         setText(lines.join(u'\n'));
         m_editor->setCursorPosition(9, 4);
-        m_editing->placerMarque(3);
+        m_editing->setBookmark(3);
         QVERIFY(m_editor->markersAtLine(9) != 0);
         QCOMPARE(m_editor->marginWidth(1), 16);
         QVERIFY(m_editor->marginMarkerMask(1) & unsigned(m_editor->markersAtLine(9)));
 
         m_editor->setCursorPosition(0, 0);
-        m_editing->allerALaMarque(3);
+        m_editing->goToBookmark(3);
         int line = -1, column = -1;
         m_editor->getCursorPosition(&line, &column);
         QCOMPARE(line, 9);
@@ -450,21 +450,21 @@ private slots:
 
         // Lines inserted above: the bookmark follows its line.
         m_editor->setCursorPosition(0, 0);
-        InsererTexte(m_editor, QStringLiteral("nouvelle\n"));
-        m_editing->allerALaMarque(3);
+        insertText(m_editor, QStringLiteral("nouvelle\n"));
+        m_editing->goToBookmark(3);
         m_editor->getCursorPosition(&line, &column);
         QCOMPARE(line, 10);
         QCOMPARE(column, 4);
 
         // Set again elsewhere: moved, not doubled.
         m_editor->setCursorPosition(2, 1);
-        m_editing->placerMarque(3);
+        m_editing->setBookmark(3);
         QCOMPARE(m_editor->markersAtLine(10), 0);
-        QCOMPARE(PositionDeMarque(m_editor, 3)->line, 2);
+        QCOMPARE(bookmarkPosition(m_editor, 3)->line, 2);
 
         // A bookmark never set: nothing happens.
         m_editor->setCursorPosition(5, 2);
-        m_editing->allerALaMarque(7);
+        m_editing->goToBookmark(7);
         m_editor->getCursorPosition(&line, &column);
         QCOMPARE(line, 5);
         QCOMPARE(column, 2);
@@ -499,16 +499,16 @@ private slots:
         setText(lines.join(u'\n'));
         for (const QList<int> &step : steps) {
             m_editor->setCursorPosition(step[1], step[2]);
-            m_editing->placerMarque(step[0]);
+            m_editing->setBookmark(step[0]);
         }
         QList<int> lineHasMarks(20, 0);
         for (const QList<int> &want : expected) {
-            const auto position = PositionDeMarque(m_editor, want[0]);
+            const auto position = bookmarkPosition(m_editor, want[0]);
             QVERIFY2(position.has_value(), qPrintable(QString("marque %1 perdue").arg(want[0])));
             QCOMPARE(position->line, want[1]);
             QCOMPARE(position->column, want[2]);
             m_editor->setCursorPosition(0, 0);
-            QVERIFY(AllerALaMarque(m_editor, want[0]));
+            QVERIFY(jumpToBookmark(m_editor, want[0]));
             int line = -1, column = -1;
             m_editor->getCursorPosition(&line, &column);
             QCOMPARE(line, want[1]);
@@ -524,11 +524,11 @@ private slots:
     {
         setText(QStringLiteral("première\ndeuxième ligne\ntroisième"));
         m_editor->setCursorPosition(1, 12);
-        PlacerMarque(m_editor, 1);
+        placeBookmark(m_editor, 1);
         m_editor->setSelection(1, 2, 1, 14);
         m_editor->removeSelectedText();
         m_editor->setCursorPosition(0, 0);
-        QVERIFY(AllerALaMarque(m_editor, 1));
+        QVERIFY(jumpToBookmark(m_editor, 1));
         int line = -1, column = -1;
         m_editor->getCursorPosition(&line, &column);
         QCOMPARE(line, 1);
@@ -541,10 +541,10 @@ private slots:
         other.setText(QStringLiteral("a\nb\nc"));
         setText(QStringLiteral("x\ny\nz"));
         m_editor->setCursorPosition(2, 0);
-        PlacerMarque(m_editor, 3);
-        QVERIFY(!AllerALaMarque(&other, 3));
-        QVERIFY(!PositionDeMarque(nullptr, 3));
-        QVERIFY(!PositionDeMarque(m_editor, 10));
+        placeBookmark(m_editor, 3);
+        QVERIFY(!jumpToBookmark(&other, 3));
+        QVERIFY(!bookmarkPosition(nullptr, 3));
+        QVERIFY(!bookmarkPosition(m_editor, 10));
     }
 
     void noEditor()
@@ -552,9 +552,9 @@ private slots:
         EditingActions orphan([] { return static_cast<QsciScintilla *>(nullptr); }, m_window);
         for (QAction *item : orphan.menuActions())
             item->trigger();
-        orphan.placerMarque(0);
-        orphan.allerALaMarque(0);
-        orphan.mettreAJourAnnulerRefaire();
+        orphan.setBookmark(0);
+        orphan.goToBookmark(0);
+        orphan.updateUndoRedo();
         QVERIFY(!orphan.action(QStringLiteral("Dfaire1"))->isEnabled());
     }
 };

@@ -123,7 +123,7 @@ private slots:
         QTest::addColumn<QStringList>("menus");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("expected");
-        const QStringList asp{"Balises", "Asp"}, balises{"Balises"}, php{"Balises", "Php"};
+        const QStringList asp{"Balises", "Asp"}, tagsMenu{"Balises"}, php{"Balises", "Php"};
         const QString script = QStringLiteral("abc<script language=\"%1\">\n<!--\n\n\n//-->\n</script>");
         QTest::newRow("LanguageVbscript2") << "LanguageVbscript2" << asp << "<%@ Language=\"Vbscript\" %>"
                                            << "abc<%@ Language=\"Vbscript\" %>";
@@ -132,16 +132,16 @@ private slots:
         QTest::newRow("LanguageJScript2") << "LanguageJScript2" << asp << "<%@ Language=\"JScript\" %>"
                                           << "abc<%@ Language=\"JScript\" %>";
         QTest::newRow("N24") << "N24" << asp << "<%  %>" << "abc<%\n\n\n%>";
-        QTest::newRow("Html4") << "Html4" << balises << "Html"
+        QTest::newRow("Html4") << "Html4" << tagsMenu << "Html"
                                << "abc<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>";
-        QTest::newRow("JavaScript2") << "JavaScript2" << balises << "JavaScript" << script.arg("javascript");
-        QTest::newRow("JScript2") << "JScript2" << balises << "JScript" << script.arg("JScript");
-        QTest::newRow("Jsp2") << "Jsp2" << balises << "Jsp" << "abc<jsp:useBean  />";
-        QTest::newRow("LiveScript2") << "LiveScript2" << balises << "LiveScript" << script.arg("LiveScript");
+        QTest::newRow("JavaScript2") << "JavaScript2" << tagsMenu << "JavaScript" << script.arg("javascript");
+        QTest::newRow("JScript2") << "JScript2" << tagsMenu << "JScript" << script.arg("JScript");
+        QTest::newRow("Jsp2") << "Jsp2" << tagsMenu << "Jsp" << "abc<jsp:useBean  />";
+        QTest::newRow("LiveScript2") << "LiveScript2" << tagsMenu << "LiveScript" << script.arg("LiveScript");
         QTest::newRow("N12") << "N12" << php << "<?   ?>" << "abc<?\n\n\n?>";
         QTest::newRow("php5") << "php5" << php << "<?php   ?>" << "abc<?php\n\n\n?>";
-        QTest::newRow("TCL2") << "TCL2" << balises << "TCL" << script.arg("tcl");
-        QTest::newRow("VbScript1") << "VbScript1" << balises << "VbScript" << script.arg("vbscript");
+        QTest::newRow("TCL2") << "TCL2" << tagsMenu << "TCL" << script.arg("tcl");
+        QTest::newRow("VbScript1") << "VbScript1" << tagsMenu << "VbScript" << script.arg("vbscript");
 
         const QStringList comments{"Commentaires"};
         QTest::newRow("N13") << "N13" << comments << "/*  */" << "/*\nabc\n*/";
@@ -222,10 +222,10 @@ private slots:
 
     void insertionPoints()
     {
-        const QList<QPair<EditorContextMenu::Emplacement, QString>> points{
-            {EditorContextMenu::Emplacement::Edition, "Tout sélectionner"},
-            {EditorContextMenu::Emplacement::Extraits, "Marqueur automatique"},
-            {EditorContextMenu::Emplacement::Marques, "Aller à la marque"}};
+        const QList<QPair<EditorContextMenu::InsertionPoint, QString>> points{
+            {EditorContextMenu::InsertionPoint::Edition, "Tout sélectionner"},
+            {EditorContextMenu::InsertionPoint::Extraits, "Marqueur automatique"},
+            {EditorContextMenu::InsertionPoint::BookmarkMenus, "Aller à la marque"}};
         for (const auto &[where, before] : points) {
             QAction *point = m_menu->pointInsertion(where);
             QVERIFY(point && point->isSeparator());
@@ -241,7 +241,7 @@ private slots:
 
     void topInsertionPoint()
     {
-        QAction *top = m_menu->pointInsertion(EditorContextMenu::Emplacement::Haut);
+        QAction *top = m_menu->pointInsertion(EditorContextMenu::InsertionPoint::Top);
         QCOMPARE(top, m_menu->actions().first());
         QCOMPARE(top->objectName(), QStringLiteral("Annuler1"));
     }
@@ -407,11 +407,11 @@ private slots:
         instruction->popup(QPoint(0, 0));
         QTRY_VERIFY(instruction->isVisible());
         check(instruction, QStringLiteral("tavrel-popupmenu1-instruction.png"));
-        auto *balises = m_menu->findChild<QMenu *>(QStringLiteral("Balises"));
-        balises->popup(QPoint(0, 0));
-        QTRY_VERIFY(balises->isVisible());
-        check(balises, QStringLiteral("tavrel-popupmenu1-balises.png"));
-        balises->hide();
+        auto *tagsMenu = m_menu->findChild<QMenu *>(QStringLiteral("Balises"));
+        tagsMenu->popup(QPoint(0, 0));
+        QTRY_VERIFY(tagsMenu->isVisible());
+        check(tagsMenu, QStringLiteral("tavrel-popupmenu1-balises.png"));
+        tagsMenu->hide();
         instruction->hide();
         m_menu->hide();
     }

@@ -42,7 +42,7 @@ private slots:
         QVERIFY(test::writeFile(path, text));
         MainWindow w(path);
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(e->marginWidth(FoldingFeature::kMargin) > 0);
         w.action("Toutreplier1")->trigger();
         QVERIFY(!lineVisible(e, 1) || !lineVisible(e, 2));
@@ -55,7 +55,7 @@ private slots:
     {
         MainWindow w;
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(w.action("Pliage1")->isChecked());
         w.action("Pliage1")->trigger();
         QCOMPARE(SettingsStore::get("pliage"), QStringLiteral("0"));

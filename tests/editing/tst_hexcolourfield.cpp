@@ -31,7 +31,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QLineEdit edit;
-        InstallerChampCouleur(&edit);
+        installColourField(&edit);
         QTest::keyClicks(&edit, typed);
         QCOMPARE(edit.text(), shown);
     }
@@ -39,7 +39,7 @@ private slots:
     void backspace()
     {
         QLineEdit edit;
-        InstallerChampCouleur(&edit);
+        installColourField(&edit);
         QTest::keyClicks(&edit, QStringLiteral("#abc"));
         QTest::keyClick(&edit, Qt::Key_Backspace);
         QCOMPARE(edit.text(), QStringLiteral("#AB"));
@@ -48,7 +48,7 @@ private slots:
     void pastedTextIsCheckedToo()
     {
         QLineEdit edit;
-        InstallerChampCouleur(&edit);
+        installColourField(&edit);
         QGuiApplication::clipboard()->setText(QStringLiteral("#12zz"));
         edit.paste();
         QCOMPARE(edit.text(), QString());

@@ -12,7 +12,7 @@ using namespace tavrel;
 
 namespace {
 
-enum Op { Inserer, Entourer, Prefixer };
+enum Op { InsertOp, WrapOp, PrefixOp };
 
 long sci(QsciScintilla &editor, unsigned int message)
 {
@@ -33,13 +33,13 @@ void select(QsciScintilla &editor, long anchor, long caret)
 void run(QsciScintilla *editor, int op, const QString &first, const QString &second)
 {
     switch (op) {
-    case Inserer:
-        InsererTexte(editor, first);
+    case InsertOp:
+        insertText(editor, first);
         break;
-    case Entourer:
-        EntourerSelection(editor, first, second);
+    case WrapOp:
+        wrapSelection(editor, first, second);
         break;
-    case Prefixer:
+    case PrefixOp:
         PrefixerSelection(editor, first);
         break;
     }
@@ -74,24 +74,24 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("caretAfter");
 
-        QTest::newRow("inserer au curseur") << "abcdef" << 3 << 3 << int(Inserer) << "<br>" << "" << "abc<br>def" << 7;
-        QTest::newRow("inserer apres la selection") << "abc" << 0 << 3 << int(Inserer) << "<br>" << "" << "abc<br>" << 7;
+        QTest::newRow("inserer au curseur") << "abcdef" << 3 << 3 << int(InsertOp) << "<br>" << "" << "abc<br>def" << 7;
+        QTest::newRow("inserer apres la selection") << "abc" << 0 << 3 << int(InsertOp) << "<br>" << "" << "abc<br>" << 7;
         QTest::newRow("inserer apres une selection a rebours")
-            << "x abc y" << 5 << 2 << int(Inserer) << "<br>" << "" << "x abc<br> y" << 9;
-        QTest::newRow("entourer sans selection") << "" << 0 << 0 << int(Entourer) << "<b>" << "</b>" << "<b></b>" << 7;
+            << "x abc y" << 5 << 2 << int(InsertOp) << "<br>" << "" << "x abc<br> y" << 9;
+        QTest::newRow("entourer sans selection") << "" << 0 << 0 << int(WrapOp) << "<b>" << "</b>" << "<b></b>" << 7;
         QTest::newRow("entourer la selection")
-            << "x abc y" << 2 << 5 << int(Entourer) << "<b>" << "</b>" << "x <b>abc</b> y" << 12;
+            << "x abc y" << 2 << 5 << int(WrapOp) << "<b>" << "</b>" << "x <b>abc</b> y" << 12;
         QTest::newRow("entourer sur plusieurs lignes")
-            << "abc" << 0 << 3 << int(Entourer) << "/*\n" << "\n*/" << "/*\nabc\n*/" << 9;
-        QTest::newRow("prefixer la selection") << "abc" << 0 << 3 << int(Prefixer) << "//" << "" << "//abc" << 5;
+            << "abc" << 0 << 3 << int(WrapOp) << "/*\n" << "\n*/" << "/*\nabc\n*/" << 9;
+        QTest::newRow("prefixer la selection") << "abc" << 0 << 3 << int(PrefixOp) << "//" << "" << "//abc" << 5;
         QTest::newRow("prefixer plusieurs lignes une fois")
-            << "l1\nl2\nl3" << 0 << 8 << int(Prefixer) << "//" << "" << "//l1\nl2\nl3" << 10;
-        QTest::newRow("prefixer sans selection") << "abc" << 1 << 1 << int(Prefixer) << "#" << "" << "a#bc" << 2;
+            << "l1\nl2\nl3" << 0 << 8 << int(PrefixOp) << "//" << "" << "//l1\nl2\nl3" << 10;
+        QTest::newRow("prefixer sans selection") << "abc" << 1 << 1 << int(PrefixOp) << "#" << "" << "a#bc" << 2;
         QTest::newRow("texte de plusieurs lignes")
-            << "" << 0 << 0 << int(Inserer) << "<form method=\"POST\" action=\"\">\n\n\n</form>" << ""
+            << "" << 0 << 0 << int(InsertOp) << "<form method=\"POST\" action=\"\">\n\n\n</form>" << ""
             << "<form method=\"POST\" action=\"\">\n\n\n</form>" << 40;
         // "été" is 5 bytes: positions are bytes in the editor.
-        QTest::newRow("accents") << "été" << 0 << 5 << int(Entourer) << "<i>" << "</i>" << "<i>été</i>" << 12;
+        QTest::newRow("accents") << "été" << 0 << 5 << int(WrapOp) << "<i>" << "</i>" << "<i>été</i>" << 12;
     }
 
     void operations()
@@ -136,13 +136,13 @@ private slots:
         run(m_editor, op, first, second);
         QVERIFY(m_editor->isModified());
 
-        Annuler(m_editor);
+        undoEdit(m_editor);
         QCOMPARE(m_editor->text(), text);
         QCOMPARE(selection(*m_editor), qMakePair(long(anchor), long(caret)));
         QVERIFY(!m_editor->isUndoAvailable());
         QVERIFY(!m_editor->isModified());
 
-        Refaire(m_editor);
+        redoEdit(m_editor);
         QCOMPARE(m_editor->text(), expected);
         QCOMPARE(selection(*m_editor), qMakePair(long(caretAfter), long(caretAfter)));
 
@@ -156,12 +156,12 @@ private slots:
     {
         m_editor->setText(QStringLiteral("abc"));
         select(*m_editor, 0, 3);
-        InsererTexte(m_editor, QStringLiteral("<br>"));
+        insertText(m_editor, QStringLiteral("<br>"));
         m_editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1UL, "x");
         QCOMPARE(m_editor->text(), QStringLiteral("abc<br>x"));
-        Annuler(m_editor);
+        undoEdit(m_editor);
         QCOMPARE(m_editor->text(), QStringLiteral("abc<br>"));
-        Annuler(m_editor);
+        undoEdit(m_editor);
         QCOMPARE(m_editor->text(), QStringLiteral("abc"));
         QCOMPARE(selection(*m_editor), qMakePair(0L, 3L));
     }
@@ -189,7 +189,7 @@ private slots:
         m_editor->setEolMode(QsciScintilla::EolMode(mode));
         m_editor->setText(text);
         m_editor->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-        InsererTexte(m_editor, inserted);
+        insertText(m_editor, inserted);
         QCOMPARE(m_editor->text(), expected);
         QCOMPARE(sci(*m_editor, QsciScintillaBase::SCI_GETCURRENTPOS), long(expected.toUtf8().size()));
     }
@@ -199,7 +199,7 @@ private slots:
         m_editor->setEolMode(QsciScintilla::EolWindows);
         m_editor->setText(QStringLiteral("a\nb"));
         select(*m_editor, 0, 3);
-        EntourerSelection(m_editor, QStringLiteral("/*\n"), QStringLiteral("\n*/"));
+        wrapSelection(m_editor, QStringLiteral("/*\n"), QStringLiteral("\n*/"));
         QCOMPARE(m_editor->text(), QStringLiteral("/*\r\na\nb\r\n*/"));
     }
 
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, mode);
         QFETCH(QString, expected);
-        QCOMPARE(AdapterFinsDeLigne(text, QsciScintilla::EolMode(mode)), expected);
+        QCOMPARE(adaptLineEnds(text, QsciScintilla::EolMode(mode)), expected);
     }
 
     void nothingToInsertLeavesNoUndoStep()
@@ -229,8 +229,8 @@ private slots:
         m_editor->setText(QStringLiteral("abc"));
         m_editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         select(*m_editor, 0, 3);
-        InsererTexte(m_editor, QString());
-        EntourerSelection(m_editor, QString(), QString());
+        insertText(m_editor, QString());
+        wrapSelection(m_editor, QString(), QString());
         QCOMPARE(m_editor->text(), QStringLiteral("abc"));
         QVERIFY(!m_editor->isUndoAvailable());
     }
@@ -239,7 +239,7 @@ private slots:
     {
         m_editor->setText(QStringLiteral("ab"));
         select(*m_editor, 1, 1);
-        InsererTexte(m_editor, QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
+        insertText(m_editor, QStringLiteral("x") + QChar(0) + QStringLiteral("y"));
         QCOMPARE(sci(*m_editor, QsciScintillaBase::SCI_GETLENGTH), 5L);
     }
 
@@ -247,10 +247,10 @@ private slots:
     {
         m_editor->setText(QStringLiteral("abc"));
         m_editor->setReadOnly(true);
-        InsererTexte(m_editor, QStringLiteral("x"));
+        insertText(m_editor, QStringLiteral("x"));
         QCOMPARE(m_editor->text(), QStringLiteral("abc"));
-        InsererTexte(nullptr, QStringLiteral("x"));
-        EntourerSelection(nullptr, QStringLiteral("<b>"), QStringLiteral("</b>"));
+        insertText(nullptr, QStringLiteral("x"));
+        wrapSelection(nullptr, QStringLiteral("<b>"), QStringLiteral("</b>"));
         PrefixerSelection(nullptr, QStringLiteral("//"));
     }
 
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
-        InsererTexte(editor, QStringLiteral("<br>"));
+        insertText(editor, QStringLiteral("<br>"));
         QVERIFY(editor->hasFocus());
     }
 };

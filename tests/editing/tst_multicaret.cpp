@@ -152,10 +152,10 @@ private slots:
             QTest::keyClick(m_editor, Qt::Key_V, Qt::ControlModifier);
             break;
         case Insert:
-            InsererTexte(m_editor, argument);
+            insertText(m_editor, argument);
             break;
         case Surround:
-            EntourerSelection(m_editor, argument, QString(argument).insert(1, QLatin1Char('/')));
+            wrapSelection(m_editor, argument, QString(argument).insert(1, QLatin1Char('/')));
             break;
         case Prefix:
             PrefixerSelection(m_editor, argument);

@@ -110,7 +110,7 @@ private slots:
     }
 
     // Every row of the snippet tables: its button on its tab, in table order,
-    // with the table's operation (E: EntourerSelection, I: InsererTexte).
+    // with the table's operation (E: wrapSelection, I: insertText).
     void rowsOfEveryTab_data()
     {
         QTest::addColumn<QString>("sheet");
@@ -167,7 +167,7 @@ private slots:
             const Snippet *snippet = SnippetLibrary::builtIn().find(name);
             QVERIFY2(snippet, qPrintable(name));
             const Operation expected =
-                row.endsWith(u":E") ? Operation::EntourerSelection : Operation::InsererTexte;
+                row.endsWith(u":E") ? Operation::wrapSelection : Operation::insertText;
             QVERIFY2(snippet->operation == expected, qPrintable(name));
         }
         QStringList names;
@@ -192,7 +192,7 @@ private slots:
 
                 selectAll(QStringLiteral("abc"));
                 button->click();
-                const QString expected = row.operation == Operation::EntourerSelection
+                const QString expected = row.operation == Operation::wrapSelection
                                              ? row.texts.at(0) + QStringLiteral("abc") + row.texts.at(1)
                                              : QStringLiteral("abc") + row.texts.at(0);
                 QCOMPARE(m_editor->text(), expected);
@@ -555,8 +555,8 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, shown);
         writeOrder(values);
-        m_toolbar->AppliquerOrdreOnglets();
-        m_toolbar->AfficherPremierOnglet();
+        m_toolbar->applyTabOrder();
+        m_toolbar->showFirstTab();
         QCOMPARE(sheetOrder(*m_toolbar), expected);
         QCOMPARE(m_toolbar->currentWidget()->objectName(), shown);
         for (int i = 0; i < m_toolbar->count(); ++i)
@@ -567,12 +567,12 @@ private slots:
     void tabOrderAppliedAgain()
     {
         writeOrder({{1, "Autres"}});
-        m_toolbar->AppliquerOrdreOnglets();
+        m_toolbar->applyTabOrder();
         QMap<int, QString> design;
         for (int n = 1; n <= 14; ++n)
             design.insert(n, kDesignKeywords.at(n - 1));
         writeOrder(design);
-        m_toolbar->AppliquerOrdreOnglets();
+        m_toolbar->applyTabOrder();
         QCOMPARE(sheetOrder(*m_toolbar), kDesignSheets);
     }
 
@@ -647,9 +647,9 @@ private slots:
         QFETCH(QString, colour);
         QFETCH(QString, opening);
         QFETCH(QString, closing);
-        const BalisesPolice markup = BaliserPolice(face, style, size, colour);
-        QCOMPARE(markup.ouverture, opening);
-        QCOMPARE(markup.fermeture, closing);
+        const FontMarkup markup = fontMarkup(face, style, size, colour);
+        QCOMPARE(markup.openingTag, opening);
+        QCOMPARE(markup.closingTag, closing);
     }
 
     void fontBoxes()

@@ -40,8 +40,8 @@ QString freshFolder(const QString &name)
     return dir;
 }
 
-QListWidget *fichier(test::ExplorerFixture &fx) { return fx.explorer()->findChild<QListWidget *>("fichier"); }
-QListWidget *complet(test::ExplorerFixture &fx) { return fx.explorer()->findChild<QListWidget *>("complet"); }
+QListWidget *fileList(test::ExplorerFixture &fx) { return fx.explorer()->findChild<QListWidget *>("fichier"); }
+QListWidget *fullList(test::ExplorerFixture &fx) { return fx.explorer()->findChild<QListWidget *>("complet"); }
 
 QStringList rows(QListWidget *list)
 {
@@ -53,9 +53,9 @@ QStringList rows(QListWidget *list)
 
 void select(test::ExplorerFixture &fx, const QString &name)
 {
-    const QList<QListWidgetItem *> found = fichier(fx)->findItems(name, Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = fileList(fx)->findItems(name, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(name));
-    fichier(fx)->setCurrentItem(found.first());
+    fileList(fx)->setCurrentItem(found.first());
 }
 
 // Lowers, for this thread and this scope, the capabilities that let root
@@ -152,27 +152,27 @@ private slots:
         test::ExplorerFixture fx;
         fx.explorer()->setFolder(dir);
         fx.action("fi1")->trigger();
-        QStringList shown = rows(fichier(fx));
+        QStringList shown = rows(fileList(fx));
         shown.sort();
         QCOMPARE(shown, (QStringList{"index.htm", "site.htm"}));
-        for (int i = 0; i < fichier(fx)->count(); ++i) {
-            const QString path = complet(fx)->item(i)->text();
-            QCOMPARE(lowerAscii(QFileInfo(path).fileName()), fichier(fx)->item(i)->text());
+        for (int i = 0; i < fileList(fx)->count(); ++i) {
+            const QString path = fullList(fx)->item(i)->text();
+            QCOMPARE(lowerAscii(QFileInfo(path).fileName()), fileList(fx)->item(i)->text());
             QCOMPARE(QFileInfo(path).absolutePath(), dir);
         }
-        QVERIFY(complet(fx)->isHidden());
+        QVERIFY(fullList(fx)->isHidden());
 
         fx.action("fi20")->trigger();
-        QCOMPARE(fichier(fx)->count(), 5);
-        QVERIFY(fichier(fx)->findItems(".", Qt::MatchExactly).isEmpty());
-        QVERIFY(fichier(fx)->findItems("..", Qt::MatchExactly).isEmpty());
-        QVERIFY(fichier(fx)->findItems("readme", Qt::MatchExactly).isEmpty());
+        QCOMPARE(fileList(fx)->count(), 5);
+        QVERIFY(fileList(fx)->findItems(".", Qt::MatchExactly).isEmpty());
+        QVERIFY(fileList(fx)->findItems("..", Qt::MatchExactly).isEmpty());
+        QVERIFY(fileList(fx)->findItems("readme", Qt::MatchExactly).isEmpty());
 
         // A file added behind the panel's back shows after "Actualiser".
         QVERIFY(test::writeFile(dir + "/new.js", "x"));
-        QCOMPARE(fichier(fx)->count(), 5);
+        QCOMPARE(fileList(fx)->count(), 5);
         fx.action("Rafraichir1")->trigger();
-        QCOMPARE(fichier(fx)->count(), 6);
+        QCOMPARE(fileList(fx)->count(), 6);
     }
 
     void popupEnabling()
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(test::writeFile(dir + "/a.htm", "x"));
         test::ExplorerFixture fx;
         fx.explorer()->setFolder(dir);
-        fichier(fx)->clearSelection();
+        fileList(fx)->clearSelection();
         fx.explorer()->preparePopup();
         for (const char *name : {"Editer1", "Faireunlien1", "Ouvrir2"})
             QVERIFY2(!fx.action(name)->isEnabled(), name);
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(fx.commands.menu("Fichier2")->menuAction()->isEnabled());
         QVERIFY(!fx.action("Ajouterauprojet1")->isVisible());
 
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         fx.explorer()->preparePopup();
         QVERIFY(fx.action("Ajouterauprojet1")->isVisible());
         fx.action("Ajouterauprojet1")->trigger();
@@ -237,7 +237,7 @@ private slots:
         test::ExplorerFixture fx;
         fx.explorer()->setFolder(dir);
         select(fx, "a.htm");
-        emit fichier(fx)->itemDoubleClicked(fichier(fx)->currentItem());
+        emit fileList(fx)->itemDoubleClicked(fileList(fx)->currentItem());
         QCOMPARE(fx.documents.numbers().size(), 1);
         QCOMPARE(fx.documents.currentPath(), dir + "/A.HTM");
         QCOMPARE(fx.documents.currentEditor()->text(), QString("<p>a</p>"));
@@ -258,7 +258,7 @@ private slots:
         select(fx, "site.htm");
         fx.action("Editer1")->trigger();
         QCOMPARE(fx.explorer()->folder(), dir + "/site.htm");
-        QCOMPARE(rows(fichier(fx)), QStringList{"in.htm"});
+        QCOMPARE(rows(fileList(fx)), QStringList{"in.htm"});
         QVERIFY(fx.documents.numbers().isEmpty());
     }
 
@@ -275,10 +275,10 @@ private slots:
         QVERIFY(QFile::exists(dir + "/a.htm"));
         select(fx, "a.htm");
         fx.prompter.answers.enqueue(Prompter::Yes);
-        QTest::keyClick(fichier(fx), Qt::Key_Delete);
+        QTest::keyClick(fileList(fx), Qt::Key_Delete);
         QVERIFY(!QFile::exists(dir + "/a.htm"));
-        QCOMPARE(fichier(fx)->count(), 0);
-        QCOMPARE(complet(fx)->count(), 0);
+        QCOMPARE(fileList(fx)->count(), 0);
+        QCOMPARE(fullList(fx)->count(), 0);
     }
 
     void renameChecksTheAnswer_data()
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(test::readFile(dir + "/other.htm"), QByteArray("o"));
         QVERIFY(!QFile::exists(test::sandboxRoot() + "/b.htm"));
         QVERIFY(!QFile::exists(dir + "/sub/b.htm"));
-        QVERIFY(!fichier(fx)->findItems(lowerAscii(after), Qt::MatchExactly).isEmpty());
+        QVERIFY(!fileList(fx)->findItems(lowerAscii(after), Qt::MatchExactly).isEmpty());
     }
 
     void copyAndMoveKeepTheShownName()
@@ -354,7 +354,7 @@ private slots:
         fx.action("Deplacervers1")->trigger();
         QCOMPARE(test::readFile(dest + "/index.htm"), QByteArray("index"));
         QVERIFY(!QFile::exists(dir + "/INDEX.HTM"));
-        QVERIFY(fichier(fx)->findItems("index.htm", Qt::MatchExactly).isEmpty());
+        QVERIFY(fileList(fx)->findItems("index.htm", Qt::MatchExactly).isEmpty());
 
         // A cancelled picker does nothing.
         select(fx, "b.htm");
@@ -435,7 +435,7 @@ private slots:
         const QString shown = QString::fromUtf8("caf\uFFFD.htm");
         for (const char *filter : {"fi1", "fi19", "fi20"}) {
             fx.action(filter)->trigger();
-            QCOMPARE(rows(fichier(fx)), QStringList{shown});
+            QCOMPARE(rows(fileList(fx)), QStringList{shown});
         }
         select(fx, shown);
         fx.action("Editer1")->trigger();
@@ -447,7 +447,7 @@ private slots:
         fx.prompter.texts.enqueue(QString("cafe.htm"));
         fx.action("Renommer1")->trigger();
         QCOMPARE(test::readFile(dir + "/cafe.htm"), QByteArray("<p>caf</p>"));
-        QCOMPARE(rows(fichier(fx)), QStringList{"cafe.htm"});
+        QCOMPARE(rows(fileList(fx)), QStringList{"cafe.htm"});
     }
 
     // A folder that cannot be read says why under the list.
@@ -483,14 +483,14 @@ private slots:
             fx.explorer()->setFolder(folder);
             ::chmod(QFile::encodeName(folder).constData(), 0755);
         }
-        QVERIFY(rows(fichier(fx)).isEmpty());
+        QVERIFY(rows(fileList(fx)).isEmpty());
         const QString message = "Le dossier " + folder + " ne peut pas être lu : " + reason + ".";
         QCOMPARE(fx.explorer()->folderProblem(), message);
         QVERIFY(!problem->isHidden());
         QCOMPARE(problem->accessibleName(), message);
         fx.explorer()->setFolder(dir);
         QVERIFY(problem->isHidden());
-        QCOMPARE(rows(fichier(fx)), QStringList{"a.htm"});
+        QCOMPARE(rows(fileList(fx)), QStringList{"a.htm"});
     }
 
     // A link to nothing: opening it says so, and its icon does not stand
@@ -513,7 +513,7 @@ private slots:
         QCOMPARE(fx.prompter.messages, (QStringList{message, message}));
         QVERIFY(fx.openedUrls.isEmpty());
 
-        auto *delegate = qobject_cast<PairedListDelegate *>(fichier(fx)->itemDelegate());
+        auto *delegate = qobject_cast<PairedListDelegate *>(fileList(fx)->itemDelegate());
         QVERIFY(delegate);
         const QFileIconProvider provider;
         const QImage fileIcon = provider.icon(QFileIconProvider::File).pixmap(16).toImage();
@@ -532,21 +532,21 @@ private slots:
         fx.explorer()->setFolder(dir);
         QVERIFY(fx.explorer()->selectedHint().isEmpty());
         select(fx, "a.htm");
-        QVERIFY(fichier(fx)->toolTip().startsWith("Fichier : a.htm\nTaille : 1 023 Octets\n"));
+        QVERIFY(fileList(fx)->toolTip().startsWith("Fichier : a.htm\nTaille : 1 023 Octets\n"));
         select(fx, "b.htm");
-        QVERIFY(fichier(fx)->toolTip().startsWith("Fichier : b.htm\nTaille : 4 Ko\n"));
+        QVERIFY(fileList(fx)->toolTip().startsWith("Fichier : b.htm\nTaille : 4 Ko\n"));
     }
 
     void drivesMoveTheFolder()
     {
         test::ExplorerFixture fx;
-        auto *lecteur = fx.explorer()->findChild<QComboBox *>("lecteur");
-        QVERIFY(lecteur->count() >= 1);
-        const int home = lecteur->findData(QDir::homePath());
+        auto *volumeBox = fx.explorer()->findChild<QComboBox *>("lecteur");
+        QVERIFY(volumeBox->count() >= 1);
+        const int home = volumeBox->findData(QDir::homePath());
         QVERIFY(home >= 0);
         fx.explorer()->setFolder("/");
-        lecteur->setCurrentIndex(home);
-        emit lecteur->activated(home);
+        volumeBox->setCurrentIndex(home);
+        emit volumeBox->activated(home);
         QCOMPARE(fx.explorer()->folder(), QDir::cleanPath(QDir::homePath()));
 
         // A folder chosen in the tree becomes the explorer folder.
@@ -557,7 +557,7 @@ private slots:
         QVERIFY(model);
         rep->setCurrentIndex(model->index(dir));
         QCOMPARE(fx.explorer()->folder(), dir);
-        QCOMPARE(rows(fichier(fx)), QStringList{"t.htm"});
+        QCOMPARE(rows(fileList(fx)), QStringList{"t.htm"});
     }
 };
 

@@ -66,11 +66,11 @@ private slots:
         QCOMPARE(w.findChild<QListWidget *>("fichier")->count(), 7);
 
         // Menus of the window.
-        QStringList projet;
+        QStringList projectMenu;
         for (QAction *a : w.menuNamed("Projet1")->actions())
             if (!a->isSeparator())
-                projet << a->objectName();
-        QCOMPARE(projet, (QStringList{"Nouveau2", "Ouvrir3", "Ajouterunfichier1", "Supprimer4", "Fermerleprojet1"}));
+                projectMenu << a->objectName();
+        QCOMPARE(projectMenu, (QStringList{"Nouveau2", "Ouvrir3", "Ajouterunfichier1", "Supprimer4", "Fermerleprojet1"}));
         QVERIFY(w.menuNamed("Fichier1")->actions().contains(w.findChild<QAction *>("Ouvrirunprojet1")));
         auto *toolbarButton = w.findChild<QToolButton *>("SpeedButton86");
         QVERIFY(toolbarButton->isEnabled());
@@ -93,9 +93,9 @@ private slots:
         QCOMPARE(menu->currentWidget(), projects->parentWidget());
         QVERIFY(w.findChild<QToolButton *>("SpeedButton137")->isEnabled());
 
-        auto *fichier = w.findChild<QListWidget *>("fichier");
+        auto *fileList = w.findChild<QListWidget *>("fichier");
         for (const char *name : {"index.htm", "contact.html", "style.css"}) {
-            fichier->setCurrentItem(fichier->findItems(name, Qt::MatchExactly).value(0));
+            fileList->setCurrentItem(fileList->findItems(name, Qt::MatchExactly).value(0));
             explorer->preparePopup();
             QVERIFY(w.findChild<QAction *>("Ajouterauprojet1")->isVisible());
             w.findChild<QAction *>("Ajouterauprojet1")->trigger();
@@ -111,17 +111,17 @@ private slots:
         emit lprj->itemDoubleClicked(lprj->item(1));
         QCOMPARE(documents->currentPath(), site + "/CONTACT.HTML");
         const int tabs = documents->numbers().size();
-        fichier->setCurrentItem(fichier->findItems("index.htm", Qt::MatchExactly).value(0));
-        emit fichier->itemDoubleClicked(fichier->currentItem());
+        fileList->setCurrentItem(fileList->findItems("index.htm", Qt::MatchExactly).value(0));
+        emit fileList->itemDoubleClicked(fileList->currentItem());
         QCOMPARE(documents->currentPath(), site + "/index.htm");
         emit lprj->itemDoubleClicked(lprj->item(1));
         QCOMPARE(documents->currentPath(), site + "/CONTACT.HTML");
         QCOMPARE(documents->numbers().size(), tabs + 1);
 
         // Loading the project again, as the window does for a dropped one.
-        projects->FermerProjet();
+        projects->closeProject();
         QVERIFY(projects->names().isEmpty());
-        projects->ChargerProjet(site + "/site.ptv");
+        projects->loadProject(site + "/site.ptv");
         QCOMPARE(projects->names().size(), 3);
     }
 

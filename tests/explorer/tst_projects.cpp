@@ -46,7 +46,7 @@ private slots:
         const QString dir = freshFolder("gap");
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/www/index.htm\r\n2=/www/b.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QCOMPARE(fx.projects()->names(), (QStringList{"index.htm", "default"}));
         QCOMPARE(fx.projects()->paths(), (QStringList{"/www/index.htm", "default"}));
         QCOMPARE(fx.projects()->findChild<QLabel *>("prjche")->text(), dir + "/site.ptv");
@@ -66,7 +66,7 @@ private slots:
     void unreadableProjectIsEmpty()
     {
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(test::sandboxRoot() + "/none/missing.ptv");
+        fx.projects()->loadProject(test::sandboxRoot() + "/none/missing.ptv");
         QVERIFY(fx.projects()->isOpen());
         QVERIFY(fx.projects()->names().isEmpty());
     }
@@ -92,7 +92,7 @@ private slots:
         delete form;
 
         // The project opened from a new path has no file yet.
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QVERIFY(!QFile::exists(dir + "/site.ptv"));
         fx.fileLists.enqueue({dir + "/index.htm", dir + "/index.htm"});
         fx.action("Ajouterunfichier1")->trigger();
@@ -204,13 +204,13 @@ private slots:
     {
         NewProjectDialog form(nullptr, {});
         form.show();
-        auto *nom = form.findChild<QLineEdit *>("nom");
-        QTest::keyClicks(nom, "Mon site 2");
-        QCOMPARE(nom->text(), QString("Monsite"));
-        QTest::sendKeyEvent(QTest::Click, nom, Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
-        QCOMPARE(nom->text(), QString("Monsite"));
-        QTest::keyClick(nom, Qt::Key_Backspace);
-        QCOMPARE(nom->text(), QString("Monsit"));
+        auto *fieldName = form.findChild<QLineEdit *>("nom");
+        QTest::keyClicks(fieldName, "Mon site 2");
+        QCOMPARE(fieldName->text(), QString("Monsite"));
+        QTest::sendKeyEvent(QTest::Click, fieldName, Qt::Key_unknown, QString::fromUtf8("é"), Qt::NoModifier);
+        QCOMPARE(fieldName->text(), QString("Monsite"));
+        QTest::keyClick(fieldName, Qt::Key_Backspace);
+        QCOMPARE(fieldName->text(), QString("Monsit"));
         QCOMPARE(projectNameFromText(QString::fromUtf8("Été 2024 site")), QString("tsite"));
     }
 
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(test::writeFile(dir + "/a.htm", "a"));
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         // No row selected: nothing is asked.
         fx.action("Supprimer4")->trigger();
         QVERIFY(fx.prompter.messages.isEmpty());
@@ -268,7 +268,7 @@ private slots:
         const QString dir = freshFolder("rewrite");
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n2=/w/c.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         lprj(fx)->setCurrentRow(1);
         fx.prompter.answers.enqueue(Prompter::Yes);
         fx.action("Supprimer4")->trigger();
@@ -304,7 +304,7 @@ private slots:
         const QString dir = freshFolder("keep");
         QVERIFY(test::writeFile(dir + "/site.ptv", before));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         lprj(fx)->setCurrentRow(row);
         fx.prompter.answers.enqueue(Prompter::Yes);
         fx.action("Supprimer4")->trigger();
@@ -320,7 +320,7 @@ private slots:
         const QString dir = freshFolder("keepadd");
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Infos]\r\nauteur=moi\r\nsans signe \xe9gal\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QVERIFY(fx.projects()->names().isEmpty());
         QVERIFY(fx.projects()->addFile("/w/a.htm"));
         QVERIFY(fx.projects()->addFile("/w/b.htm"));
@@ -346,7 +346,7 @@ private slots:
         const QString dir = freshFolder("moved");
         QVERIFY(test::writeFile(dir + "/site/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n1=/w/b.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site/site.ptv");
+        fx.projects()->loadProject(dir + "/site/site.ptv");
         if (wholeFolder)
             QVERIFY(QDir().rename(dir + "/site", dir + "/ailleurs"));
         else
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(test::writeFile(dir + "/b.htm", "<p>b</p>"));
         QVERIFY(test::writeFile(dir + "/proj/site.ptv", "[Fichiers]\r\n0=pages/a.htm\r\n1=../b.htm\r\n2=/w/c.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/proj/site.ptv");
+        fx.projects()->loadProject(dir + "/proj/site.ptv");
         QCOMPARE(fx.projects()->names(), (QStringList{"a.htm", "b.htm", "c.htm"}));
         QCOMPARE(fx.projects()->paths(), (QStringList{dir + "/proj/pages/a.htm", dir + "/b.htm", "/w/c.htm"}));
         emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
@@ -401,7 +401,7 @@ private slots:
         const QString dir = freshFolder("newline");
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QVERIFY(!fx.projects()->addFile(dir + "/deux\nlignes.htm"));
         QCOMPARE(fx.prompter.messages,
                  QStringList{QString::fromUtf8("Le nom du fichier « %1/deux\nlignes.htm » contient un saut de ligne : un "
@@ -420,7 +420,7 @@ private slots:
         auto *name = fx.projects()->findChild<QLabel *>("nomProjet");
         QVERIFY(name);
         QCOMPARE(name->text(), QString("Aucun projet ouvert"));
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QVERIFY(!name->isHidden());
         QCOMPARE(name->text(), QString("Projet : site"));
         QCOMPARE(name->toolTip(), dir + "/site.ptv");
@@ -438,7 +438,7 @@ private slots:
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=" + (dir + "/a.htm").toUtf8() + "\r\n1="
                                                        + (dir + "/gone.htm").toUtf8() + "\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         emit lprj(fx)->itemDoubleClicked(lprj(fx)->item(0));
         const int n = fx.documents.findOpen(dir + "/a.htm");
         QVERIFY(n != 0);
@@ -471,7 +471,7 @@ private slots:
         const QString dir = freshFolder("close");
         QVERIFY(test::writeFile(dir + "/site.ptv", "[Fichiers]\r\n0=/w/a.htm\r\n"));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         fx.action("Fermerleprojet1")->trigger();
         QVERIFY(!fx.projects()->isOpen());
         QVERIFY(fx.projects()->names().isEmpty());
@@ -522,7 +522,7 @@ private slots:
 
         const QString dir = freshFolder("filter");
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/p.ptv");
+        fx.projects()->loadProject(dir + "/p.ptv");
         fx.action("Ajouterunfichier1")->trigger();
         QCOMPARE(fx.lastFilters, filters);
         QVERIFY(fx.lastSelectedFilter.startsWith(QString::fromUtf8("Tous les fichiers supportés (")));
@@ -547,7 +547,7 @@ private slots:
         if (!content.isEmpty())
             QVERIFY(test::writeFile(dir + "/site.ptv", QString::fromUtf8(content).arg(dir + "/a.htm").toUtf8()));
         test::ExplorerFixture fx;
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         QCOMPARE(fx.projects()->openFirstEntry(), opened);
         QCOMPARE(fx.documents.findOpen(dir + "/a.htm") != 0, opened);
     }

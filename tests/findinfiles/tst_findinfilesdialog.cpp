@@ -56,15 +56,15 @@ void setOldTime(const QString &path)
 // The explorer fixture plus the search menu and this feature.
 struct Fixture : test::ExplorerFixture
 {
-    QMenu *recherche = nullptr;
+    QMenu *searchBox = nullptr;
     FindInFilesFeature *findFeature = nullptr;
     QQueue<QString> pickedFolders;
 
     Fixture()
     {
-        recherche = new QMenu(&window);
-        recherche->setObjectName(QStringLiteral("Recherche1"));
-        commands.registerMenu(recherche);
+        searchBox = new QMenu(&window);
+        searchBox->setObjectName(QStringLiteral("Recherche1"));
+        commands.registerMenu(searchBox);
         findFeature = new FindInFilesFeature(
             [this](const QString &) { return pickedFolders.isEmpty() ? QString() : pickedFolders.dequeue(); });
         findFeature->setParent(&window);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(a);
         QCOMPARE(a->text(), QStringLiteral("Rechercher dans les fichiers..."));
         QCOMPARE(a->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
-        QVERIFY(fx.recherche->actions().contains(a));
+        QVERIFY(fx.searchBox->actions().contains(a));
     }
 
     // Opened with the selected text and the explorer's folder; every control named.
@@ -261,15 +261,15 @@ private slots:
         QVERIFY(fx.field<QCheckBox>("expression")->isChecked());
         QVERIFY(!fx.field<QCheckBox>("sousDossiers")->isChecked());
         // The explorer's folder first, then the earlier folders, most recent first, once each.
-        QComboBox *dossier = fx.field<QComboBox>("dossier");
-        QCOMPARE(dossier->currentText(), QDir::toNativeSeparators(explorerDir));
+        QComboBox *folderBox = fx.field<QComboBox>("dossier");
+        QCOMPARE(folderBox->currentText(), QDir::toNativeSeparators(explorerDir));
         QStringList items;
-        for (int i = 0; i < dossier->count(); ++i)
-            items << dossier->itemText(i);
+        for (int i = 0; i < folderBox->count(); ++i)
+            items << folderBox->itemText(i);
         QCOMPARE(items, (QStringList{QDir::toNativeSeparators(explorerDir), QDir::toNativeSeparators(dir),
                                      QDir::toNativeSeparators(other)}));
         // A remembered folder chosen in the list searches there.
-        dossier->setCurrentIndex(1);
+        folderBox->setCurrentIndex(1);
         fx.field<QLineEdit>("texteRecherche")->setText(QStringLiteral("motcible"));
         QTest::mouseClick(fx.field<QPushButton>("rechercher"), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([d] { return !d->isSearching(); }, 60000));
@@ -354,11 +354,11 @@ private slots:
         QVERIFY(test::writeFile(dir + "/site.ptv", ("[Fichiers]\n0=" + dir + "/dans.html\n").toUtf8()));
         Fixture fx;
         fx.explorer()->setFolder(dir);
-        fx.projects()->ChargerProjet(dir + "/site.ptv");
+        fx.projects()->loadProject(dir + "/site.ptv");
         fx.open();
-        QComboBox *dossier = fx.field<QComboBox>("dossier");
-        QCOMPARE(dossier->currentText(), QStringLiteral("Fichiers du projet"));
-        QCOMPARE(dossier->itemText(1), QDir::toNativeSeparators(dir));
+        QComboBox *folderBox = fx.field<QComboBox>("dossier");
+        QCOMPARE(folderBox->currentText(), QStringLiteral("Fichiers du projet"));
+        QCOMPARE(folderBox->itemText(1), QDir::toNativeSeparators(dir));
         QVERIFY(fx.run(QStringLiteral("motcible"), QStringLiteral("Fichiers du projet")));
         QCOMPARE(fx.results()->model()->rowCount(), 1);
         QCOMPARE(fx.results()->model()->index(0, 0).data().toString(), QDir::toNativeSeparators(dir + "/dans.html"));

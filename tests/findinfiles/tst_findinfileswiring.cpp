@@ -35,11 +35,11 @@ private slots:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
 
-        QMenu *recherche = w.menuBar()->findChild<QMenu *>("Recherche1", Qt::FindDirectChildrenOnly);
-        QVERIFY(recherche);
+        QMenu *searchMenu = w.menuBar()->findChild<QMenu *>("Recherche1", Qt::FindDirectChildrenOnly);
+        QVERIFY(searchMenu);
         QAction *command = w.findChild<QAction *>("RechercherDansFichiers");
         QVERIFY(command);
-        QVERIFY(recherche->actions().contains(command));
+        QVERIFY(searchMenu->actions().contains(command));
         // The key is the command's alone.
         for (QAction *a : w.findChildren<QAction *>())
             if (a != command && !a->shortcut().isEmpty())
@@ -48,7 +48,7 @@ private slots:
         auto *explorer = w.findChild<explorer::ExplorerPanel *>();
         QVERIFY(explorer);
         explorer->setFolder(dir);
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         e->setFocus();
         QTRY_VERIFY(e->hasFocus());
         QTest::keyClick(e, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
@@ -67,7 +67,7 @@ private slots:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
         QTRY_COMPARE(w.documentManager()->currentPath(), dir + "/index.html");
-        QCOMPARE(w.editeurCourant()->selectedText(), QStringLiteral("motcible"));
+        QCOMPARE(w.currentEditor()->selectedText(), QStringLiteral("motcible"));
     }
 };
 

@@ -77,7 +77,7 @@ private slots:
         m_editor->setUtf8(true);
         m_editor->setEolMode(QsciScintilla::EolUnix);
         m_prompter = new test::ScriptedPrompter;
-        m_insert = [this](const QString &text) { InsererTexte(m_editor, text); };
+        m_insert = [this](const QString &text) { insertText(m_editor, text); };
         selectSel();
     }
 
@@ -136,20 +136,20 @@ private slots:
     {
         ButtonDialog d(m_prompter, m_insert);
         d.show();
-        auto *nom = child<QLineEdit>(&d, "nom");
-        auto *valeur = child<QLineEdit>(&d, "valeur");
-        nom->setText(QStringLiteral("b"));
-        valeur->setText(QStringLiteral("v"));
-        QTest::keyClick(valeur, Qt::Key_Escape);
+        auto *fieldName = child<QLineEdit>(&d, "nom");
+        auto *fieldValue = child<QLineEdit>(&d, "valeur");
+        fieldName->setText(QStringLiteral("b"));
+        fieldValue->setText(QStringLiteral("v"));
+        QTest::keyClick(fieldValue, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
-        QCOMPARE(nom->text(), QStringLiteral("b"));
-        QCOMPARE(valeur->text(), QStringLiteral("v"));
+        QCOMPARE(fieldName->text(), QStringLiteral("b"));
+        QCOMPARE(fieldValue->text(), QStringLiteral("v"));
 
         d.show();
         click(&d, "fermer");
         QVERIFY(!d.isVisible());
-        QCOMPARE(nom->text(), QStringLiteral("Bouton1"));
-        QCOMPARE(valeur->text(), QString());
+        QCOMPARE(fieldName->text(), QStringLiteral("Bouton1"));
+        QCOMPARE(fieldValue->text(), QString());
         QCOMPARE(m_editor->text(), QStringLiteral("sel"));
     }
 
@@ -170,8 +170,8 @@ private slots:
     {
         SelectDialog d(m_prompter, m_insert);
         d.show();
-        auto *nom = child<QLineEdit>(&d, "nom");
-        auto *valeur = child<QLineEdit>(&d, "valeur");
+        auto *fieldName = child<QLineEdit>(&d, "nom");
+        auto *fieldValue = child<QLineEdit>(&d, "valeur");
         auto *li = child<QListWidget>(&d, "li");
 
         click(&d, "inserer"); // empty list: nothing, no message
@@ -183,19 +183,19 @@ private slots:
         QCOMPARE(m_prompter->messages, QStringList{QStringLiteral("Veuillez entrer le nom du champ")});
         QCOMPARE(li->count(), 0);
 
-        nom->setText(QStringLiteral("Un"));
-        QTest::keyClick(nom, Qt::Key_Return);
+        fieldName->setText(QStringLiteral("Un"));
+        QTest::keyClick(fieldName, Qt::Key_Return);
         QVERIFY(d.isVisible()); // Enter adds, it does not insert
-        nom->setText(QStringLiteral("Trois"));
-        QTest::keyClick(nom, Qt::Key_Return);
+        fieldName->setText(QStringLiteral("Trois"));
+        QTest::keyClick(fieldName, Qt::Key_Return);
         li->setCurrentRow(1);
         QTest::keyClick(li, Qt::Key_Delete);
         QCOMPARE(li->count(), 1);
-        nom->setText(QStringLiteral("Deux"));
-        valeur->setText(QStringLiteral("2"));
+        fieldName->setText(QStringLiteral("Deux"));
+        fieldValue->setText(QStringLiteral("2"));
         click(&d, "ajouter");
-        QCOMPARE(nom->text(), QString());
-        QCOMPARE(valeur->text(), QString());
+        QCOMPARE(fieldName->text(), QString());
+        QCOMPARE(fieldValue->text(), QString());
         QCOMPARE(li->count(), 2);
 
         click(&d, "inserer");
@@ -266,12 +266,12 @@ private slots:
         LinkDialog d(m_prompter, m_insert);
         d.show();
         QCOMPARE(d.height(), 188);
-        auto *cible = child<QComboBox>(&d, "cible");
-        QCOMPARE(cible->currentText(), QString());
+        auto *linkTarget = child<QComboBox>(&d, "cible");
+        QCOMPARE(linkTarget->currentText(), QString());
         click(&d, "inserer");
         click(&d, "maill");
         QCOMPARE(d.height(), 148);
-        QVERIFY(!cible->isVisible());
+        QVERIFY(!linkTarget->isVisible());
         QCOMPARE(d.findChild<QLabel *>()->buddy()->objectName(), QStringLiteral("lien"));
         QStringList labels;
         for (QLabel *l : d.findChildren<QLabel *>())
@@ -282,7 +282,7 @@ private slots:
         click(&d, "inserer");
         QCOMPARE(m_prompter->messages, QStringList({"Veuillez entrer un lien", "Veuillez entrer un titre pour l'E-mail"}));
 
-        cible->setCurrentText(QStringLiteral("_blank"));
+        linkTarget->setCurrentText(QStringLiteral("_blank"));
         child<QLineEdit>(&d, "titre")->setText(QStringLiteral("Moi"));
         click(&d, "inserer");
         QCOMPARE(m_editor->text(), QStringLiteral("sel<a href=\"mailto:moi@exemple.fr\">Moi</a>"));
@@ -292,7 +292,7 @@ private slots:
         d.show();
         click(&d, "urll");
         QCOMPARE(d.height(), 188);
-        QVERIFY(cible->isVisible());
+        QVERIFY(linkTarget->isVisible());
         child<QLineEdit>(&d, "lien")->setText(QStringLiteral("page.htm"));
         child<QLineEdit>(&d, "titre")->setText(QStringLiteral("Accueil"));
         click(&d, "inserer");
@@ -304,10 +304,10 @@ private slots:
         std::optional<QString> paletteAnswer = QStringLiteral("#FF9900");
         LineDialog d(m_insert, [&] { return paletteAnswer; });
         d.show();
-        auto *couleur = child<QLineEdit>(&d, "couleur");
-        QTest::keyClicks(couleur, QStringLiteral("09fG"));
-        QCOMPARE(couleur->text(), QStringLiteral("09F"));
-        couleur->clear();
+        auto *colourField = child<QLineEdit>(&d, "couleur");
+        QTest::keyClicks(colourField, QStringLiteral("09fG"));
+        QCOMPARE(colourField->text(), QStringLiteral("09F"));
+        colourField->clear();
         click(&d, "inserer");
         QCOMPARE(m_editor->text(), QStringLiteral("sel<hr align=\"center\" width=\"100%\" size=\"2\">"));
 
@@ -316,17 +316,17 @@ private slots:
         child<QSpinBox>(&d, "hat")->setValue(5);
         click(&d, "droite");
         click(&d, "palette");
-        QCOMPARE(couleur->text(), QStringLiteral("#FF9900"));
-        QTest::keyClick(couleur, Qt::Key_Escape);
+        QCOMPARE(colourField->text(), QStringLiteral("#FF9900"));
+        QTest::keyClick(colourField, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(child<QSpinBox>(&d, "lag")->value(), 100);
         QCOMPARE(child<QSpinBox>(&d, "hat")->value(), 2);
         QVERIFY(child<QRadioButton>(&d, "centrer")->isChecked());
-        QCOMPARE(couleur->text(), QStringLiteral("#FF9900"));
+        QCOMPARE(colourField->text(), QStringLiteral("#FF9900"));
         paletteAnswer.reset();
         d.show();
         click(&d, "palette");
-        QCOMPARE(couleur->text(), QStringLiteral("#FF9900"));
+        QCOMPARE(colourField->text(), QStringLiteral("#FF9900"));
     }
 
     void comment()
@@ -348,30 +348,30 @@ private slots:
         DateDialog d(m_insert);
         d.setClock([&] { return now; });
         d.show();
-        auto *dte = child<QComboBox>(&d, "dte");
-        auto *liste = child<QListWidget>(&d, "liste");
-        QCOMPARE(dte->currentText(), QStringLiteral("Date"));
-        QCOMPARE(liste->count(), 12);
-        QCOMPARE(liste->item(0)->text(), QStringLiteral("01/02/2026"));
-        dte->setCurrentIndex(1);
-        QCOMPARE(liste->count(), 4);
-        QCOMPARE(liste->item(1)->text(), QStringLiteral("14:05"));
+        auto *dateText = child<QComboBox>(&d, "dte");
+        auto *listAction = child<QListWidget>(&d, "liste");
+        QCOMPARE(dateText->currentText(), QStringLiteral("Date"));
+        QCOMPARE(listAction->count(), 12);
+        QCOMPARE(listAction->item(0)->text(), QStringLiteral("01/02/2026"));
+        dateText->setCurrentIndex(1);
+        QCOMPARE(listAction->count(), 4);
+        QCOMPARE(listAction->item(1)->text(), QStringLiteral("14:05"));
         click(&d, "ok"); // nothing selected: closes without text
         QVERIFY(!d.isVisible());
         QCOMPARE(m_editor->text(), QStringLiteral("sel"));
 
         now = now.addSecs(60);
         d.show();
-        QCOMPARE(liste->item(1)->text(), QStringLiteral("14:06"));
-        liste->setCurrentRow(3);
-        QTest::keyClick(liste, Qt::Key_Return);
+        QCOMPARE(listAction->item(1)->text(), QStringLiteral("14:06"));
+        listAction->setCurrentRow(3);
+        QTest::keyClick(listAction, Qt::Key_Return);
         QVERIFY(!d.isVisible());
         QCOMPARE(m_editor->text(), QStringLiteral("sel02:06 pm"));
 
         d.show();
-        dte->setCurrentIndex(0);
-        QCOMPARE(liste->count(), 12);
-        QTest::keyClick(liste, Qt::Key_Escape);
+        dateText->setCurrentIndex(0);
+        QCOMPARE(listAction->count(), 12);
+        QTest::keyClick(listAction, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
     }
 
@@ -403,13 +403,13 @@ private slots:
         click(&d, "inserer"); // nothing to write
         QVERIFY(d.isVisible());
 
-        auto *chemin = child<QLineEdit>(&d, "chemin");
-        chemin->setText(test::sandboxRoot() + QStringLiteral("/absent.gif"));
-        focusOut(chemin);
+        auto *imagePathText = child<QLineEdit>(&d, "chemin");
+        imagePathText->setText(test::sandboxRoot() + QStringLiteral("/absent.gif"));
+        focusOut(imagePathText);
         QCOMPARE(m_prompter->messages, QStringList{QStringLiteral("Le fichier spécifié est introuvable")});
         QCOMPARE(child<QLineEdit>(&d, "apercu")->text(), QString());
-        chemin->setText(file);
-        focusOut(chemin);
+        imagePathText->setText(file);
+        focusOut(imagePathText);
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(child<QLineEdit>(&d, "apercu")->text(), file);
     }
@@ -420,7 +420,7 @@ private slots:
         d.show();
         auto *type = child<QComboBox>(&d, "type");
         auto *champ = child<QLineEdit>(&d, "champ");
-        auto *liste = child<QListWidget>(&d, "liste");
+        auto *listAction = child<QListWidget>(&d, "liste");
         QCOMPARE(type->currentText(), QStringLiteral("Puce"));
         type->setCurrentText(QStringLiteral("I - II - III"));
         champ->setText(QStringLiteral("Un"));
@@ -428,18 +428,18 @@ private slots:
         QTest::keyClick(champ, Qt::Key_Return); // empty: nothing added
         champ->setText(QStringLiteral("Trois"));
         click(&d, "ajouter");
-        liste->setCurrentRow(1);
+        listAction->setCurrentRow(1);
         click(&d, "supprimer");
         champ->setText(QStringLiteral("Deux"));
         QTest::keyClick(champ, Qt::Key_Return);
         QVERIFY(d.isVisible());
-        QCOMPARE(liste->count(), 2);
+        QCOMPARE(listAction->count(), 2);
         click(&d, "inserer");
         QCOMPARE(m_editor->text(), QStringLiteral("sel<ol type=\"I\">\n<li>Un</li>\n<li>Deux</li>\n</ol>"));
 
         d.show();
         QCOMPARE(type->currentText(), QStringLiteral("Puce"));
-        QCOMPARE(liste->count(), 0);
+        QCOMPARE(listAction->count(), 0);
         click(&d, "inserer");
         QVERIFY(d.isVisible());
     }

@@ -48,7 +48,7 @@ private slots:
     void button_data()
     {
         QTest::addColumn<ButtonType>("type");
-        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("fieldValue");
         QTest::addColumn<QString>("expected");
         QTest::newRow("envoyer") << ButtonType::Submit << "" << "<input type=\"submit\" value=\"\" name=\"Bouton1\">";
         QTest::newRow("normal") << ButtonType::Normal << "Go" << "<input type=\"button\" value=\"Go\" name=\"Bouton1\">";
@@ -58,9 +58,9 @@ private slots:
     void button()
     {
         QFETCH(ButtonType, type);
-        QFETCH(QString, valeur);
+        QFETCH(QString, fieldValue);
         QFETCH(QString, expected);
-        QCOMPARE(buttonTag(type, valeur, QStringLiteral("Bouton1")), expected);
+        QCOMPARE(buttonTag(type, fieldValue, QStringLiteral("Bouton1")), expected);
     }
 
     void choice_data()
@@ -93,7 +93,7 @@ private slots:
     void textField_data()
     {
         QTest::addColumn<bool>("password");
-        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("expected");
         QTest::newRow("sans valeur") << false << "" << "<input type=\"text\" name=\"Zone1\" size=\"20\">";
         QTest::newRow("avec valeur") << false << "abc" << "<input type=\"text\" name=\"Zone1\" value=\"abc\" size=\"20\">";
@@ -102,9 +102,9 @@ private slots:
     void textField()
     {
         QFETCH(bool, password);
-        QFETCH(QString, texte);
+        QFETCH(QString, caption);
         QFETCH(QString, expected);
-        QCOMPARE(textFieldTag(password, QStringLiteral("Zone1"), texte, QStringLiteral("20")), expected);
+        QCOMPARE(textFieldTag(password, QStringLiteral("Zone1"), caption, QStringLiteral("20")), expected);
     }
 
     void textArea_data()
@@ -127,9 +127,9 @@ private slots:
     void link_data()
     {
         QTest::addColumn<bool>("email");
-        QTest::addColumn<QString>("lien");
-        QTest::addColumn<QString>("titre");
-        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("linkAddress");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("linkTarget");
         QTest::addColumn<QString>("expected");
         QTest::newRow("_blank") << false << "page.htm" << "Accueil" << "_blank"
                                 << "<a href=\"page.htm\" target=\"_blank\">Accueil</a>";
@@ -141,19 +141,19 @@ private slots:
     void link()
     {
         QFETCH(bool, email);
-        QFETCH(QString, lien);
-        QFETCH(QString, titre);
-        QFETCH(QString, cible);
+        QFETCH(QString, linkAddress);
+        QFETCH(QString, title);
+        QFETCH(QString, linkTarget);
         QFETCH(QString, expected);
-        QVERIFY(linkError(email, lien, titre).isEmpty());
-        QCOMPARE(email ? mailLink(lien, titre) : urlLink(lien, titre, cible), expected);
+        QVERIFY(linkError(email, linkAddress, title).isEmpty());
+        QCOMPARE(email ? mailLink(linkAddress, title) : urlLink(linkAddress, title, linkTarget), expected);
     }
 
     void linkErrors_data()
     {
         QTest::addColumn<bool>("email");
-        QTest::addColumn<QString>("lien");
-        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("linkAddress");
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
         QTest::newRow("url sans lien ni titre") << false << "" << "" << "Veuillez entrer un lien";
         QTest::newRow("url sans titre") << false << "a.htm" << "" << "Veuillez entrer un titre pour le lien";
@@ -163,16 +163,16 @@ private slots:
     void linkErrors()
     {
         QFETCH(bool, email);
-        QFETCH(QString, lien);
-        QFETCH(QString, titre);
+        QFETCH(QString, linkAddress);
+        QFETCH(QString, title);
         QFETCH(QString, expected);
-        QCOMPARE(linkError(email, lien, titre), expected);
+        QCOMPARE(linkError(email, linkAddress, title), expected);
     }
 
     void line_data()
     {
         QTest::addColumn<Alignment>("alignment");
-        QTest::addColumn<QString>("couleur");
+        QTest::addColumn<QString>("colourText");
         QTest::addColumn<QString>("expected");
         QTest::newRow("défauts") << Alignment::Center << "" << "<hr align=\"center\" width=\"100%\" size=\"2\">";
         QTest::newRow("gauche couleur") << Alignment::Left << "#FF9900"
@@ -182,9 +182,9 @@ private slots:
     void line()
     {
         QFETCH(Alignment, alignment);
-        QFETCH(QString, couleur);
+        QFETCH(QString, colourText);
         QFETCH(QString, expected);
-        QCOMPARE(horizontalLine(alignment, couleur, "100", "2"), expected);
+        QCOMPARE(horizontalLine(alignment, colourText, "100", "2"), expected);
     }
 
     void commentText()
@@ -195,7 +195,7 @@ private slots:
 
     void imagePaths_data()
     {
-        QTest::addColumn<QString>("chemin");
+        QTest::addColumn<QString>("imagePathText");
         QTest::addColumn<PathDisplay>("display");
         QTest::addColumn<QString>("expected");
         QTest::newRow("disque windows") << "C:\\site\\img\\a.gif" << PathDisplay::FromRoot << "site/img/a.gif";
@@ -206,10 +206,10 @@ private slots:
     }
     void imagePaths()
     {
-        QFETCH(QString, chemin);
+        QFETCH(QString, imagePathText);
         QFETCH(PathDisplay, display);
         QFETCH(QString, expected);
-        QCOMPARE(imagePath(chemin, display, QStringLiteral("avant")), expected);
+        QCOMPARE(imagePath(imagePathText, display, QStringLiteral("avant")), expected);
     }
 
     void image()
@@ -265,13 +265,13 @@ private slots:
         QTest::newRow("sûre 6") << PaletteKind::Safe << 6 << "#330000";
         QTest::newRow("sûre 36") << PaletteKind::Safe << 36 << "#003300";
         QTest::newRow("sûre 215") << PaletteKind::Safe << 215 << "#FFFFFF";
-        QTest::newRow("Jaune 255") << PaletteKind::Jaune << 255 << "#FFFF00";
-        QTest::newRow("Rouge 255") << PaletteKind::Rouge << 255 << "#FF0000";
-        QTest::newRow("Vert 16") << PaletteKind::Vert << 16 << "#001000";
-        QTest::newRow("Bleu 1") << PaletteKind::Bleu << 1 << "#000001";
+        QTest::newRow("Jaune 255") << PaletteKind::Yellow << 255 << "#FFFF00";
+        QTest::newRow("Rouge 255") << PaletteKind::Red << 255 << "#FF0000";
+        QTest::newRow("Vert 16") << PaletteKind::Green << 16 << "#001000";
+        QTest::newRow("Bleu 1") << PaletteKind::Blue << 1 << "#000001";
         QTest::newRow("Violet 171") << PaletteKind::Violet << 171 << "#AB00AB";
         QTest::newRow("Turquoise 255") << PaletteKind::Turquoise << 255 << "#00FFFF";
-        QTest::newRow("Gris 128") << PaletteKind::Gris << 128 << "#808080";
+        QTest::newRow("Gris 128") << PaletteKind::Grey << 128 << "#808080";
     }
     void swatches()
     {
@@ -285,8 +285,8 @@ private slots:
     {
         QCOMPARE(palette::swatchCount(PaletteKind::Safe), 216);
         QCOMPARE(palette::columns(PaletteKind::Safe), 18);
-        QCOMPARE(palette::swatchCount(PaletteKind::Gris), 256);
-        QCOMPARE(palette::columns(PaletteKind::Gris), 16);
+        QCOMPARE(palette::swatchCount(PaletteKind::Grey), 256);
+        QCOMPARE(palette::columns(PaletteKind::Grey), 16);
         QStringList components;
         for (int k = 0; k < 216; ++k)
             components << palette::code(palette::swatch(PaletteKind::Safe, k)).mid(1, 2);

@@ -264,15 +264,15 @@ private slots:
         MainWindow w;
         QAction *assistant = w.findChild<QAction *>(QStringLiteral("Assistant11"));
         QVERIFY(assistant->isEnabled());
-        const int before = w.nombreDocuments();
+        const int before = w.documentCount();
         whenModal([](QWidget *wizard) {
             wizard->findChild<QSpinBox *>(QStringLiteral("combien"))->setValue(3);
             wizard->findChild<QPushButton *>(QStringLiteral("ok"))->click();
         }, QStringLiteral("Form28"));
         assistant->trigger();
-        QCOMPARE(w.nombreDocuments(), before + 3);
+        QCOMPARE(w.documentCount(), before + 3);
         for (int n = before + 1; n <= before + 3; ++n) {
-            QCOMPARE(QString::fromUtf8(w.editeur(n)->textBytes()),
+            QCOMPARE(QString::fromUtf8(w.editorAt(n)->textBytes()),
                      QStringLiteral("<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>"));
             QCOMPARE(w.documents().find(n)->path, QStringLiteral("Sans Titre.htm"));
             QCOMPARE(w.documents().find(n)->kind, QStringLiteral("Html"));

@@ -94,7 +94,7 @@ private slots:
         m_pieces.clear();
         m_insert = [this](const QString &text) {
             m_pieces << text;
-            InsererTexte(m_editor, text);
+            insertText(m_editor, text);
         };
     }
 
@@ -214,10 +214,10 @@ private slots:
         typeInto(tail, "150");
         focusOut(tail);
         QCOMPARE(tail->value(), 150);
-        auto *colonnes = child<QSpinBox>(&d, "colonnes");
-        typeInto(colonnes, "0");
-        focusOut(colonnes);
-        QCOMPARE(colonnes->value(), 1);
+        auto *columnCount = child<QSpinBox>(&d, "colonnes");
+        typeInto(columnCount, "0");
+        focusOut(columnCount);
+        QCOMPARE(columnCount->value(), 1);
         auto *tbor = child<QSpinBox>(&d, "tbor");
         typeInto(tbor, "-2");
         focusOut(tbor);
@@ -245,36 +245,36 @@ private slots:
     {
         SqlTableDialog d(m_prompter, m_insert, {});
         d.show();
-        auto *nom = child<QLineEdit>(&d, "nom");
+        auto *fieldName = child<QLineEdit>(&d, "nom");
         auto *type = child<QComboBox>(&d, "type");
         auto *li = child<QListWidget>(&d, "li");
         QCOMPARE(child<QLabel>(&d, "clprin")->text(), QStringLiteral("Aucune clé primaire définis"));
         QCOMPARE(type->count(), 23);
 
-        nom->setText(QStringLiteral("id"));
+        fieldName->setText(QStringLiteral("id"));
         click(&d, "ajouter");
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez entrer le type du champ"));
         type->setCurrentText(QStringLiteral("INT"));
-        QTest::keyClick(nom, Qt::Key_Return);
+        QTest::keyClick(fieldName, Qt::Key_Return);
         QCOMPARE(m_prompter->messages.size(), 1); // "0" is a value
         QCOMPARE(li->count(), 1);
         delete li->item(0);
-        nom->setText(QStringLiteral("id"));
+        fieldName->setText(QStringLiteral("id"));
         child<QSpinBox>(&d, "val")->setValue(11);
         child<QComboBox>(&d, "null")->setCurrentIndex(2);
         child<QCheckBox>(&d, "incre")->setChecked(true);
         child<QCheckBox>(&d, "cles")->setChecked(true);
-        QTest::keyClick(nom, Qt::Key_Return);
+        QTest::keyClick(fieldName, Qt::Key_Return);
         QVERIFY(d.isVisible());
         QCOMPARE(child<QLabel>(&d, "clprin")->text(), QStringLiteral("Clé primaire : id"));
         QVERIFY(!child<QCheckBox>(&d, "cles")->isChecked());
         QVERIFY(!child<QCheckBox>(&d, "incre")->isChecked());
-        QCOMPARE(nom->text(), QString());
+        QCOMPARE(fieldName->text(), QString());
 
         type->setCurrentText(QStringLiteral("VARCHAR"));
         child<QSpinBox>(&d, "val")->setValue(50);
         child<QComboBox>(&d, "null")->setCurrentIndex(0);
-        nom->setText(QStringLiteral("nom"));
+        fieldName->setText(QStringLiteral("nom"));
         click(&d, "ajouter");
         click(&d, "inserer");
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez entrer le nom de la table"));

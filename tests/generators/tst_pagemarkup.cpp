@@ -14,11 +14,11 @@ class TestPageMarkup : public QObject
 private slots:
     void table_data()
     {
-        QTest::addColumn<int>("colonnes");
+        QTest::addColumn<int>("columnCount");
         QTest::addColumn<bool>("specified");
         QTest::addColumn<bool>("pixels");
-        QTest::addColumn<int>("largeur");
-        QTest::addColumn<QString>("alignement");
+        QTest::addColumn<int>("widthText");
+        QTest::addColumn<QString>("alignment");
         QTest::addColumn<QString>("expected");
         QTest::newRow("défauts") << 2 << true << false << 100 << "Défaut"
                                  << "  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\">\n"
@@ -49,33 +49,33 @@ private slots:
     }
     void table()
     {
-        QFETCH(int, colonnes);
+        QFETCH(int, columnCount);
         QFETCH(bool, specified);
         QFETCH(bool, pixels);
-        QFETCH(int, largeur);
-        QFETCH(QString, alignement);
+        QFETCH(int, widthText);
+        QFETCH(QString, alignment);
         QFETCH(QString, expected);
         TableFields f;
-        f.colonnes = colonnes;
-        f.largeurSpecifiee = specified;
+        f.columnCount = columnCount;
+        f.widthGiven = specified;
         f.pixels = pixels;
-        f.largeur = largeur;
-        f.alignement = alignement;
+        f.widthValue = widthText;
+        f.alignment = alignment;
         QCOMPARE(tablePieces(f).join(QString()), expected);
     }
 
     void tableColoursAndAlignments()
     {
         TableFields f;
-        f.lignes = 0;
-        f.couleurBordure = "#FF0000";
-        f.couleurFond = "#00FF00";
-        f.alignement = "Gauche";
+        f.rowCount = 0;
+        f.borderColour = "#FF0000";
+        f.backgroundColour = "#00FF00";
+        f.alignment = "Gauche";
         QCOMPARE(tablePieces(f), QStringList({"<div align=\"left\">\n",
                                               "  <table border=\"1\" cellpadding=\"0\" cellspacing=\"0\" width=\"100%\" "
                                               "bordercolor=\"#FF0000\" bgcolor=\"#00FF00\">\n",
                                               "  </table>\n", "</div>"}));
-        f.alignement = "Droite";
+        f.alignment = "Droite";
         QCOMPARE(tablePieces(f).first(), QStringLiteral("<div align=\"right\">\n"));
     }
 
@@ -107,9 +107,9 @@ private slots:
 
     void sqlColumns_data()
     {
-        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("fieldName");
         QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("fieldValue");
         QTest::addColumn<QString>("null");
         QTest::addColumn<bool>("increment");
         QTest::addColumn<bool>("unique");
@@ -122,15 +122,15 @@ private slots:
     }
     void sqlColumns()
     {
-        QFETCH(QString, nom);
+        QFETCH(QString, fieldName);
         QFETCH(QString, type);
-        QFETCH(QString, valeur);
+        QFETCH(QString, fieldValue);
         QFETCH(QString, null);
         QFETCH(bool, increment);
         QFETCH(bool, unique);
         QFETCH(QString, expected);
-        QCOMPARE(checkSqlColumn(nom, type, valeur).field, SqlField::None);
-        QCOMPARE(sqlColumn(nom, type, valeur, null, increment, unique), expected);
+        QCOMPARE(checkSqlColumn(fieldName, type, fieldValue).field, SqlField::None);
+        QCOMPARE(sqlColumn(fieldName, type, fieldValue, null, increment, unique), expected);
     }
 
     void sqlChecks()
@@ -164,7 +164,7 @@ private slots:
     {
         QCOMPARE(wizardPage({}), QStringLiteral("<html>\n<head>\n\t<title></title>\n</head>\n\n<body>\n\n\n</body>\n\n</html>"));
         PageFields arrow;
-        arrow.fleche = "#FF0000";
+        arrow.arrowColour = "#FF0000";
         QCOMPARE(wizardPage(arrow), QStringLiteral("<html>\n<head>\n\t<title></title><style>\nbody{\n"
                                                    "scrollbar-arrow-color: #FF0000;\n}\n</style>\n</head>\n\n<body>\n\n\n"
                                                    "</body>\n\n</html>"));
@@ -183,7 +183,7 @@ private slots:
     {
         QCOMPARE(metaTags({}), QString());
         MetaFields days;
-        days.jour = "15";
+        days.revisitDays = "15";
         QCOMPARE(metaTags(days), QStringLiteral("<META NAME=\"revisit-after\" CONTENT=\"15 days\">\n"));
         MetaFields noUrl;
         noUrl.url.clear();

@@ -60,7 +60,7 @@ void expect(bool ok, const char *what)
         problems() << QLatin1String(what);
 }
 
-void answerArea(const QString &lien, const QString &alt, const QString &cible, bool ok = true)
+void answerArea(const QString &linkAddress, const QString &alt, const QString &linkTarget, bool ok = true)
 {
     whenModal([=](QWidget *d) {
         // Each time the fields start empty, the link field focused.
@@ -68,9 +68,9 @@ void answerArea(const QString &lien, const QString &alt, const QString &cible, b
         expect(d->findChild<QLineEdit *>(QStringLiteral("alt"))->text().isEmpty(), "alt vide");
         expect(d->findChild<QComboBox *>(QStringLiteral("cible"))->currentText().isEmpty(), "cible vide");
         expect(d->focusWidget() == d->findChild<QLineEdit *>(QStringLiteral("lien")), "focus sur lien");
-        d->findChild<QLineEdit *>(QStringLiteral("lien"))->setText(lien);
+        d->findChild<QLineEdit *>(QStringLiteral("lien"))->setText(linkAddress);
         d->findChild<QLineEdit *>(QStringLiteral("alt"))->setText(alt);
-        d->findChild<QComboBox *>(QStringLiteral("cible"))->setEditText(cible);
+        d->findChild<QComboBox *>(QStringLiteral("cible"))->setEditText(linkTarget);
         d->findChild<QPushButton *>(ok ? QStringLiteral("ok") : QStringLiteral("annuler"))->click();
     }, QStringLiteral("Form38"));
 }
@@ -420,18 +420,18 @@ private slots:
     {
         open();
         newMap(jpeg(QStringLiteral("haute.jpg"), {300, 3000}), QStringLiteral("carte"));
-        auto *boite = child<QScrollArea>("boite");
-        QCOMPARE(boite->verticalScrollBar()->value(), 0);
-        const auto wheel = [boite](int delta) {
+        auto *scrollArea = child<QScrollArea>("boite");
+        QCOMPARE(scrollArea->verticalScrollBar()->value(), 0);
+        const auto wheel = [scrollArea](int delta) {
             const QPointF at(50, 50);
-            QWheelEvent e(at, boite->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+            QWheelEvent e(at, scrollArea->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(boite->viewport(), &e);
+            QApplication::sendEvent(scrollArea->viewport(), &e);
         };
         wheel(-240);
-        QCOMPARE(boite->verticalScrollBar()->value(), 6);
+        QCOMPARE(scrollArea->verticalScrollBar()->value(), 6);
         wheel(120);
-        QCOMPARE(boite->verticalScrollBar()->value(), 3);
+        QCOMPARE(scrollArea->verticalScrollBar()->value(), 3);
     }
 
     void insertCopyPreviewAndSave()
@@ -491,15 +491,15 @@ private slots:
         QVERIFY(test::writeFile(target, "x"));
         whenModal([target](QWidget *d) {
             expect(d->windowTitle() == QStringLiteral("Lien"), "titre Lien");
-            auto *lien = d->findChild<QLineEdit *>(QStringLiteral("lien"));
-            lien->setText(QStringLiteral("vieux"));
+            auto *linkAddress = d->findChild<QLineEdit *>(QStringLiteral("lien"));
+            linkAddress->setText(QStringLiteral("vieux"));
             test::answerFileDialog(target);
             d->findChild<QToolButton *>(QStringLiteral("parcourir"))->click();
-            expect(lien->text() == target, "chemin choisi dans lien");
+            expect(linkAddress->text() == target, "chemin choisi dans lien");
             QStringList targets;
-            auto *cible = d->findChild<QComboBox *>(QStringLiteral("cible"));
-            for (int i = 0; i < cible->count(); ++i)
-                targets << cible->itemText(i);
+            auto *linkTarget = d->findChild<QComboBox *>(QStringLiteral("cible"));
+            for (int i = 0; i < linkTarget->count(); ++i)
+                targets << linkTarget->itemText(i);
             expect(targets == QStringList({"_blank", "_top", "_self", "_parent"}), "cibles");
             QTest::keyClick(d->findChild<QLineEdit *>(QStringLiteral("alt")), Qt::Key_Return); // Enter acts as "Ok"
         }, QStringLiteral("Form38"));

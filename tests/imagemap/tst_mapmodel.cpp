@@ -67,9 +67,9 @@ private slots:
         QTest::addColumn<int>("zoom");
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<QPoint>("to");
-        QTest::addColumn<QString>("lien");
+        QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("alt");
-        QTest::addColumn<QString>("cible");
+        QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("line");
         QTest::newRow("100 %") << 100 << QPoint(10, 20) << QPoint(110, 70) << "page.htm" << "Accueil" << ""
                                << "<area alt=\"Accueil\" coords=\"10,20,110,70\" href=page.htm >";
@@ -96,14 +96,14 @@ private slots:
         QFETCH(int, zoom);
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        QFETCH(QString, lien);
+        QFETCH(QString, link);
         QFETCH(QString, alt);
-        QFETCH(QString, cible);
+        QFETCH(QString, target);
         QFETCH(QString, line);
         MapModel m = newMap();
         m.setZoom(zoom);
         QVERIFY(drag(m, from, to));
-        QCOMPARE(m.acceptArea({lien, alt, cible}), Choice::Prepared);
+        QCOMPARE(m.acceptArea({link, alt, target}), Choice::Prepared);
         QCOMPARE(m.code(), QStringList({mapLine, line, endLine, imgLine}));
         // The next rectangle is prepared and the tool stays Rectangle.
         QCOMPARE(m.currentNumber(), 2);
@@ -273,13 +273,13 @@ private slots:
         QCOMPARE(m.code().size(), 3 + 49);
         QCOMPARE(m.code().at(49), QStringLiteral("<area alt=\"49\" coords=\"49,49,54,54\"  >"));
         QCOMPARE(m.code().at(50), endLine);
-        QCOMPARE(m.tool(), Tool::Fleche);
+        QCOMPARE(m.tool(), Tool::Arrow);
         QVERIFY(!m.shapes().last().visible);
         QVERIFY(!m.limitReached());
         QCOMPARE(m.currentNumber(), 50);
         // Choosing the tool again repeats the refusal.
         QCOMPARE(m.chooseRectangle(), Choice::Limit);
-        QCOMPARE(m.tool(), Tool::Fleche);
+        QCOMPARE(m.tool(), Tool::Arrow);
         QCOMPARE(m.code().size(), 3 + 49);
     }
 

@@ -64,7 +64,7 @@ private slots:
         QVERIFY(list->model()->index(0, ProblemsModel::MessageColumn).data().toString()
                     .contains(QStringLiteral("« Installer les serveurs de langage... »")));
         // Typing works on as before.
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QVERIFY(e);
         e->setFocus();
         QTest::keyClicks(e, "x");
@@ -110,7 +110,7 @@ private slots:
         auto *feature = w.findChild<LanguageFeature *>();
         QVERIFY(feature);
         ProblemsModel *problems = feature->problems();
-        Editor *css = w.editeurCourant();
+        Editor *css = w.currentEditor();
 
         // The typo: listed at line 3, underlined as a warning, counted.
         QTRY_VERIFY2_WITH_TIMEOUT(rowAt(problems, 3) >= 0, qPrintable(dump(problems)), serverWait);
@@ -168,13 +168,13 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(indexed(), serverWait);
-        Editor *page = w.editeurCourant();
+        Editor *page = w.currentEditor();
         page->setCursorPosition(2, 8);
         QSignalSpy moved(documents, &DocumentManager::currentChanged);
         w.findChild<QAction *>("AllerDefinition")->trigger();
         QVERIFY(moved.wait(serverWait));
         QCOMPARE(documents->currentPath(), dir + "/lib.php");
-        w.editeurCourant()->getCursorPosition(&line, &col);
+        w.currentEditor()->getCursorPosition(&line, &col);
         QCOMPARE(line, 2); // the function's definition starts there
         QCOMPARE(col, 0);
     }

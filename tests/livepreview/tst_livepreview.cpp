@@ -70,7 +70,7 @@ private slots:
         QVERIFY(w->menuNamed("Affichage1")->actions().contains(w->action("ApercuLateralVertical")));
         QVERIFY(!liveView(*w) || !liveView(*w)->isVisible());
 
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         QWidget *editTab = e->parentWidget();
         toggle->trigger();
         WebView *view = liveView(*w);
@@ -116,7 +116,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "getComputedStyle(document.getElementById('t')).color").toString(),
                                   QString("rgb(1, 2, 3)"), 30000);
 
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         typeAtEnd(e, "<p>Tape</p>");
         QVERIFY(w->findChild<LivePreviewFeature *>()->refreshPending());
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(view), QString("Avant\n\nTape"), 30000);
@@ -141,7 +141,7 @@ private slots:
         evaluate(view, "window.scrollTo(0, 600)");
         QTRY_COMPARE(evaluate(view, "window.scrollY").toInt(), 600);
 
-        typeAtEnd(w->editeurCourant(), "<p>ajout</p>");
+        typeAtEnd(w->currentEditor(), "<p>ajout</p>");
         QTRY_VERIFY_WITH_TIMEOUT(bodyText(view).endsWith("ajout"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(evaluate(view, "window.scrollY").toInt(), 600, 30000);
     }
@@ -157,10 +157,10 @@ private slots:
         w->action("ApercuLateral")->trigger();
         WebView *view = liveView(*w);
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(view), QString("Premier"), 30000);
-        Editor *firstEditor = w->editeurCourant();
+        Editor *firstEditor = w->currentEditor();
 
-        QVERIFY(w->OuvrirDocument(second));
-        Editor *secondEditor = w->editeurCourant();
+        QVERIFY(w->openDocumentFile(second));
+        Editor *secondEditor = w->currentEditor();
         QVERIFY(secondEditor != firstEditor);
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(view), QString("Second"), 30000);
         QVERIFY(qobject_cast<QSplitter *>(secondEditor->parentWidget()));
@@ -173,9 +173,9 @@ private slots:
         QVERIFY(qobject_cast<QSplitter *>(firstEditor->parentWidget()));
 
         // Closing the document that shows the view keeps the view for the next one.
-        w->Fermer1Click();
+        w->closeCurrentDocument();
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(liveView(*w)), QString("Second"), 30000);
-        QVERIFY(qobject_cast<QSplitter *>(w->editeurCourant()->parentWidget()));
+        QVERIFY(qobject_cast<QSplitter *>(w->currentEditor()->parentWidget()));
     }
 
     void orientationAndSizesFollowTheSettings()
@@ -189,7 +189,7 @@ private slots:
         QAction *vertical = w->action("ApercuLateralVertical");
         QVERIFY(vertical->isChecked());
         w->action("ApercuLateral")->trigger();
-        auto *splitter = qobject_cast<QSplitter *>(w->editeurCourant()->parentWidget());
+        auto *splitter = qobject_cast<QSplitter *>(w->currentEditor()->parentWidget());
         QVERIFY(splitter);
         QCOMPARE(splitter->orientation(), Qt::Vertical);
         QTRY_VERIFY(splitter->sizes().value(1) > 0);
@@ -244,13 +244,13 @@ private slots:
             pid = feature->phpServer()->processId();
 
             // Typing changes nothing on disk and the page stays the saved one...
-            Editor *e = w->editeurCourant();
+            Editor *e = w->currentEditor();
             typeAtEnd(e, "<?php echo 'x'; ?>");
             QVERIFY(!feature->refreshPending());
             QCOMPARE(bodyText(view), QString("42"));
             QCOMPARE(test::readFile(page), QByteArray("<?php echo 6*7; ?>\n"));
             // ...until the user saves.
-            QVERIFY(w->Enregistrer1Click());
+            QVERIFY(w->saveCurrentDocument());
             QTRY_COMPARE_WITH_TIMEOUT(bodyText(view), QString("42x"), 30000);
         }
         QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(pid)));
@@ -260,7 +260,7 @@ private slots:
     {
         auto w = openWindow(QString());
         QVERIFY(w);
-        QVERIFY(w->NouveauDocument("Sans Titre.php", "<?php echo 1; ?>", "Php"));
+        QVERIFY(w->newDocumentFromModel("Sans Titre.php", "<?php echo 1; ?>", "Php"));
         w->action("ApercuLateral")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(bodyText(liveView(*w)),
                                   QString("Enregistrez la page PHP pour la voir exécutée ici ; "

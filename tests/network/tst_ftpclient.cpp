@@ -102,9 +102,9 @@ class TestFtpClient : public QObject
     void chooseSite(const QString &name)
     {
         m_window->reloadSites();
-        auto *nom = child<QComboBox>("Nom");
-        nom->setCurrentIndex(nom->findText(name));
-        QCOMPARE(nom->currentText(), name);
+        auto *fieldName = child<QComboBox>("Nom");
+        fieldName->setCurrentIndex(fieldName->findText(name));
+        QCOMPARE(fieldName->currentText(), name);
     }
 
     // Connects to another server through a site of its own ("Autre").
@@ -222,9 +222,9 @@ private slots:
         QVERIFY(test::writeFile(m_local + "/Page.HTML", bytes));
         m_window->refreshLocal();
         connectLocal();
-        auto *fichier = child<QListWidget>("fichier");
-        QCOMPARE(rows(fichier), QStringList({"page.html"}));
-        selectRows(fichier, {"page.html"});
+        auto *fileList = child<QListWidget>("fichier");
+        QCOMPARE(rows(fileList), QStringList({"page.html"}));
+        selectRows(fileList, {"page.html"});
 
         QStringList states;
         int maximum = 0;
@@ -376,7 +376,7 @@ private slots:
         // The connection is still usable.
         QVERIFY(m_window->client()->isConnected());
         QVERIFY(QFile::remove(home() + "/b.txt"));
-        m_window->ListerDistant();
+        m_window->listRemote();
         QVERIFY(!rows(child<QListView>("ListWeb")).contains("b.txt"));
     }
 
@@ -418,7 +418,7 @@ private slots:
 
     void sealedPasswordStillConnects()
     {
-        auto site = LireSite("Local");
+        auto site = readSite("Local");
         QCOMPARE(site->password, QStringLiteral("secret"));
         QVERIFY(writeFtpSite(*site));
         QVERIFY(!test::readFile(ftpIniPath()).contains("sdaqaq"));
@@ -461,8 +461,8 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Envoyer un fichier via FTP"));
         dialog.setFile(path);
         dialog.show();
-        auto *nom = child<QComboBox>("Nom", &dialog);
-        nom->setCurrentIndex(nom->findText("Local"));
+        auto *fieldName = child<QComboBox>("Nom", &dialog);
+        fieldName->setCurrentIndex(fieldName->findText("Local"));
         QCOMPARE(child<QLabel>("fichier", &dialog)->text(), path);
         child<QPushButton>("Button1", &dialog)->click();
         QCOMPARE(child<QLineEdit>("RepWeb", &dialog)->text(), QStringLiteral("/"));
@@ -474,14 +474,14 @@ private slots:
         connectLocal();
         auto *list = child<QListView>("ListWeb");
         emit list->doubleClicked(list->model()->index(0, 0));
-        nom->setCurrentIndex(nom->findText("Invalide"));
+        fieldName->setCurrentIndex(fieldName->findText("Invalide"));
         child<QPushButton>("Button2", &dialog)->click();
-        QCOMPARE(nom->currentText(), QStringLiteral("Local"));
+        QCOMPARE(fieldName->currentText(), QStringLiteral("Local"));
         QCOMPARE(child<QLineEdit>("RepWeb", &dialog)->text(), QStringLiteral("/alpha/"));
         child<QPushButton>("Button1", &dialog)->click();
         QCOMPARE(test::readFile(home() + "/alpha/envoi.php"), QByteArray("<?php echo 1; ?>"));
 
-        nom->setCurrentIndex(-1);
+        fieldName->setCurrentIndex(-1);
         child<QPushButton>("Button1", &dialog)->click();
         QCOMPARE(m_prompter->messages.last(), QStringLiteral("Veuillez saisir les informations de connexion"));
     }
@@ -501,7 +501,7 @@ private slots:
         FtpSession::setExtraAuthorities(QString());
         QVERIFY(m_window->client()->isConnected());
         QVERIFY(m_prompter->messages.isEmpty());
-        QVERIFY(LireSite("TLS")->trustedCertificate.isEmpty());
+        QVERIFY(readSite("TLS")->trustedCertificate.isEmpty());
         QVERIFY(journal().contains("Connexion réussie à l'hôte : ftps://127.0.0.1"));
         // pyftpdlib's TLS data connections are reset during the handshake here
         // (the curl command line fails the same way), so transfers over TLS
@@ -602,7 +602,7 @@ private slots:
         QCOMPARE(m_prompter->messages.size(), 2);
         QVERIFY(journal().contains(acceptedLine.arg(fingerprint)));
         QVERIFY(journal().contains("Connexion réussie à l'hôte : " + address));
-        const FtpSite stored = *LireSite("Essai");
+        const FtpSite stored = *readSite("Essai");
         QCOMPARE(tls ? stored.trustedCertificate : stored.trustedHostKey, hostPort + ' ' + trust);
         QVERIFY((tls ? stored.trustedHostKey : stored.trustedCertificate).isEmpty());
 
@@ -629,7 +629,7 @@ private slots:
         QVERIFY(m_prompter->messages.last().contains(newFingerprint));
         QCOMPARE(m_prompter->defaults.last(), Prompter::No);
         QCOMPARE(journal().last(), changedCause.arg(newFingerprint));
-        const FtpSite kept = *LireSite("Essai");
+        const FtpSite kept = *readSite("Essai");
         QCOMPARE(tls ? kept.trustedCertificate : kept.trustedHostKey, hostPort + ' ' + trust);
     }
 

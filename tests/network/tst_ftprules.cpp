@@ -72,7 +72,7 @@ private slots:
     {
         const QStringList rows = ftp::listingRows({"zeta", ".", "b.txt", "README", "..", "a.html", "alpha"});
         QCOMPARE(rows, QStringList({"a.html", "alpha", "b.txt", "README", "zeta"}));
-        QCOMPARE(ftp::ClasserDossiers(rows), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
+        QCOMPARE(ftp::foldersFirst(rows), QStringList({"alpha", "README", "zeta", "a.html", "b.txt"}));
     }
 
     void folders_data()
@@ -261,29 +261,29 @@ private slots:
                                               "[Proxy coupé]\r\nAdresse=a\r\nProxy=0\r\nAdresseProxy=proxy.example\r\nPortProxy=8080\r\n"
                                               "[Proxy]\r\nAdresse=a\r\nPort=2121\r\nProxy=1\r\nAdresseProxy=proxy.example\r\n"));
         QCOMPARE(ftpSiteNames(), QStringList({"Mon site", "Proxy coupé", "Proxy"}));
-        const auto plain = LireSite("Mon site");
+        const auto plain = readSite("Mon site");
         QVERIFY(plain);
         QCOMPARE(plain->host, QStringLiteral("ftp.example.org"));
         QCOMPARE(plain->port, 21);
         QCOMPARE(plain->user, QStringLiteral("moi"));
         QCOMPARE(plain->password, QString());
         QVERIFY(!plain->proxy);
-        const auto off = LireSite("Proxy coupé");
+        const auto off = readSite("Proxy coupé");
         QVERIFY(!off->proxy);
         QCOMPARE(off->proxyHost, QString());
-        const auto on = LireSite("Proxy");
+        const auto on = readSite("Proxy");
         QVERIFY(on->proxy);
         QCOMPARE(on->port, 2121);
         QCOMPARE(on->proxyHost, QStringLiteral("proxy.example"));
         QCOMPARE(on->proxyPort, 0);
-        QVERIFY(!LireSite("Absent"));
+        QVERIFY(!readSite("Absent"));
     }
 
     void olderPasswordFormIsReadAndRewrittenSealed()
     {
         // "secret" with each character XOR-ed with its position.
         QVERIFY(test::writeFile(ftpIniPath(), "[Site]\r\nAdresse=127.0.0.1\r\nMDP=sdaqaq\r\n"));
-        auto site = LireSite("Site");
+        auto site = readSite("Site");
         QCOMPARE(site->password, QStringLiteral("secret"));
         QVERIFY(!QFile::exists(ftppassword::keyPath()));
 
@@ -294,7 +294,7 @@ private slots:
         QVERIFY(!ini.contains("secret"));
         QCOMPARE(QFile::permissions(ftppassword::keyPath()) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
                  QFileDevice::Permissions());
-        QCOMPARE(LireSite("Site")->password, QStringLiteral("secret"));
+        QCOMPARE(readSite("Site")->password, QStringLiteral("secret"));
 
         // Sealing twice gives different texts, both opening to the password.
         const QString a = ftppassword::seal("secret");

@@ -29,9 +29,9 @@ private slots:
         MainWindow w{QString()};
         w.show();
         auto *outils = w.findChild<QMenu *>("Outils");
-        auto *fichier = w.findChild<QMenu *>("Fichier1");
+        auto *fileMenu = w.findChild<QMenu *>("Fichier1");
         auto *tabs = w.findChild<QMenu *>("mdipop");
-        QVERIFY(outils && fichier && tabs);
+        QVERIFY(outils && fileMenu && tabs);
         auto has = [](QMenu *menu, const char *name) {
             for (QAction *a : menu->actions())
                 if (a->objectName() == QLatin1String(name))
@@ -41,7 +41,7 @@ private slots:
         QAction *client = has(outils, "ClientFTP1");
         QVERIFY(client);
         QCOMPARE(client->text(), QStringLiteral("Client FTP..."));
-        QVERIFY(has(fichier, "EnvoyerlefichierviaFTP3"));
+        QVERIFY(has(fileMenu, "EnvoyerlefichierviaFTP3"));
         QAction *twin = has(tabs, "EnvoyerlefichierviaFTP1");
         QVERIFY(twin);
         QCOMPARE(twin->text(), QStringLiteral("Envoyer le fichier via FTP..."));
@@ -70,13 +70,13 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(test::writeFile(folder + "/page.html", "<p>"));
         form->setLocalFolder(folder);
-        auto *fichier = form->findChild<QListWidget *>("fichier");
-        QCOMPARE(fichier->count(), 1);
-        fichier->setCurrentRow(0);
+        auto *fileMenu = form->findChild<QListWidget *>("fichier");
+        QCOMPARE(fileMenu->count(), 1);
+        fileMenu->setCurrentRow(0);
         // The list refreshes by itself when the folder changes: the pick stays.
         form->refreshLocal();
-        QCOMPARE(fichier->currentRow(), 0);
-        QCOMPARE(fichier->selectedItems().size(), 1);
+        QCOMPARE(fileMenu->currentRow(), 0);
+        QCOMPARE(fileMenu->selectedItems().size(), 1);
 
         // Each box met is answered as scripted and its owner window noted.
         QStringList owners;

@@ -239,7 +239,7 @@ private slots:
         QFETCH(bool, latest);
         QFETCH(bool, link);
         serve("tv.txt", versionFile);
-        QVERIFY(Settings::write(setting::adresse_version, m_server.address() + "/tv.txt"));
+        QVERIFY(Settings::write(setting::versionAddress, m_server.address() + "/tv.txt"));
         test::ScriptedPrompter prompter;
         UpdateDialog dialog(&prompter, nullptr);
         QCOMPARE(dialog.objectName(), QStringLiteral("Form15"));
@@ -267,12 +267,12 @@ private slots:
 
     void versionCheckFailure()
     {
-        QVERIFY(Settings::write(setting::adresse_version, QStringLiteral("http://127.0.0.1:%1/tv.txt").arg(closedPort())));
+        QVERIFY(Settings::write(setting::versionAddress, QStringLiteral("http://127.0.0.1:%1/tv.txt").arg(closedPort())));
         test::ScriptedPrompter prompter;
         UpdateDialog dialog(&prompter, nullptr);
         dialog.show();
         QSignalSpy done(&dialog, &UpdateDialog::checkFinished);
-        dialog.verifier();
+        dialog.checkNow();
         QVERIFY(done.wait(20000));
         QLabel *dern = label(&dialog, "dern");
         QVERIFY(dern->isVisible());
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Mise à jour"));
 
         // A second failure does not move it further.
-        dialog.verifier();
+        dialog.checkNow();
         QVERIFY(done.wait(20000));
         QCOMPARE(dern->pos(), UpdateDialog::dernPosition() + QPoint(12, 0));
 
@@ -294,9 +294,9 @@ private slots:
         QCOMPARE(label(&dialog, "dispo")->text(), QString());
 
         // A version file that is not a web address fails the same way.
-        QVERIFY(Settings::write(setting::adresse_version, QStringLiteral("file:///etc/hostname")));
+        QVERIFY(Settings::write(setting::versionAddress, QStringLiteral("file:///etc/hostname")));
         dialog.show();
-        dialog.verifier();
+        dialog.checkNow();
         QCOMPARE(dern->text(), QStringLiteral("Vous devez être connecté à internet"));
         QVERIFY(dern->isVisible());
     }
@@ -304,15 +304,15 @@ private slots:
     void downloadLinkShowsThePage()
     {
         serve("tv.txt", "2.71");
-        QVERIFY(Settings::write(setting::adresse_version, m_server.address() + "/tv.txt"));
-        QVERIFY(Settings::write(setting::adresse_installateur, m_server.address() + "/telechargement.htm"));
+        QVERIFY(Settings::write(setting::versionAddress, m_server.address() + "/tv.txt"));
+        QVERIFY(Settings::write(setting::installerAddress, m_server.address() + "/telechargement.htm"));
         test::ScriptedPrompter prompter;
         QList<QUrl> shown;
         UpdateDialog dialog(&prompter, [&](const QUrl &url) { shown << url; });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QSignalSpy done(&dialog, &UpdateDialog::checkFinished);
-        dialog.verifier();
+        dialog.checkNow();
         QVERIFY(done.wait(20000));
         auto *dl = qobject_cast<LinkLabel *>(label(&dialog, "dl"));
         QVERIFY(dl && dl->isVisible());
@@ -341,11 +341,11 @@ private slots:
 
     void installerLinkOffersToSaveIt()
     {
-        const QByteArray installer = QByteArray("MZ\x90", 3) + QByteArray(1, '\0') + " pas un vrai programme";
+        const QByteArray installerPath = QByteArray("MZ\x90", 3) + QByteArray(1, '\0') + " pas un vrai programme";
         serve("tv.txt", "2.71");
-        serve("tavrel-setup.exe", installer);
-        QVERIFY(Settings::write(setting::adresse_version, m_server.address() + "/tv.txt"));
-        QVERIFY(Settings::write(setting::adresse_installateur, m_server.address() + "/tavrel-setup.exe"));
+        serve("tavrel-setup.exe", installerPath);
+        QVERIFY(Settings::write(setting::versionAddress, m_server.address() + "/tv.txt"));
+        QVERIFY(Settings::write(setting::installerAddress, m_server.address() + "/tavrel-setup.exe"));
         test::ScriptedPrompter prompter;
         QList<QUrl> shown;
         UpdateDialog dialog(&prompter, [&](const QUrl &url) { shown << url; });
@@ -357,21 +357,21 @@ private slots:
         });
         dialog.show();
         QSignalSpy done(&dialog, &UpdateDialog::checkFinished);
-        dialog.verifier();
+        dialog.checkNow();
         QVERIFY(done.wait(20000));
         QSignalSpy saved(&dialog, &UpdateDialog::downloadFinished);
 
         // Declined: nothing fetched, nothing shown.
         prompter.answers.enqueue(Prompter::No);
-        dialog.telecharger();
+        dialog.downloadUpdate();
         QCOMPARE(saved.size(), 1);
         QVERIFY(!QFile::exists(target));
 
         prompter.answers.enqueue(Prompter::Yes);
-        dialog.telecharger();
+        dialog.downloadUpdate();
         QVERIFY(saved.wait(20000));
         QCOMPARE(suggested, QStringList({"tavrel-setup.exe"}));
-        QCOMPARE(test::readFile(target), installer);
+        QCOMPARE(test::readFile(target), installerPath);
         QVERIFY(!(QFile::permissions(target) & QFileDevice::ExeUser));
         QCOMPARE(prompter.messages.first(), QStringLiteral("Le lien mène au fichier « tavrel-setup.exe ».\nVoulez-vous "
                                                            "l'enregistrer ? Il sera seulement enregistré, pas ouvert ni lancé."));
@@ -490,7 +490,7 @@ private slots:
         FeatureContext context{&documents, &commands, nullptr, &prompter, &window, &services};
         WebImportFeature feature;
         feature.install(context);
-        feature.OuvrirExtension("Locale");
+        feature.openExtension("Locale");
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages.first().contains("file:///etc/passwd"));
         QVERIFY(!preview.browserWindow()->isVisible());
@@ -511,16 +511,16 @@ private slots:
             return static_cast<QAction *>(nullptr);
         };
         auto *outils = w.findChild<QMenu *>("Outils");
-        auto *aide = w.findChild<QMenu *>("N6");
+        auto *helpMenu = w.findChild<QMenu *>("N6");
         auto *ext = w.findChild<QMenu *>("Extensions1");
-        QVERIFY(outils && aide && ext);
+        QVERIFY(outils && helpMenu && ext);
         QAction *n14 = has(outils, "N14");
         QVERIFY(n14);
         QCOMPARE(n14->text(), QStringLiteral("&Importation de code..."));
-        QAction *maj = has(aide, "Miseajour1");
+        QAction *maj = has(helpMenu, "Miseajour1");
         QVERIFY(maj);
         QCOMPARE(maj->text(), QStringLiteral("Mise à jour..."));
-        QVERIFY(aide->actions().indexOf(maj) < aide->actions().indexOf(has(aide, "APropos1")));
+        QVERIFY(helpMenu->actions().indexOf(maj) < helpMenu->actions().indexOf(has(helpMenu, "APropos1")));
         QVERIFY(has(ext, "Listedesextensions1"));
         QVERIFY(has(ext, "Ajouteruneextension1"));
         emit ext->aboutToShow();
@@ -536,7 +536,7 @@ private slots:
         form16->importer();
         QVERIFY(done.wait(20000));
         QCOMPARE(done.first().first().toBool(), true);
-        Editor *editor = w.editeurCourant();
+        Editor *editor = w.currentEditor();
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("<?php phpinfo(); ?>"));
     }

@@ -189,7 +189,7 @@ private slots:
     {
         const auto p = extensions::readPackage(package("vide.pltv", "[Autre]\nNom=x\n"));
         QVERIFY(p);
-        QCOMPARE(p->nom, QString());
+        QCOMPARE(p->fieldName, QString());
         QCOMPARE(p->url, QString());
         QString error;
         QVERIFY(!extensions::install(*p, &error));

@@ -159,11 +159,11 @@ private slots:
 
     void commandsAndMenus()
     {
-        QAction *nouveau = m_commands->find("Nouveau1");
-        QVERIFY(nouveau);
-        QCOMPARE(nouveau->text(), QString("&Nouveau..."));
-        QCOMPARE(nouveau->shortcut(), QKeySequence("Ctrl+N"));
-        QCOMPARE(m_commands->menu("Fichier1")->actions().value(0), nouveau);
+        QAction *newAction = m_commands->find("Nouveau1");
+        QVERIFY(newAction);
+        QCOMPARE(newAction->text(), QString("&Nouveau..."));
+        QCOMPARE(newAction->shortcut(), QKeySequence("Ctrl+N"));
+        QCOMPARE(m_commands->menu("Fichier1")->actions().value(0), newAction);
         QCOMPARE(m_commands->find("Listedesdocuments1")->text(), QString("Gestion des fichiers..."));
         QCOMPARE(m_commands->find("Boutons1")->text(), QString("&Boutons personnalisés..."));
         QVERIFY(m_commands->menu("Outils")->actions().contains(m_commands->find("Boutons1")));
@@ -469,12 +469,12 @@ private slots:
         QVERIFY(list->windowFlags() & Qt::WindowStaysOnTopHint);
         m_commands->find("Listedesdocuments1")->trigger();
         QVERIFY(list->isVisible());
-        auto *liste = child<QListWidget>(list, "liste");
-        auto *liste2 = child<QListWidget>(list, "liste2");
-        QVERIFY(liste2->isHidden());
+        auto *listAction = child<QListWidget>(list, "liste");
+        auto *documentListWidget = child<QListWidget>(list, "liste2");
+        QVERIFY(documentListWidget->isHidden());
         QCOMPARE(child<QLabel>(list, "nbdoc")->text(), QString("1"));
         QCOMPARE(child<QLabel>(list, "txt")->text(), QString(" document ouvert"));
-        QCOMPARE(liste->item(0)->text(), QString("Sans Titre.htm"));
+        QCOMPARE(listAction->item(0)->text(), QString("Sans Titre.htm"));
         QCOMPARE(child<QPushButton>(list, "Button1")->text(), QString("Ok"));
         QCOMPARE(child<QPushButton>(list, "Button3")->text(), QString("Fermer"));
         QCOMPARE(child<QPushButton>(list, "Button2")->text(), QString("Annuler"));
@@ -486,8 +486,8 @@ private slots:
         editor()->setText("p {}");
         QCOMPARE(child<QLabel>(list, "nbdoc")->text(), QString("2"));
         QCOMPARE(child<QLabel>(list, "txt")->text(), QString(" documents ouverts"));
-        QCOMPARE(liste->item(1)->text(), QString("Sans Titre.css*"));
-        QCOMPARE(liste2->item(1)->text(), QString::number(second));
+        QCOMPARE(listAction->item(1)->text(), QString("Sans Titre.css*"));
+        QCOMPARE(documentListWidget->item(1)->text(), QString::number(second));
 
         // Nothing without a selected row.
         child<QPushButton>(list, "Button1")->click();
@@ -495,27 +495,27 @@ private slots:
         QCOMPARE(m_documents->current(), second);
         QVERIFY(m_closed.isEmpty());
 
-        liste->setCurrentRow(0);
+        listAction->setCurrentRow(0);
         child<QPushButton>(list, "Button1")->click();
         QCOMPARE(m_documents->current(), first);
         QVERIFY(list->isVisible());
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), liste->viewport()->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), listAction->viewport()->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(liste->viewport(), &move);
-        QCOMPARE(liste->toolTip(), QString("Sans Titre.htm"));
+        QApplication::sendEvent(listAction->viewport(), &move);
+        QCOMPARE(listAction->toolTip(), QString("Sans Titre.htm"));
 
-        liste->setCurrentRow(1);
+        listAction->setCurrentRow(1);
         child<QPushButton>(list, "Button3")->click();
         QCOMPARE(m_closed, QList<int>({second}));
-        QCOMPARE(liste->count(), 1);
+        QCOMPARE(listAction->count(), 1);
         QCOMPARE(child<QLabel>(list, "txt")->text(), QString(" document ouvert"));
 
         // Layout: never below 200 × 250; the list and the buttons follow the size.
         QCOMPARE(list->minimumSize(), QSize(200, 250));
         list->resize(400, 500);
-        QCOMPARE(liste->width(), 400 - 105);
-        QCOMPARE(liste->height(), 500 - liste->y() - 32);
-        QCOMPARE(child<QPushButton>(list, "Button1")->x(), liste->x() + liste->width() + 5);
+        QCOMPARE(listAction->width(), 400 - 105);
+        QCOMPARE(listAction->height(), 500 - listAction->y() - 32);
+        QCOMPARE(child<QPushButton>(list, "Button1")->x(), listAction->x() + listAction->width() + 5);
 
         child<QPushButton>(list, "Button2")->click();
         QVERIFY(!list->isVisible());
@@ -544,7 +544,7 @@ private slots:
         const QString icon = makeImage("gone.png", QSize(8, 8));
         addButton("Parti", icon, "t");
         QVERIFY(QFile::remove(icon));
-        ChargerBoutons(m_tags);
+        loadCustomButtons(m_tags);
         QCOMPARE(m_tags->customButton(1)->text(), QString("X"));
         QVERIFY(m_tags->customButton(1)->icon().isNull());
     }

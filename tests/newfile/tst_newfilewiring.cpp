@@ -59,10 +59,10 @@ private slots:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QAction *nouveau = w.findChild<QAction *>("Nouveau1");
-        QVERIFY(nouveau);
-        QCOMPARE(nouveau->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-        QVERIFY(w.menuNamed("Fichier1")->actions().contains(nouveau));
+        QAction *newAction = w.findChild<QAction *>("Nouveau1");
+        QVERIFY(newAction);
+        QCOMPARE(newAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QVERIFY(w.menuNamed("Fichier1")->actions().contains(newAction));
         const int before = w.documentTabs()->count();
         bool answered = false;
         whenModal([&answered](QWidget *d) {
@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(w.documentTabs()->count(), before + 3);
         QCOMPARE(tabCaptions(w.documentTabs()).mid(before),
                  QStringList({"Sans Titre.php", "Sans Titre.php", "Sans Titre.php"}));
-        QCOMPARE(w.editeurCourant()->text(), QString("<?\n\n\n?>"));
+        QCOMPARE(w.currentEditor()->text(), QString("<?\n\n\n?>"));
 
         // The documents list follows the tabs.
         w.findChild<QAction *>("Listedesdocuments1")->trigger();
@@ -85,11 +85,11 @@ private slots:
         QVERIFY(list && list->isVisible());
         QCOMPARE(list->findChild<QLabel *>("nbdoc")->text(), QString::number(before + 3));
         QCOMPARE(list->findChild<QLabel *>("txt")->text(), QString(" documents ouverts"));
-        auto *liste = list->findChild<QListWidget *>("liste");
-        liste->setCurrentRow(liste->count() - 1);
+        auto *listAction = list->findChild<QListWidget *>("liste");
+        listAction->setCurrentRow(listAction->count() - 1);
         list->findChild<QPushButton *>("Button3")->click();
         QCOMPARE(w.documentTabs()->count(), before + 2);
-        QCOMPARE(liste->count(), before + 2);
+        QCOMPARE(listAction->count(), before + 2);
     }
 
     void assistantOpensThePageWizard()
@@ -132,10 +132,10 @@ private slots:
         QVERIFY(!tags->customButton(1)->isHidden());
         QCOMPARE(tags->customButton(1)->toolTip(), QString("Logo"));
         QVERIFY(tags->customButton(2)->isHidden());
-        w.editeurCourant()->setText("xyz");
-        w.editeurCourant()->selectAll();
+        w.currentEditor()->setText("xyz");
+        w.currentEditor()->selectAll();
         tags->customButton(1)->click();
-        QCOMPARE(w.editeurCourant()->text(), QString("xyzabc"));
+        QCOMPARE(w.currentEditor()->text(), QString("xyzabc"));
         QVERIFY(w.menuNamed("Outils")->actions().contains(w.findChild<QAction *>("Boutons1")));
 
         bool listShown = false;

@@ -356,11 +356,11 @@ private slots:
         editor->show();
         QCOMPARE(editor->windowTitle(), QString("Ajout d'une liste"));
         QCOMPARE(editor->mode(), 0);
-        auto *nom = editor->findChild<QLineEdit *>("nom");
+        auto *fieldName = editor->findChild<QLineEdit *>("nom");
         auto *bal = editor->findChild<QLineEdit *>("bal");
-        QVERIFY(!nom->isReadOnly());
-        QTest::keyClicks(nom, "Es-sai 2");
-        QCOMPARE(nom->text(), QString("Essai")); // letters only
+        QVERIFY(!fieldName->isReadOnly());
+        QTest::keyClicks(fieldName, "Es-sai 2");
+        QCOMPARE(fieldName->text(), QString("Essai")); // letters only
         for (const char *item : {"b", "a", "c"}) {
             QTest::keyClicks(bal, item);
             QTest::keyClick(bal, Qt::Key_Return);
@@ -374,7 +374,7 @@ private slots:
         QVERIFY(f.prompter.messages.isEmpty());
         QCOMPARE(test::readFile(templateFile("Essai")), QByteArray("b\r\na\r\nc\r\n"));
         QVERIFY(f.typeRow("Essai") >= 0); // refreshed
-        QVERIFY(nom->text().isEmpty() && Fixture::items(editor->findChild<QListWidget *>("templat")).isEmpty());
+        QVERIFY(fieldName->text().isEmpty() && Fixture::items(editor->findChild<QListWidget *>("templat")).isEmpty());
 
         f.choose("Essai");
         QCOMPARE(f.visibleControls(), QStringList{"bpers"});
@@ -387,8 +387,8 @@ private slots:
         editor->show();
         QCOMPARE(editor->windowTitle(), QString("Modification de liste"));
         QCOMPARE(editor->mode(), 1);
-        QVERIFY(nom->isReadOnly());
-        QCOMPARE(nom->text(), QString("Essai"));
+        QVERIFY(fieldName->isReadOnly());
+        QCOMPARE(fieldName->text(), QString("Essai"));
         auto *templat = editor->findChild<QListWidget *>("templat");
         QCOMPARE(Fixture::items(templat), (QStringList{"b", "a", "c"}));
         templat->setCurrentRow(0);

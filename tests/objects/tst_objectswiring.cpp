@@ -46,7 +46,7 @@ private slots:
         panel->chooseType(10); // SSI
         auto *ssi = page->findChild<QListWidget *>("lssi");
         QVERIFY(ssi->isVisible());
-        Editor *editor = w.editeurCourant();
+        Editor *editor = w.currentEditor();
         QVERIFY(editor);
         const QString before = editor->text();
         editor->setCursorPosition(0, 0);

@@ -138,13 +138,13 @@ private slots:
                                                    {"Aperçu", "Gapercu"}, {"Édition", "Gedition"}, {"Récupération", "Grecuperation"},
                                                    {"Adresses", "Gadresses"}, {"Couleurs/Php", "Gcouleurs"}};
         for (const auto &[node, group] : pages) {
-            QVERIFY(dialog->choisirPage(node));
+            QVERIFY(dialog->choosePage(node));
             QCOMPARE(visibleGroups(), QStringList{group});
         }
         QCOMPARE(get<QGroupBox>("Gcouleurs")->title(), QString("Couleur : (Php)"));
         QCOMPARE(get<QGroupBox>("Gftp")->title(), QString("Client FTP :"));
         // "Couleurs" itself changes nothing.
-        QVERIFY(dialog->choisirPage("Couleurs"));
+        QVERIFY(dialog->choosePage("Couleurs"));
         QCOMPARE(visibleGroups(), QStringList{"Gcouleurs"});
         QCOMPARE(get<QGroupBox>("Gcouleurs")->title(), QString("Couleur : (Php)"));
     }
@@ -195,7 +195,7 @@ private slots:
 
     void browserPage()
     {
-        QVERIFY(dialog->choisirPage("Navigateurs"));
+        QVERIFY(dialog->choosePage("Navigateurs"));
         auto *names = get<QComboBox>("nomnav1");
         QCOMPARE(names->count(), 25);
         QCOMPARE(names->itemText(0), QString("Avant Browser"));
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(SettingsStore::writeString(key, "2", "Html"));
         dialog->hide();
         dialog->show();
-        QVERIFY(dialog->choisirPage("Onglets"));
+        QVERIFY(dialog->choosePage("Onglets"));
         auto *list = get<QListWidget>("onglet");
         QCOMPARE(list->count(), 14);
         QCOMPARE(list->item(0)->text(), QString("Lien"));
@@ -273,7 +273,7 @@ private slots:
     {
         QVERIFY(SettingsStore::writeString("SOFTWARE/CLASSES/.css", "", "Tavrel"));
         QVERIFY(SettingsStore::writeString("SOFTWARE/CLASSES/.js", "", "JSFile"));
-        QVERIFY(dialog->choisirPage("Associations"));
+        QVERIFY(dialog->choosePage("Associations"));
         auto *css = get<QCheckBox>("css");
         QCOMPARE(css->text(), QString("CSS"));
         QVERIFY(css->isChecked());
@@ -287,13 +287,13 @@ private slots:
 
         // Reading never unchecks a box.
         get<QCheckBox>("xml")->setChecked(true);
-        QVERIFY(dialog->choisirPage("Associations"));
+        QVERIFY(dialog->choosePage("Associations"));
         QVERIFY(get<QCheckBox>("xml")->isChecked());
     }
 
     void modelPage()
     {
-        QVERIFY(dialog->choisirPage("Modèles"));
+        QVERIFY(dialog->choosePage("Modèles"));
         auto *kind = get<QComboBox>("mtype");
         auto *model = get<QPlainTextEdit>("model");
         QCOMPARE(kind->currentText(), QString("Asp"));
@@ -318,7 +318,7 @@ private slots:
 
     void serverPage()
     {
-        QVERIFY(dialog->choisirPage("Serveur"));
+        QVERIFY(dialog->choosePage("Serveur"));
         auto *use = get<QCheckBox>("v_serveur");
         QVERIFY(!use->isChecked());
         QCOMPARE(get<QLineEdit>("a_serveur")->text(), QString("http://127.0.0.1"));
@@ -414,7 +414,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, key);
         QFETCH(QString, value);
-        QVERIFY(dialog->choisirPage(page));
+        QVERIFY(dialog->choosePage(page));
         QVERIFY(dialog->findChild<QWidget *>(control)->isVisible());
         QVERIFY(!dialog->findChild<QWidget *>(control)->accessibleName().isEmpty());
 
@@ -432,7 +432,7 @@ private slots:
         QVERIFY(!SettingsStore::valueExists(SettingsStore::kKey, key));
 
         dialog->show();
-        QVERIFY(dialog->choisirPage(page));
+        QVERIFY(dialog->choosePage(page));
         setControl(control, value);
         click(apply.toLatin1().constData());
         QCOMPARE(SettingsStore::get(key), value);
@@ -472,11 +472,11 @@ private slots:
         QCOMPARE(controlValue("CheckCompletion"), QString("0"));
         QCOMPARE(controlValue("CheckRestaurerSession"), QString("1"));
         QCOMPARE(controlValue("EditAdressePhp"), QString("http://127.0.0.1/php"));
-        QVERIFY(dialog->choisirPage("Édition"));
+        QVERIFY(dialog->choosePage("Édition"));
         click("RetablirEdition");
-        QVERIFY(dialog->choisirPage("Récupération"));
+        QVERIFY(dialog->choosePage("Récupération"));
         click("RetablirRecuperation");
-        QVERIFY(dialog->choisirPage("Adresses"));
+        QVERIFY(dialog->choosePage("Adresses"));
         click("RetablirAdresses");
         QCOMPARE(controlValue("CheckCompletion"), QString("1"));
         QCOMPARE(controlValue("CheckRestaurerSession"), QString("0"));
@@ -492,7 +492,7 @@ private slots:
 
     void addressRefused()
     {
-        QVERIFY(dialog->choisirPage("Adresses"));
+        QVERIFY(dialog->choosePage("Adresses"));
         get<QLineEdit>("EditAdressePhp")->setText("http://127.0.0.1/php");
         get<QLineEdit>("EditAdresseVersion")->setText("file:///etc/passwd");
         click("Badresses");
@@ -516,7 +516,7 @@ private slots:
     // "Aperçu": the php program, the side preview's layout and its delay.
     void previewPage()
     {
-        QVERIFY(dialog->choisirPage("Aperçu"));
+        QVERIFY(dialog->choosePage("Aperçu"));
         QCOMPARE(get<QGroupBox>("Gapercu")->title(), QString("Aperçu"));
         QCOMPARE(controlValue("EditExecutablePhp"), QString("php"));
         QCOMPARE(controlValue("ComboOrientationApercu"), QString("horizontale"));
@@ -601,20 +601,20 @@ private slots:
         QVERIFY(!applyFtpFields({"perso", "ftp.example.org", "2121", "moi", "secret", true, "proxy.local", "8080"}));
         dialog->hide();
         dialog->show();
-        QVERIFY(dialog->choisirPage("Client FTP"));
-        auto *nom = get<QComboBox>("Nom");
-        QCOMPARE(nom->count(), 1);
+        QVERIFY(dialog->choosePage("Client FTP"));
+        auto *fieldName = get<QComboBox>("Nom");
+        QCOMPARE(fieldName->count(), 1);
         QCOMPARE(get<QLineEdit>("Mdp")->echoMode(), QLineEdit::Password);
         QCOMPARE(get<QLineEdit>("Mdp")->maxLength(), 100);
 
         // Each keystroke loads the fields of the name typed so far.
-        QTest::keyClicks(nom->lineEdit(), "perso");
+        QTest::keyClicks(fieldName->lineEdit(), "perso");
         QCOMPARE(get<QLineEdit>("Adresse")->text(), QString("ftp.example.org"));
         QCOMPARE(get<QLineEdit>("port")->text(), QString("2121"));
         QCOMPARE(get<QLineEdit>("Mdp")->text(), QString("secret"));
         QVERIFY(get<QCheckBox>("UseProxy")->isChecked());
         QCOMPARE(get<QLineEdit>("PProxy")->text(), QString("8080"));
-        QTest::keyClicks(nom->lineEdit(), "2");
+        QTest::keyClicks(fieldName->lineEdit(), "2");
         QCOMPARE(get<QLineEdit>("Adresse")->text(), QString());
         QCOMPARE(get<QLineEdit>("port")->text(), QString("21"));
         QCOMPARE(get<QLineEdit>("Identifiant")->text(), QString());
@@ -629,7 +629,7 @@ private slots:
         get<QLineEdit>("PProxy")->clear();
         click("Button10");
         QVERIFY(prompter->messages.isEmpty());
-        const auto site = LireSite("perso2");
+        const auto site = readSite("perso2");
         QVERIFY(site);
         QCOMPARE(site->host, QString("ftp.autre.org"));
         QCOMPARE(site->password, QString("mot"));
@@ -637,7 +637,7 @@ private slots:
         IniFile ini(ftpIniPath());
         QVERIFY(ini.load());
         QVERIFY(!ini.value("perso2", "MDP").contains("mot"));
-        QCOMPARE(nom->count(), 2);
+        QCOMPARE(fieldName->count(), 2);
 
         // The address's prefix is explained where it is typed.
         QVERIFY(get<QLabel>("adresseAide")->text().contains("« ftps://hote » : FTP chiffré (TLS)"));
@@ -647,27 +647,27 @@ private slots:
         QVERIFY(storeFtpTrust("perso2", FtpTrust::Certificate, "ftp.autre.org:21", "sha256//AAAA"));
         get<QLineEdit>("Identifiant")->setText("elle");
         click("Button10");
-        QCOMPARE(LireSite("perso2")->user, QString("elle"));
-        QCOMPARE(LireSite("perso2")->trustedCertificate, QString("ftp.autre.org:21 sha256//AAAA"));
+        QCOMPARE(readSite("perso2")->user, QString("elle"));
+        QCOMPARE(readSite("perso2")->trustedCertificate, QString("ftp.autre.org:21 sha256//AAAA"));
 
         // A port that is not a number is refused.
         get<QLineEdit>("port")->setText("abc");
         click("Button10");
         QCOMPARE(prompter->messages.size(), 1);
-        QCOMPARE(LireSite("perso2")->port, 21);
+        QCOMPARE(readSite("perso2")->port, 21);
 
         // Deleting asks first; "Non" keeps the site.
         prompter->messages.clear();
         prompter->answers.enqueue(Prompter::No);
         click("SupprimerSection");
         QCOMPARE(prompter->messages, QStringList{"Etes vous sûr de vouloir supprimer ce site ?"});
-        QVERIFY(LireSite("perso2"));
+        QVERIFY(readSite("perso2"));
         prompter->answers.enqueue(Prompter::Yes);
         click("SupprimerSection");
-        QVERIFY(!LireSite("perso2"));
-        QVERIFY(LireSite("perso"));
-        QCOMPARE(nom->currentText(), QString());
-        QCOMPARE(nom->count(), 1);
+        QVERIFY(!readSite("perso2"));
+        QVERIFY(readSite("perso"));
+        QCOMPARE(fieldName->currentText(), QString());
+        QCOMPARE(fieldName->count(), 1);
         QCOMPARE(get<QLineEdit>("port")->text(), QString("21"));
         QCOMPARE(get<QLineEdit>("PProxy")->text(), QString());
         QVERIFY(!get<QCheckBox>("UseProxy")->isChecked());
@@ -680,7 +680,7 @@ private slots:
 
     void boldOnSpaceOnly()
     {
-        QVERIFY(dialog->choisirPage("Couleurs/Asp"));
+        QVERIFY(dialog->choosePage("Couleurs/Asp"));
         auto *list = get<QListWidget>("element");
         QStringList shown;
         for (int i = 0; i < list->count(); ++i)
@@ -700,13 +700,13 @@ private slots:
         // The boxes reset on a tree click only.
         selectElement("Nombre");
         QVERIFY(get<QCheckBox>("Agras")->isChecked());
-        QVERIFY(dialog->choisirPage("Couleurs/Asp"));
+        QVERIFY(dialog->choosePage("Couleurs/Asp"));
         QVERIFY(!get<QCheckBox>("Agras")->isChecked());
     }
 
     void gridColours()
     {
-        QVERIFY(dialog->choisirPage("Couleurs/Php"));
+        QVERIFY(dialog->choosePage("Couleurs/Php"));
         auto *grid = get<ColourGrid>("couleur");
         QCOMPARE(grid->foregroundIndex(), 0);
         QCOMPARE(grid->backgroundIndex(), 15);
@@ -737,12 +737,12 @@ private slots:
         dialog->resize(760, 520);
         for (const QString &page : {"Editeur", "Navigateurs", "Onglets", "Associations", "Modèles", "Client FTP",
                                     "Serveur", "Édition", "Récupération", "Adresses"}) {
-            QVERIFY(dialog->choisirPage(page));
+            QVERIFY(dialog->choosePage(page));
             QCoreApplication::sendPostedEvents(); // the layout places the group shown
             QVERIFY(dialog->grab().save(test::shotPath("options-" + page + ".png")));
         }
         // The sample shows a colour chosen on the grid.
-        QVERIFY(dialog->choisirPage("Couleurs/Php"));
+        QVERIFY(dialog->choosePage("Couleurs/Php"));
         auto *se = get<QsciScintilla>("se");
         QCOMPARE(test::pixelsOfColour(se->grab().toImage(), QColor(255, 0, 0), 60), 0);
         selectElement("Nombre");
@@ -773,7 +773,7 @@ private slots:
 
     void validateWritesEveryAttribute()
     {
-        QVERIFY(dialog->choisirPage("Couleurs/Asp"));
+        QVERIFY(dialog->choosePage("Couleurs/Asp"));
         click("Button6");
         IniFile ini(colourFile("Asp.ctv"));
         QVERIFY(ini.load());
@@ -792,7 +792,7 @@ private slots:
 
     void restoreWritesDefaults()
     {
-        QVERIFY(dialog->choisirPage("Couleurs/Asp"));
+        QVERIFY(dialog->choosePage("Couleurs/Asp"));
         selectElement("Chaîne");
         auto *grid = get<ColourGrid>("couleur");
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(2).center());

@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(!applyFtpFields(f).has_value(), written);
         QCOMPARE(!ftpSiteNames().isEmpty(), written);
         if (written)
-            QCOMPARE(LireSite(name)->proxyPort, 0);
+            QCOMPARE(readSite(name)->proxyPort, 0);
     }
 
     void ftpSite()
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(back.proxy);
 
         QVERIFY(deleteFtpSite("perso"));
-        QVERIFY(!LireSite("perso"));
+        QVERIFY(!readSite("perso"));
     }
 
     void colourTables()
@@ -401,9 +401,9 @@ private slots:
             QCOMPARE(*problem, "Adresse du manuel PHP : « " + text.simplified()
                                    + " » n'est pas une adresse web (http:// ou https://).");
         SettingsStore::set("adresse_php", "http://avant.example/");
-        QCOMPARE(writeAddresses({{&setting::adresse_php, "Adresse du manuel PHP", text}}), problem);
+        QCOMPARE(writeAddresses({{&setting::phpManualAddress, "Adresse du manuel PHP", text}}), problem);
         QCOMPARE(SettingsStore::get("adresse_php"), accepted ? stored : QString("http://avant.example/"));
-        QCOMPARE(addressShown(setting::adresse_php), accepted && stored.isEmpty() ? QString("https://www.php.net") : SettingsStore::get("adresse_php"));
+        QCOMPARE(addressShown(setting::phpManualAddress), accepted && stored.isEmpty() ? QString("https://www.php.net") : SettingsStore::get("adresse_php"));
     }
 
     void phpProgram_data()

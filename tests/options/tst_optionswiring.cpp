@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(options->text(), QString("&Options..."));
         QVERIFY(w.menuNamed("Outils")->actions().contains(options));
 
-        QVERIFY(w.NouveauDocument("Sans Titre.asp", "<% ' commentaire\n%>", QString()));
-        Editor *editor = w.editeurCourant();
+        QVERIFY(w.newDocumentFromModel("Sans Titre.asp", "<% ' commentaire\n%>", QString()));
+        Editor *editor = w.currentEditor();
         QsciLexer *vbs = w.highlighters()->lexer(Highlighter::Vbs);
         // An ASP page: HTML with VBScript sections, whose colours are the "Asp" ones.
         QCOMPARE(editor->lexer(), w.highlighters()->lexer(Highlighter::Asp));
@@ -64,7 +64,7 @@ private slots:
                 if (dialog->isVisible())
                     dialog->reject();
             });
-            QVERIFY(dialog->choisirPage("Couleurs/Asp"));
+            QVERIFY(dialog->choosePage("Couleurs/Asp"));
             auto *list = dialog->findChild<QListWidget *>("element");
             list->setCurrentItem(list->findItems("Commentaire", Qt::MatchExactly).first());
             auto *grid = dialog->findChild<ColourGrid *>("couleur");
@@ -72,7 +72,7 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton *>("Button6"), Qt::LeftButton);
 
             // The tag toolbar follows a new tab order at once.
-            QVERIFY(dialog->choisirPage("Onglets"));
+            QVERIFY(dialog->choosePage("Onglets"));
             QTest::mouseClick(dialog->findChild<QPushButton *>("Button2"), Qt::LeftButton);
             auto *tabs = dialog->findChild<QListWidget *>("onglet");
             tabs->setCurrentRow(2); // Formulaire

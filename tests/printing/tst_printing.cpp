@@ -137,12 +137,12 @@ private slots:
         m_window = new QWidget;
         m_window->setWindowTitle(QStringLiteral("Tavrel - essai"));
         m_commands = new CommandTable(m_window);
-        auto *fichier = new QMenu(m_window);
-        fichier->setObjectName(QStringLiteral("Fichier1"));
-        fichier->addAction(QStringLiteral("Enregistrer"))->setObjectName(QStringLiteral("Enregistrer1"));
-        fichier->addSeparator();
-        fichier->addAction(QStringLiteral("Quitter"))->setObjectName(QStringLiteral("Quitter1"));
-        m_commands->registerMenu(fichier);
+        auto *fileMenu = new QMenu(m_window);
+        fileMenu->setObjectName(QStringLiteral("Fichier1"));
+        fileMenu->addAction(QStringLiteral("Enregistrer"))->setObjectName(QStringLiteral("Enregistrer1"));
+        fileMenu->addSeparator();
+        fileMenu->addAction(QStringLiteral("Quitter"))->setObjectName(QStringLiteral("Quitter1"));
+        m_commands->registerMenu(fileMenu);
         auto *tabs = new QMenu(m_window);
         tabs->setObjectName(QStringLiteral("mdipop"));
         m_documents = new DocumentManager;
@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+P")));
         QCOMPARE(m_commands->action(QStringLiteral("RTF1"))->text(), QStringLiteral("RTF"));
         QCOMPARE(m_commands->action(QStringLiteral("Html2"))->text(), QStringLiteral("Html"));
-        QMenu *fichier = m_commands->menu(QStringLiteral("Fichier1"));
-        QCOMPARE(names(fichier), (QStringList{"Enregistrer1", "-", "Imprimer1", "Exporter1", "-", "Quitter1"}));
+        QMenu *fileMenu = m_commands->menu(QStringLiteral("Fichier1"));
+        QCOMPARE(names(fileMenu), (QStringList{"Enregistrer1", "-", "Imprimer1", "Exporter1", "-", "Quitter1"}));
         QMenu *exporter = m_commands->menu(QStringLiteral("Exporter1"));
         QCOMPARE(exporter->title(), QStringLiteral("Exporter"));
         QCOMPARE(names(exporter), (QStringList{"RTF1", "Html2"}));
@@ -504,10 +504,10 @@ private slots:
     {
         MainWindow w{QString()};
         w.show();
-        auto *fichier = w.findChild<QMenu *>(QStringLiteral("Fichier1"));
+        auto *fileMenu = w.findChild<QMenu *>(QStringLiteral("Fichier1"));
         auto *tabs = w.findChild<QMenu *>(QStringLiteral("mdipop"));
-        QVERIFY(fichier && tabs);
-        const QStringList items = names(fichier);
+        QVERIFY(fileMenu && tabs);
+        const QStringList items = names(fileMenu);
         QVERIFY(items.contains(QStringLiteral("Imprimer1")));
         QVERIFY(items.contains(QStringLiteral("Exporter1")));
         QVERIFY(items.indexOf(QStringLiteral("Exporter1")) < items.indexOf(QStringLiteral("Quitter1")));

@@ -71,9 +71,9 @@ private slots:
         folder = root + QStringLiteral("/state%1/Tavrel/recuperation").arg(counter);
         prompter = std::make_unique<test::ScriptedPrompter>();
         documents = std::make_unique<DocumentManager>();
-        Settings::write(setting::Recuperation, QString());
-        Settings::write(setting::SurveillerFichiers, QString());
-        Settings::write(setting::RestaurerSession, QString());
+        Settings::write(setting::recovery, QString());
+        Settings::write(setting::watchFiles, QString());
+        Settings::write(setting::restoreSession, QString());
     }
 
     void cleanup()
@@ -84,9 +84,9 @@ private slots:
 
     void defaults()
     {
-        QVERIFY(Settings::flag(setting::Recuperation));
-        QVERIFY(Settings::flag(setting::SurveillerFichiers));
-        QVERIFY(!Settings::flag(setting::RestaurerSession));
+        QVERIFY(Settings::flag(setting::recovery));
+        QVERIFY(Settings::flag(setting::watchFiles));
+        QVERIFY(!Settings::flag(setting::restoreSession));
         const QByteArray state = qgetenv("XDG_STATE_HOME");
         qunsetenv("XDG_STATE_HOME");
         QCOMPARE(defaultFolder(), qEnvironmentVariable("HOME") + "/.local/state/Tavrel/recuperation");
@@ -192,11 +192,11 @@ private slots:
         QCOMPARE(filesIn(folder, "*.rec"), QStringList());
 
         // Recovery turned off: nothing is written.
-        Settings::writeFlag(setting::Recuperation, false);
+        Settings::writeFlag(setting::recovery, false);
         documents->editor(titled)->insertAt("x", 0, 0);
         keeper->flush();
         QCOMPARE(filesIn(folder, "*.rec"), QStringList());
-        Settings::writeFlag(setting::Recuperation, true);
+        Settings::writeFlag(setting::recovery, true);
 
         // A clean exit leaves nothing, lock included.
         documents->editor(titled)->insertAt("y", 0, 0);
@@ -465,7 +465,7 @@ private slots:
 
     void watchingOff()
     {
-        Settings::writeFlag(setting::SurveillerFichiers, false);
+        Settings::writeFlag(setting::watchFiles, false);
         const QString path = file("off.txt", "un\n");
         ChangeWatcher watcher(documents.get(), prompter.get());
         QVERIFY(documents->open(path));
@@ -527,7 +527,7 @@ private slots:
         feature.saveSession();
         QVERIFY(!QFileInfo::exists(sessionFile()));
 
-        Settings::writeFlag(setting::RestaurerSession, true);
+        Settings::writeFlag(setting::restoreSession, true);
         feature.saveSession();
         QVERIFY(QFileInfo::exists(sessionFile()));
         QFile::remove(c); // gone before the next start
@@ -544,7 +544,7 @@ private slots:
         QCOMPARE(line, 3);
         documents->editor(numbers[1])->getCursorPosition(&line, &index);
         QCOMPARE(line, 2);
-        Settings::writeFlag(setting::RestaurerSession, false);
+        Settings::writeFlag(setting::restoreSession, false);
     }
 
     // With the session restore on, the file asked for at start wins the front.
@@ -569,7 +569,7 @@ private slots:
         saved.current = 1;
         QDir().mkpath(QFileInfo(sessionFile()).path());
         QVERIFY(test::writeFile(sessionFile(), serialiseSession(saved)));
-        Settings::writeFlag(setting::RestaurerSession, true);
+        Settings::writeFlag(setting::restoreSession, true);
         for (int n : documents->numbers())
             documents->remove(n);
         if (asked.isEmpty())
@@ -583,7 +583,7 @@ private slots:
         recovery::RecoveryFeature feature;
         feature.install(context);
         feature.start();
-        Settings::writeFlag(setting::RestaurerSession, false);
+        Settings::writeFlag(setting::restoreSession, false);
         QCOMPARE(QFileInfo(documents->path(documents->current())).fileName(), front);
         QVERIFY(documents->findOpen(one) && documents->findOpen(two));
     }

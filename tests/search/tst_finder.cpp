@@ -121,7 +121,7 @@ private slots:
         QsciScintilla &e = editor(text);
         select(e, anchor, caret);
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer(find, QString(), options(flags)), count);
+        QCOMPARE(finder.findOrReplace(find, QString(), options(flags)), count);
         QVERIFY(finder.error().isEmpty());
         QCOMPARE(sci(e, Sci::SCI_GETANCHOR), long(matchAnchor));
         QCOMPARE(sci(e, Sci::SCI_GETCURRENTPOS), long(matchCaret));
@@ -134,13 +134,13 @@ private slots:
         QsciScintilla &e = editor("abc abc abc");
         e.SendScintilla(Sci::SCI_GOTOPOS, 6UL);
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer("abc", QString(), options("e")), 1);
+        QCOMPARE(finder.findOrReplace("abc", QString(), options("e")), 1);
         QCOMPARE(sci(e, Sci::SCI_GETSELECTIONSTART), 0L);
-        QCOMPARE(finder.chercherRemplacer("abc", QString(), options("")), 1);
+        QCOMPARE(finder.findOrReplace("abc", QString(), options("")), 1);
         QCOMPARE(sci(e, Sci::SCI_GETSELECTIONSTART), 4L);
-        QCOMPARE(finder.chercherRemplacer("abc", QString(), options("")), 1);
+        QCOMPARE(finder.findOrReplace("abc", QString(), options("")), 1);
         QCOMPARE(sci(e, Sci::SCI_GETSELECTIONSTART), 8L);
-        QCOMPARE(finder.chercherRemplacer("abc", QString(), options("")), 0);
+        QCOMPARE(finder.findOrReplace("abc", QString(), options("")), 0);
     }
 
     void replace_data()
@@ -207,7 +207,7 @@ private slots:
         QsciScintilla &e = editor(text);
         select(e, anchor, caret);
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer(find, replacement, options(flags)), count);
+        QCOMPARE(finder.findOrReplace(find, replacement, options(flags)), count);
         QVERIFY2(finder.error().isEmpty(), qPrintable(finder.error()));
         QCOMPARE(e.text(), expected);
         if (count > 0) {
@@ -236,7 +236,7 @@ private slots:
             return out;
         };
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer("abc", "Z", options("ea")), 3);
+        QCOMPARE(finder.findOrReplace("abc", "Z", options("ea")), 3);
         QCOMPARE(e.text(), QStringLiteral("x Z\nZ\nmid\nZ y\nfin"));
         QCOMPARE(lines(10), (QList<int>{1, 3}));
         QCOMPARE(lines(11), (QList<int>{2}));
@@ -246,13 +246,13 @@ private slots:
     {
         QsciScintilla &e = editor("a(b");
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer("(", QString(), options("ex")), 0);
+        QCOMPARE(finder.findOrReplace("(", QString(), options("ex")), 0);
         QCOMPARE(finder.error(), QStringLiteral("L'expression régulière n'est pas valide."));
-        QCOMPARE(finder.chercherRemplacer("a(", "x", options("eax")), 0);
+        QCOMPARE(finder.findOrReplace("a(", "x", options("eax")), 0);
         QVERIFY(!finder.error().isEmpty());
         QCOMPARE(e.text(), QStringLiteral("a(b"));
         // Without the expression setting the same text is plain.
-        QCOMPARE(finder.chercherRemplacer("(", QString(), options("e")), 1);
+        QCOMPARE(finder.findOrReplace("(", QString(), options("e")), 1);
         QVERIFY(finder.error().isEmpty());
     }
 
@@ -267,10 +267,10 @@ private slots:
         Editor *e = documents.currentEditor();
         QCOMPARE(e->format().encoding, TextEncoding::Windows1252);
         Finder finder(e);
-        QCOMPARE(finder.chercherRemplacer("déjà", QString(), options("e")), 1);
-        QCOMPARE(finder.chercherRemplacer("déjà", "encore", options("ea")), 1);
-        QCOMPARE(finder.chercherRemplacer("œuvre", "travail", options("ea")), 1);
-        QCOMPARE(finder.chercherRemplacer("über", "sur", options("ea")), 1);
+        QCOMPARE(finder.findOrReplace("déjà", QString(), options("e")), 1);
+        QCOMPARE(finder.findOrReplace("déjà", "encore", options("ea")), 1);
+        QCOMPARE(finder.findOrReplace("œuvre", "travail", options("ea")), 1);
+        QCOMPARE(finder.findOrReplace("über", "sur", options("ea")), 1);
         QVERIFY(documents.save(documents.current()));
         QCOMPARE(test::readFile(path), QByteArray("encore vu, travail, sur\n"));
     }
@@ -280,7 +280,7 @@ private slots:
         QsciScintilla &e = editor("abc");
         e.setReadOnly(true);
         Finder finder(&e);
-        QCOMPARE(finder.chercherRemplacer("abc", "x", options("ea")), 0);
+        QCOMPARE(finder.findOrReplace("abc", "x", options("ea")), 0);
         QCOMPARE(e.text(), QStringLiteral("abc"));
     }
 

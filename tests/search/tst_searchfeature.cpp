@@ -72,7 +72,7 @@ class TestSearchFeature : public QObject
             qWarning("absent : %s", name);
         return found;
     }
-    QComboBox *recherche(SearchDialog *d) { return child<QComboBox>(d, "recherche"); }
+    QComboBox *searchBox(SearchDialog *d) { return child<QComboBox>(d, "recherche"); }
     QAction *action(const char *name) { return m_commands->find(QLatin1String(name)); }
 
     // Opens the search dialog through its command and searches for text.
@@ -81,7 +81,7 @@ class TestSearchFeature : public QObject
         action("Chercher1")->trigger();
         SearchDialog *d = m_feature->searchDialog();
         QVERIFY(d->isVisible());
-        recherche(d)->setEditText(text);
+        searchBox(d)->setEditText(text);
         child<QPushButton>(d, "SpeedButton1")->click();
     }
 
@@ -198,7 +198,7 @@ private slots:
         select(2, 2);
         action("Chercher1")->trigger();
         child<QRadioButton>(m_feature->searchDialog(), "curseur")->setChecked(true);
-        recherche(m_feature->searchDialog())->setEditText("abc");
+        searchBox(m_feature->searchDialog())->setEditText("abc");
         child<QPushButton>(m_feature->searchDialog(), "SpeedButton1")->click();
         QCOMPARE(selectionStart(), 4L);
         QCOMPARE(caret(), 7L);
@@ -227,19 +227,19 @@ private slots:
         select(3, 6);
         action("Chercher1")->trigger();
         SearchDialog *d = m_feature->searchDialog();
-        QCOMPARE(recherche(d)->currentText(), QStringLiteral("abc"));
+        QCOMPARE(searchBox(d)->currentText(), QStringLiteral("abc"));
         child<QPushButton>(d, "SpeedButton1")->click();
-        QCOMPARE(d->historique(), QStringList{"abc"});
+        QCOMPARE(d->searchHistory(), QStringList{"abc"});
         // Nothing selected: empty field, the history still there.
         select(0, 0);
         action("Chercher1")->trigger();
-        QCOMPARE(recherche(d)->currentText(), QString());
-        QCOMPARE(d->historique(), QStringList{"abc"});
+        QCOMPARE(searchBox(d)->currentText(), QString());
+        QCOMPARE(d->searchHistory(), QStringList{"abc"});
         d->reject();
         // The replace dialog does the same.
         select(7, 9);
         action("Remplacer1")->trigger();
-        QCOMPARE(recherche(m_feature->replaceDialog())->currentText(), QStringLiteral("yy"));
+        QCOMPARE(searchBox(m_feature->replaceDialog())->currentText(), QStringLiteral("yy"));
         m_feature->replaceDialog()->reject();
     }
 
@@ -248,11 +248,11 @@ private slots:
         document("abc xyz");
         searchFor("abc");
         searchFor("abc");
-        QCOMPARE(m_feature->searchDialog()->historique(), QStringList{"abc"});
+        QCOMPARE(m_feature->searchDialog()->searchHistory(), QStringList{"abc"});
         searchFor("xyz");
-        QCOMPARE(m_feature->searchDialog()->historique(), (QStringList{"xyz", "abc"}));
+        QCOMPARE(m_feature->searchDialog()->searchHistory(), (QStringList{"xyz", "abc"}));
         searchFor("abc");
-        QCOMPARE(m_feature->searchDialog()->historique(), (QStringList{"xyz", "abc"}));
+        QCOMPARE(m_feature->searchDialog()->searchHistory(), (QStringList{"xyz", "abc"}));
     }
 
     void searchAgainIgnoresTheOptions()
@@ -262,7 +262,7 @@ private slots:
         SearchDialog *d = m_feature->searchDialog();
         child<QCheckBox>(d, "casse")->setChecked(true);
         child<QRadioButton>(d, "arriere")->setChecked(true);
-        recherche(d)->setEditText("abc");
+        searchBox(d)->setEditText("abc");
         child<QPushButton>(d, "SpeedButton1")->click();
         QCOMPARE(m_prompter->messages, QStringList{kNotFoundDialog});
         m_prompter->messages.clear();
@@ -291,7 +291,7 @@ private slots:
         action("Chercher1")->trigger();
         SearchDialog *d = m_feature->searchDialog();
         child<QRadioButton>(d, "txtsel")->setChecked(true);
-        recherche(d)->setEditText("abc");
+        searchBox(d)->setEditText("abc");
         child<QPushButton>(d, "SpeedButton1")->click();
         QVERIFY(m_prompter->messages.isEmpty());
         QCOMPARE(selectionStart(), 0L);
@@ -302,18 +302,18 @@ private slots:
         document("x abc");
         action("Chercher1")->trigger();
         SearchDialog *d = m_feature->searchDialog();
-        recherche(d)->setEditText("abc");
-        QTest::keyClick(recherche(d)->lineEdit(), Qt::Key_Return);
+        searchBox(d)->setEditText("abc");
+        QTest::keyClick(searchBox(d)->lineEdit(), Qt::Key_Return);
         QVERIFY(!d->isVisible());
         QCOMPARE(selectionStart(), 2L);
         select(0, 0);
         action("Chercher1")->trigger();
-        recherche(d)->setEditText("abc");
-        QTest::keyClick(recherche(d)->lineEdit(), Qt::Key_Escape);
+        searchBox(d)->setEditText("abc");
+        QTest::keyClick(searchBox(d)->lineEdit(), Qt::Key_Escape);
         QVERIFY(!d->isVisible());
         QCOMPARE(caret(), 0L);
         action("Remplacer1")->trigger();
-        QTest::keyClick(recherche(m_feature->replaceDialog())->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(searchBox(m_feature->replaceDialog())->lineEdit(), Qt::Key_Escape);
         QVERIFY(!m_feature->replaceDialog()->isVisible());
         QCOMPARE(editor()->text(), QStringLiteral("x abc"));
     }
@@ -324,24 +324,24 @@ private slots:
         select(5, 5);
         action("Remplacer1")->trigger();
         SearchDialog *d = m_feature->replaceDialog();
-        recherche(d)->setEditText("abc");
+        searchBox(d)->setEditText("abc");
         child<QComboBox>(d, "remplacer")->setEditText("X");
         QTest::keyClick(child<QComboBox>(d, "remplacer")->lineEdit(), Qt::Key_Return);
         QVERIFY(!d->isVisible());
         QCOMPARE(editor()->text(), QStringLiteral("X abc abc"));
-        QCOMPARE(d->historique(), QStringList{"abc"});
-        QCOMPARE(d->historiqueRemplacement(), QStringList{"X"});
+        QCOMPARE(d->searchHistory(), QStringList{"abc"});
+        QCOMPARE(d->replaceHistory(), QStringList{"X"});
         QVERIFY(m_prompter->messages.isEmpty());
         // No match, or an empty text: nothing said, nothing changed.
         action("Remplacer1")->trigger();
-        recherche(d)->setEditText("zzz");
+        searchBox(d)->setEditText("zzz");
         child<QPushButton>(d, "SpeedButton1")->click();
         action("Remplacer1")->trigger();
-        recherche(d)->setEditText("");
+        searchBox(d)->setEditText("");
         child<QPushButton>(d, "SpeedButton1")->click();
         QVERIFY(m_prompter->messages.isEmpty());
         QCOMPARE(editor()->text(), QStringLiteral("X abc abc"));
-        QCOMPARE(d->historique(), (QStringList{"zzz", "abc"}));
+        QCOMPARE(d->searchHistory(), (QStringList{"zzz", "abc"}));
     }
 
     // Typed through the keyboard, a text is searched and put in as typed,
@@ -351,7 +351,7 @@ private slots:
         document("ALPHA alpha");
         const auto typeAndEnter = [this](SearchDialog *d, const QString &find, const QString &replacement) {
             QVERIFY(QTest::qWaitForWindowActive(d));
-            QCOMPARE(QApplication::focusWidget(), recherche(d));
+            QCOMPARE(QApplication::focusWidget(), searchBox(d));
             QTest::keyClicks(QApplication::focusWidget(), find);
             if (!replacement.isNull()) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -372,7 +372,7 @@ private slots:
         action("Chercher1")->trigger();
         typeAndEnter(search, "alpha", QString());
         QCOMPARE(selectionStart(), 6L);
-        QCOMPARE(search->historique(), (QStringList{"alpha", "ALPHA"}));
+        QCOMPARE(search->searchHistory(), (QStringList{"alpha", "ALPHA"}));
 
         select(0, 0);
         action("Remplacer1")->trigger();
@@ -384,8 +384,8 @@ private slots:
         action("Remplacer1")->trigger();
         typeAndEnter(replace, "alpha", "beta");
         QCOMPARE(editor()->text(), QStringLiteral("BETA beta"));
-        QCOMPARE(replace->historique(), (QStringList{"alpha", "ALPHA"}));
-        QCOMPARE(replace->historiqueRemplacement(), (QStringList{"beta", "BETA"}));
+        QCOMPARE(replace->searchHistory(), (QStringList{"alpha", "ALPHA"}));
+        QCOMPARE(replace->replaceHistory(), (QStringList{"beta", "BETA"}));
     }
 
     void replaceAllFromTheMiddle()
@@ -394,7 +394,7 @@ private slots:
         select(5, 5);
         action("Remplacer1")->trigger();
         SearchDialog *d = m_feature->replaceDialog();
-        recherche(d)->setEditText("abc");
+        searchBox(d)->setEditText("abc");
         child<QComboBox>(d, "remplacer")->setEditText("de");
         child<QPushButton>(d, "SpeedButton3")->click();
         QVERIFY(!d->isVisible());
@@ -410,20 +410,20 @@ private slots:
         action("Remplacer1")->trigger();
         SearchDialog *d = m_feature->replaceDialog();
         child<QCheckBox>(d, "expre")->setChecked(true);
-        recherche(d)->setEditText("(\\w+)@(\\w+)");
+        searchBox(d)->setEditText("(\\w+)@(\\w+)");
         child<QComboBox>(d, "remplacer")->setEditText("\\2/\\1");
         child<QPushButton>(d, "SpeedButton3")->click();
         QCOMPARE(editor()->text(), QStringLiteral("site/jean lieu/anne"));
         // An invalid expression is reported, the text untouched.
         action("Remplacer1")->trigger();
-        recherche(d)->setEditText("(site");
+        searchBox(d)->setEditText("(site");
         child<QPushButton>(d, "SpeedButton3")->click();
         QCOMPARE(m_prompter->messages, QStringList{"L'expression régulière n'est pas valide."});
         QCOMPARE(editor()->text(), QStringLiteral("site/jean lieu/anne"));
         m_prompter->messages.clear();
         action("Chercher1")->trigger();
         child<QCheckBox>(m_feature->searchDialog(), "expre")->setChecked(true);
-        recherche(m_feature->searchDialog())->setEditText("[");
+        searchBox(m_feature->searchDialog())->setEditText("[");
         child<QPushButton>(m_feature->searchDialog(), "SpeedButton1")->click();
         QCOMPARE(m_prompter->messages, QStringList{"L'expression régulière n'est pas valide."});
     }

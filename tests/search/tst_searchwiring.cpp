@@ -35,10 +35,10 @@ private slots:
     void menusHoldTheItems()
     {
         auto w = openWindow();
-        QMenu *recherche = topMenu(w.get(), "Recherche1");
-        QVERIFY(recherche);
+        QMenu *searchMenu = topMenu(w.get(), "Recherche1");
+        QVERIFY(searchMenu);
         QStringList names;
-        for (QAction *a : recherche->actions())
+        for (QAction *a : searchMenu->actions())
             if (!a->isSeparator())
                 names << a->objectName();
         QCOMPARE(names, (QStringList{"Chercher1", "Remplacer1", "Suivant1", "Ligne1", "RechercherDansFichiers"}));
@@ -46,15 +46,15 @@ private slots:
         QVERIFY(edition->findChild<QMenu *>("Slection1"));
         QMenu *popup = w->findChild<QMenu *>("PopupMenu1");
         QVERIFY(popup->findChild<QMenu *>("Slection2"));
-        QMenu *fichier = topMenu(w.get(), "Fichier1");
-        QVERIFY(fichier->actions().contains(w->findChild<QAction *>("Insererunfichier1")));
-        QVERIFY(fichier->actions().contains(w->findChild<QAction *>("Convertirunfichiertexte1")));
+        QMenu *fileMenu = topMenu(w.get(), "Fichier1");
+        QVERIFY(fileMenu->actions().contains(w->findChild<QAction *>("Insererunfichier1")));
+        QVERIFY(fileMenu->actions().contains(w->findChild<QAction *>("Convertirunfichiertexte1")));
     }
 
     void keysReachTheCommands()
     {
         auto w = openWindow();
-        Editor *e = w->editeurCourant();
+        Editor *e = w->currentEditor();
         e->setText(QStringLiteral("déjà vu"));
         e->selectAll();
         e->setFocus();
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(w->documentManager()->numbers().size(), before + 1);
         QCOMPARE(w->documentManager()->currentPath(), QStringLiteral("Sans Titre.htm"));
         QCOMPARE(w->documentManager()->currentKind(), QStringLiteral("Html"));
-        QCOMPARE(QString::fromUtf8(w->editeurCourant()->textBytes()),
+        QCOMPARE(QString::fromUtf8(w->currentEditor()->textBytes()),
                  QStringLiteral("<html>\n<head>\n      <title></title>\n</head>\n\n<body>\n\n"
                                 "one<br>\ntwo<br>\n\n</body>\n\n</html>\n"));
     }

@@ -6,25 +6,25 @@ using namespace tavrel;
 
 namespace {
 
-enum Kind { Puces, PucesTriee, Numerotee, NumeroteeTriee, Tableau, TableauTrie, Sauts, Majuscules, Minuscules,
-            Guillemet, Apostrophe, Barre, Dollar };
+enum Kind { Bullets, BulletsSorted, Numbered, NumberedSorted, Table, TableSorted, LineBreakOp, UpperCase, LowerCase,
+            QuoteOp, Apostrophe, BackslashOp, Dollar };
 
 QString apply(int kind, const QString &text)
 {
     switch (kind) {
-    case Puces: return convertirEnListe(text, Liste::Puces, false);
-    case PucesTriee: return convertirEnListe(text, Liste::Puces, true);
-    case Numerotee: return convertirEnListe(text, Liste::Numerotee, false);
-    case NumeroteeTriee: return convertirEnListe(text, Liste::Numerotee, true);
-    case Tableau: return convertirEnListe(text, Liste::Tableau, false);
-    case TableauTrie: return convertirEnListe(text, Liste::Tableau, true);
-    case Sauts: return ajouterSautsDeLigne(text);
-    case Majuscules: return enMajuscules(text, QLocale(QLocale::French, QLocale::France));
-    case Minuscules: return enMinuscules(text, QLocale(QLocale::French, QLocale::France));
-    case Guillemet: return echapper(text, u'"');
-    case Apostrophe: return echapper(text, u'\'');
-    case Barre: return echapper(text, u'\\');
-    case Dollar: return echapper(text, u'$');
+    case Bullets: return convertToList(text, ListShape::Bullets, false);
+    case BulletsSorted: return convertToList(text, ListShape::Bullets, true);
+    case Numbered: return convertToList(text, ListShape::Numbered, false);
+    case NumberedSorted: return convertToList(text, ListShape::Numbered, true);
+    case Table: return convertToList(text, ListShape::Table, false);
+    case TableSorted: return convertToList(text, ListShape::Table, true);
+    case LineBreakOp: return addLineBreaks(text);
+    case UpperCase: return toUpperText(text, QLocale(QLocale::French, QLocale::France));
+    case LowerCase: return toLowerText(text, QLocale(QLocale::French, QLocale::France));
+    case QuoteOp: return escapeWith(text, u'"');
+    case Apostrophe: return escapeWith(text, u'\'');
+    case BackslashOp: return escapeWith(text, u'\\');
+    case Dollar: return escapeWith(text, u'$');
     }
     return QString();
 }
@@ -42,35 +42,35 @@ private slots:
         QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("liste triee") << int(PucesTriee) << "pear\nApple\nbanana"
+        QTest::newRow("liste triee") << int(BulletsSorted) << "pear\nApple\nbanana"
                                      << "<ul>\r\n\t<li>Apple</li>\r\n\t<li>banana</li>\r\n\t<li>pear</li>\r\n</ul>\r\n";
-        QTest::newRow("liste non triee") << int(Puces) << "pear\nApple\nbanana"
+        QTest::newRow("liste non triee") << int(Bullets) << "pear\nApple\nbanana"
                                          << "<ul>\r\n\t<li>pear</li>\r\n\t<li>Apple</li>\r\n\t<li>banana</li>\r\n</ul>\r\n";
-        QTest::newRow("liste numerotee triee") << int(NumeroteeTriee) << "b\r\nA"
+        QTest::newRow("liste numerotee triee") << int(NumberedSorted) << "b\r\nA"
                                                << "<ol>\r\n\t<li>A</li>\r\n\t<li>b</li>\r\n</ol>\r\n";
-        QTest::newRow("liste numerotee non triee") << int(Numerotee) << "b\rA"
+        QTest::newRow("liste numerotee non triee") << int(Numbered) << "b\rA"
                                                    << "<ol>\r\n\t<li>b</li>\r\n\t<li>A</li>\r\n</ol>\r\n";
-        QTest::newRow("tableau non trie, une ligne") << int(Tableau) << "x"
+        QTest::newRow("tableau non trie, une ligne") << int(Table) << "x"
                                                      << "<table border=\"1\">\r\n\t<tr><td>x</td></tr>\r\n</table>\r\n";
-        QTest::newRow("tableau trie") << int(TableauTrie) << "z\ny"
+        QTest::newRow("tableau trie") << int(TableSorted) << "z\ny"
                                       << "<table border=\"1\">\r\n\t<tr><td>y</td></tr>\r\n\t<tr><td>z</td></tr>\r\n</table>\r\n";
-        QTest::newRow("saut final: pas d'element vide") << int(Puces) << "a\nb\n"
+        QTest::newRow("saut final: pas d'element vide") << int(Bullets) << "a\nb\n"
                                                         << "<ul>\r\n\t<li>a</li>\r\n\t<li>b</li>\r\n</ul>\r\n";
-        QTest::newRow("CR LF final") << int(Puces) << "a\r\n" << "<ul>\r\n\t<li>a</li>\r\n</ul>\r\n";
-        QTest::newRow("ligne vide au milieu") << int(Puces) << "a\n\nb"
+        QTest::newRow("CR LF final") << int(Bullets) << "a\r\n" << "<ul>\r\n\t<li>a</li>\r\n</ul>\r\n";
+        QTest::newRow("ligne vide au milieu") << int(Bullets) << "a\n\nb"
                                               << "<ul>\r\n\t<li>a</li>\r\n\t<li></li>\r\n\t<li>b</li>\r\n</ul>\r\n";
-        QTest::newRow("fins melangees") << int(Puces) << "a\r\n\rb\nc"
+        QTest::newRow("fins melangees") << int(Bullets) << "a\r\n\rb\nc"
                                         << "<ul>\r\n\t<li>a</li>\r\n\t<li></li>\r\n\t<li>b</li>\r\n\t<li>c</li>\r\n</ul>\r\n";
-        QTest::newRow("tri sans casse, doubles gardes") << int(PucesTriee) << "b\na\nB\na"
+        QTest::newRow("tri sans casse, doubles gardes") << int(BulletsSorted) << "b\na\nB\na"
                                                         << "<ul>\r\n\t<li>a</li>\r\n\t<li>a</li>\r\n\t<li>b</li>\r\n\t<li>B</li>\r\n</ul>\r\n";
-        QTest::newRow("sauts de ligne") << int(Sauts) << "a\nb" << "a<br>\r\nb<br>\r\n";
-        QTest::newRow("sauts de ligne, saut final") << int(Sauts) << "a\r\n" << "a<br>\r\n";
-        QTest::newRow("majuscules") << int(Majuscules) << "déjà vu" << "DÉJÀ VU";
-        QTest::newRow("minuscules") << int(Minuscules) << "DÉJÀ Vu\nÇA" << "déjà vu\nça";
-        QTest::newRow("guillemets") << int(Guillemet) << "say \"hi\"" << "say \\\"hi\\\"";
+        QTest::newRow("sauts de ligne") << int(LineBreakOp) << "a\nb" << "a<br>\r\nb<br>\r\n";
+        QTest::newRow("sauts de ligne, saut final") << int(LineBreakOp) << "a\r\n" << "a<br>\r\n";
+        QTest::newRow("majuscules") << int(UpperCase) << "déjà vu" << "DÉJÀ VU";
+        QTest::newRow("minuscules") << int(LowerCase) << "DÉJÀ Vu\nÇA" << "déjà vu\nça";
+        QTest::newRow("guillemets") << int(QuoteOp) << "say \"hi\"" << "say \\\"hi\\\"";
         QTest::newRow("apostrophes") << int(Apostrophe) << "l'a dit" << "l\\'a dit";
-        QTest::newRow("barres") << int(Barre) << "a\\b" << "a\\\\b";
-        QTest::newRow("barres doublees une fois") << int(Barre) << "\\\\" << "\\\\\\\\";
+        QTest::newRow("barres") << int(BackslashOp) << "a\\b" << "a\\\\b";
+        QTest::newRow("barres doublees une fois") << int(BackslashOp) << "\\\\" << "\\\\\\\\";
         QTest::newRow("dollars") << int(Dollar) << "$a$b" << "\\$a\\$b";
         QTest::newRow("rien a echapper") << int(Dollar) << "abc" << "abc";
     }
@@ -99,7 +99,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
-        QCOMPARE(decouperLignes(text), lines);
+        QCOMPARE(splitIntoLines(text), lines);
     }
 
     void sizeLimit_data()
@@ -115,7 +115,7 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(bool, within);
-        QCOMPARE(dansLaLimite(QString(length, u'a')), within);
+        QCOMPARE(withinLimit(QString(length, u'a')), within);
     }
 
     void pageFromText_data()
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(QString, fileText);
         QFETCH(QString, page);
-        QCOMPARE(pageDepuisTexte(fileText), page);
+        QCOMPARE(pageFromPlainText(fileText), page);
     }
 };
 

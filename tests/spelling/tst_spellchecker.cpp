@@ -27,7 +27,7 @@ class TestSpellChecker : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Settings::write(setting::orthographe_langue, QString()); }
+    void init() { Settings::write(setting::spellingLanguage, QString()); }
 
     void installedDictionaries()
     {
@@ -131,11 +131,11 @@ private slots:
         SpellChecker checker(system(), QString());
         QCOMPARE(checker.defaultDictionary(), QStringLiteral("fr_FR"));
         QCOMPARE(checker.dictionaryFor(QString()), QStringLiteral("fr_FR"));
-        QVERIFY(Settings::write(setting::orthographe_langue, QStringLiteral("en_US")));
+        QVERIFY(Settings::write(setting::spellingLanguage, QStringLiteral("en_US")));
         QCOMPARE(checker.dictionaryFor(QString()), QStringLiteral("en_US"));
         QCOMPARE(checker.dictionaryFor(QStringLiteral("fr")), QStringLiteral("fr"));
         // A dictionary no longer installed: French again.
-        QVERIFY(Settings::write(setting::orthographe_langue, QStringLiteral("xx_YY")));
+        QVERIFY(Settings::write(setting::spellingLanguage, QStringLiteral("xx_YY")));
         QCOMPARE(checker.defaultDictionary(), QStringLiteral("fr_FR"));
     }
 

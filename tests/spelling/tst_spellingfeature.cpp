@@ -121,9 +121,9 @@ class TestSpellingFeature : public QObject
 private slots:
     void init()
     {
-        Settings::writeFlag(setting::orthographe, true);
-        Settings::write(setting::orthographe_langue, QString());
-        Settings::writeFlag(setting::orthographe_commentaires, false);
+        Settings::writeFlag(setting::spelling, true);
+        Settings::write(setting::spellingLanguage, QString());
+        Settings::writeFlag(setting::spellingComments, false);
         m_window = new QWidget;
         m_commands = new CommandTable(m_window);
         for (const char *name : {"Affichage1", "Outils", "Edition1"}) {
@@ -218,8 +218,8 @@ private slots:
         QFETCH(bool, comments);
         QFETCH(QString, text);
         QFETCH(QStringList, expected);
-        Settings::write(setting::orthographe_langue, language);
-        Settings::writeFlag(setting::orthographe_commentaires, comments);
+        Settings::write(setting::spellingLanguage, language);
+        Settings::writeFlag(setting::spellingComments, comments);
         open(name, text);
         QCOMPARE(underlined(), expected);
     }
@@ -297,11 +297,11 @@ private slots:
         QAction *toggle = m_commands->action(QStringLiteral("VerifierOrthographe"));
         toggle->trigger();
         QVERIFY(!toggle->isChecked());
-        QCOMPARE(Settings::raw(setting::orthographe), QStringLiteral("0"));
+        QCOMPARE(Settings::raw(setting::spelling), QStringLiteral("0"));
         QCOMPARE(underlined(), QStringList());
         QVERIFY(!runner()->enabled());
         toggle->trigger();
-        QCOMPARE(Settings::raw(setting::orthographe), QStringLiteral("1"));
+        QCOMPARE(Settings::raw(setting::spelling), QStringLiteral("1"));
         QTRY_COMPARE(underlined(), QStringList{"erreurr"});
     }
 

@@ -79,7 +79,7 @@ class TestValidationFeature : public QObject
 private slots:
     void init()
     {
-        Settings::writeFlag(setting::validation_enregistrement, false);
+        Settings::writeFlag(setting::validateOnSave, false);
         m_window = new QWidget;
         m_commands = new CommandTable(m_window);
         auto *outils = new QMenu(m_window);
@@ -289,10 +289,10 @@ private slots:
             dialog.findChild<QPushButton *>(QStringLiteral("nettoyageOk"))->click();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
         }
-        QCOMPARE(Settings::raw(setting::nettoyage_indentation), QStringLiteral("0"));
-        QCOMPARE(Settings::raw(setting::nettoyage_colonne), QStringLiteral("100"));
-        QCOMPARE(Settings::raw(setting::nettoyage_majuscules), QStringLiteral("1"));
-        QCOMPARE(Settings::raw(setting::nettoyage_xhtml), QString()); // not the user's choice on an XHTML page
+        QCOMPARE(Settings::raw(setting::cleanupIndent), QStringLiteral("0"));
+        QCOMPARE(Settings::raw(setting::cleanupWrapColumn), QStringLiteral("100"));
+        QCOMPARE(Settings::raw(setting::cleanupUpperCase), QStringLiteral("1"));
+        QCOMPARE(Settings::raw(setting::cleanupXhtml), QString()); // not the user's choice on an XHTML page
         CleanupDialog again(PageMode::Html);
         QVERIFY(!again.findChild<QCheckBox *>(QStringLiteral("nettoyageXhtml"))->isChecked());
         QVERIFY(again.findChild<QCheckBox *>(QStringLiteral("nettoyageCoupure"))->isChecked());
@@ -308,7 +308,7 @@ private slots:
     void validationOnSave()
     {
         QFETCH(bool, on);
-        Settings::writeFlag(setting::validation_enregistrement, on);
+        Settings::writeFlag(setting::validateOnSave, on);
         QVERIFY(m_documents->open(write(QStringLiteral("enregistre.html"), kFaults)));
         const int number = m_documents->current();
         m_documents->currentEditor()->append(QStringLiteral("\n"));

@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, expected);
         MainWindow w(m_repo + QStringLiteral("/page.html"));
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QTRY_VERIFY(settled(e));
         QCOMPARE(markers(e), QStringLiteral("......"));
         if (from != to || !text.isEmpty())
@@ -149,7 +149,7 @@ private slots:
         const QByteArray committed = test::readFile(path);
         MainWindow w(path);
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QTRY_VERIFY(settled(e));
         replaceLines(e, from, to, text);
         QTRY_VERIFY(settled(e));
@@ -172,7 +172,7 @@ private slots:
         MainWindow w(m_repo + QStringLiteral("/page.html"));
         w.resize(900, 500);
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QTRY_VERIFY(settled(e));
         replaceLines(e, 4, 5, "");
         replaceLines(e, 3, 3, "trois et demi\n");
@@ -197,7 +197,7 @@ private slots:
     {
         MainWindow w(m_repo + QStringLiteral("/page.html"));
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QTRY_VERIFY(settled(e));
         replaceLines(e, 1, 2, "DEUX\n");
         replaceLines(e, 4, 5, "CINQ\n");
@@ -220,7 +220,7 @@ private slots:
         const QString path = m_repo + QStringLiteral("/page.html");
         MainWindow w(path);
         w.show();
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         QTRY_VERIFY(settled(e));
         replaceLines(e, 2, 4, "TROIS\n");
         QTRY_VERIFY(settled(e));
@@ -250,10 +250,10 @@ private slots:
         QTRY_COMPARE(label->text(), QStringLiteral("Branche : main"));
         QVERIFY(label->isVisible());
         QCOMPARE(label->accessibleName(), QStringLiteral("Branche Git : main"));
-        QVERIFY(w.OuvrirDocument(loose));
+        QVERIFY(w.openDocumentFile(loose));
         QTRY_VERIFY(!label->isVisible());
-        QTRY_VERIFY(settled(w.editeurCourant()));
-        QCOMPARE(w.editeurCourant()->marginWidth(ChangeMargin::kMargin), 0);
+        QTRY_VERIFY(settled(w.currentEditor()));
+        QCOMPARE(w.currentEditor()->marginWidth(ChangeMargin::kMargin), 0);
     }
 
     void explorerShowsTheStates()

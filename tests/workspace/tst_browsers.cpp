@@ -73,7 +73,7 @@ private slots:
     }
     void cleanup()
     {
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         delete m_window;
     }
 
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QList<bool>, visible);
         QFETCH(bool, buttonEnabled);
         configureBrowsers(programs, names);
-        m_controller->ChargerNavigateurs();
+        m_controller->loadBrowsers();
         for (int n = 1; n <= 3; ++n) {
             auto *item = m_window->findChild<QAction *>(QString("nav%1").arg(n));
             QVERIFY(item);
@@ -190,7 +190,7 @@ private slots:
             SettingsStore::set("a_serveur", "http://127.0.0.1:8123/site");
             SettingsStore::set("t_serveur", "Php");
         }
-        m_controller->ChargerNavigateurs();
+        m_controller->loadBrowsers();
         const QByteArray page = "<?php echo 'été'; ?>\n";
         m_document = PreviewDocument{dir.filePath("my page; $(rm -rf x).php"), page, "UTF-8"};
         m_window->findChild<QAction *>("nav3")->trigger();
@@ -207,7 +207,7 @@ private slots:
         QTemporaryDir dir;
         configureBrowsers({"/usr/bin/navigateur", "", ""}, {"Un", "", ""});
         recordStarts();
-        m_controller->ChargerNavigateurs();
+        m_controller->loadBrowsers();
         m_document = PreviewDocument{dir.filePath("page.php"), "<?php echo 6*7; ?>", "UTF-8", "Php"};
         m_window->findChild<QAction *>("nav1")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_started.size(), 1, 30000);
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(m_started.first().second, QStringList{QString("http://127.0.0.1:%1/tmp.php").arg(port)});
         QCOMPARE(test::readFile(dir.filePath("tmp.php")), QByteArray("<?php echo 6*7; ?>"));
         QVERIFY(m_messages.isEmpty());
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
     }
 
     void defaultBrowserOpensTheLocalFile()
@@ -261,7 +261,7 @@ private slots:
         SettingsStore::set("LServeur", "1");
         if (arguments.isEmpty())
             recordStarts();
-        m_controller->ArreterServeurLocal();
+        m_controller->stopLocalWebServer();
         QCOMPARE(SettingsStore::get("LServeur"), QString("0"));
         if (arguments.isEmpty()) {
             QVERIFY(m_started.isEmpty());
@@ -289,7 +289,7 @@ private slots:
         tabs->addTab(new QWidget, "Edition");
         tabs->addTab(new QWidget, "Aperçu");
         tabs->setCurrentIndex(current);
-        QCOMPARE(PreviewController::AfficherOngletApercu(tabs), switched);
+        QCOMPARE(PreviewController::showPreviewTab(tabs), switched);
         QCOMPARE(tabs->currentIndex(), after);
 
         tabs->setCurrentIndex(current);

@@ -61,7 +61,7 @@ private slots:
     }
     void cleanup()
     {
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         delete m_window;
     }
 
@@ -81,7 +81,7 @@ private slots:
         }
     }
 
-    void testerResolution_data()
+    void testResolution_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("onDisk");
@@ -92,7 +92,7 @@ private slots:
         QTest::newRow("named, not on disk") << "page.php" << false << "Tavrel - page.php" << 800 << 600;
         QTest::newRow("Sans Titre") << "Sans Titre" << false << "Tavrel - Sans Titre" << 1024 << 768;
     }
-    void testerResolution()
+    void testResolution()
     {
         QFETCH(QString, name);
         QFETCH(bool, onDisk);
@@ -106,7 +106,7 @@ private slots:
         const QByteArray page = "<p>R\xE9solution</p>";
         form35()->setWindowState(Qt::WindowMaximized);
 
-        m_controller->TesterResolution(width, height, {path, page, "windows-1252"});
+        m_controller->testResolution(width, height, {path, page, "windows-1252"});
         const QString file = onDisk ? dir.filePath("tmp.htm") : PreviewFiles::privateFolder() + "tmp.htm";
         QCOMPARE(test::readFile(file), page);
         QCOMPARE(m_controller->files().lastPreview(), file);
@@ -211,7 +211,7 @@ private slots:
         SettingsStore::set("adresse_aide", server.address() + "/doc.html");
 
         // A modal resolution test first: the help must not stay modal.
-        m_controller->TesterResolution(640, 480, {"Sans Titre", "<p>x</p>", "UTF-8"});
+        m_controller->testResolution(640, 480, {"Sans Titre", "<p>x</p>", "UTF-8"});
         QCOMPARE(form35()->windowModality(), Qt::ApplicationModal);
 
         m_controller->createHelpAction(m_window)->trigger();

@@ -45,7 +45,7 @@ private:
         std::unique_ptr<QSignalSpy> spy;
         if (!firstTime)
             spy = std::make_unique<QSignalSpy>(web(), &QWebEngineView::loadFinished);
-        m_controller->MontrerApercu(document);
+        m_controller->showPreview(document);
         if (firstTime)
             spy = std::make_unique<QSignalSpy>(web(), &QWebEngineView::loadFinished);
         QDeadlineTimer deadline(30000);
@@ -75,7 +75,7 @@ private slots:
     }
     void cleanup()
     {
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         delete m_window;
     }
 
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(m_controller->files().lastPreview(), privateTmp());
         QCOMPARE(test::readFile(privateTmp()), page);
         QCOMPARE(bodyText(web()), QString("Sans titre encore"));
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         QVERIFY(!QFile::exists(privateTmp()));
     }
 
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(test::readFile(dir.filePath("tmp-1.htm")), QByteArray("<p>the document</p>"));
         QVERIFY(preview({dir.filePath("page.htm"), "<p>changed</p>", "UTF-8"}));
         QCOMPARE(bodyText(web()), QString("changed"));
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         QVERIFY(!QFile::exists(dir.filePath("tmp-1.htm")));
         QCOMPARE(test::readFile(dir.filePath("tmp.htm")), mine);
     }
@@ -256,7 +256,7 @@ private slots:
         const QByteArray page = "<html><head><meta charset=\"utf-8\"></head><body>Servi par le serveur</body></html>";
         const QString address = server.address() + "/" + fileName;
 
-        m_controller->MontrerApercu({"/nowhere/script.pl", page, "UTF-8"});
+        m_controller->showPreview({"/nowhere/script.pl", page, "UTF-8"});
         QCOMPARE(test::readFile(www.filePath(fileName)), page);
         QCOMPARE(m_controller->files().lastPreview(), www.filePath(fileName));
         const QString request = "GET /" + fileName + " HTTP/1.1";
@@ -277,7 +277,7 @@ private slots:
         SettingsStore::set("c_serveur", www.path());
         SettingsStore::set("a_serveur", "http://127.0.0.1");
         SettingsStore::set("t_serveur", "../../etc");
-        m_controller->MontrerApercu({"/site/a.php", "<p>x</p>", "UTF-8"});
+        m_controller->showPreview({"/site/a.php", "<p>x</p>", "UTF-8"});
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages.first().contains("lettres et des chiffres"));
         QVERIFY(QDir(www.path()).isEmpty());
@@ -393,7 +393,7 @@ private slots:
         QVERIFY(preview({b.filePath("two.htm"), "<p>2</p>", "UTF-8"}));
         QVERIFY(!QFile::exists(a.filePath("tmp.htm")));
         QVERIFY(QFile::exists(b.filePath("tmp.htm")));
-        m_controller->SupprimerDernierApercu();
+        m_controller->removeLastPreview();
         QVERIFY(!QFile::exists(b.filePath("tmp.htm")));
     }
 
@@ -416,7 +416,7 @@ private slots:
         if (!untitled)
             QVERIFY(test::writeFile(path, saved));
         const QByteArray text = "<html><body><?php echo 6*7; ?></body></html>";
-        m_controller->MontrerApercu({path, text, "UTF-8", kind});
+        m_controller->showPreview({path, text, "UTF-8", kind});
         QTRY_COMPARE_WITH_TIMEOUT(web() ? bodyText(web()) : QString(), QString("42"), 30000);
         QCOMPARE(web()->url().host(), QString("127.0.0.1"));
         QCOMPARE(web()->url().scheme(), QString("http"));
@@ -433,14 +433,14 @@ private slots:
             QCOMPARE(test::readFile(path), saved);
         }
         QVERIFY(m_messages.isEmpty());
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         QVERIFY(!QFile::exists(file));
     }
 
     void phpErrorsShowInThePage()
     {
         QTemporaryDir dir;
-        m_controller->MontrerApercu({dir.filePath("erreur.php"), "<?php appel_inconnu(); ?>", "UTF-8", "Php"});
+        m_controller->showPreview({dir.filePath("erreur.php"), "<?php appel_inconnu(); ?>", "UTF-8", "Php"});
         QTRY_VERIFY_WITH_TIMEOUT(web() && bodyText(web()).contains("Uncaught Error"), 30000);
         QVERIFY(bodyText(web()).contains("Fatal error"));
     }
@@ -449,7 +449,7 @@ private slots:
     {
         QTemporaryDir dir, empty;
         SettingsStore::set("executable_php", empty.filePath("php"));
-        m_controller->MontrerApercu({dir.filePath("page.php"), "<?php echo 6*7; ?>", "UTF-8", "Php"});
+        m_controller->showPreview({dir.filePath("page.php"), "<?php echo 6*7; ?>", "UTF-8", "Php"});
         QTRY_COMPARE_WITH_TIMEOUT(web() ? bodyText(web()) : QString(),
                                   QString("Pour exécuter les pages PHP dans l'aperçu, installez php-cli "
                                           "(sudo apt install php-cli) ou indiquez un serveur local dans les options."),
@@ -467,7 +467,7 @@ private slots:
         SettingsStore::set("c_serveur", www.path());
         SettingsStore::set("a_serveur", server.address());
         SettingsStore::set("t_serveur", "Php");
-        m_controller->MontrerApercu({"/nowhere/page.php", "<?php echo 1; ?>", "UTF-8", "Php"});
+        m_controller->showPreview({"/nowhere/page.php", "<?php echo 1; ?>", "UTF-8", "Php"});
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().contains("GET /tmp.php HTTP/1.1"), 30000);
         QVERIFY(!m_controller->phpServer()->isRunning());
     }

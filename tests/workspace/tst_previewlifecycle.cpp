@@ -35,7 +35,7 @@ private:
     {
         m_tabs->setCurrentIndex(1);
         QSignalSpy *spy = web() ? new QSignalSpy(web(), &QWebEngineView::loadFinished) : nullptr;
-        m_controller->MontrerApercu(document);
+        m_controller->showPreview(document);
         if (!spy)
             spy = new QSignalSpy(web(), &QWebEngineView::loadFinished);
         QDeadlineTimer deadline(30000);
@@ -95,7 +95,7 @@ private slots:
     }
     void cleanup()
     {
-        m_controller->SupprimerFichiersApercu();
+        m_controller->removePreviewFiles();
         delete m_window;
         SettingsStore::set("apercu_abandon_secondes", "");
     }

@@ -42,7 +42,7 @@ private slots:
         MainWindow w(page);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Editor *e = w.editeurCourant();
+        Editor *e = w.currentEditor();
         e->setCursorPosition(0, 0);
         QTest::keyClicks(e, "<!-- x -->");
         QVERIFY(e->isModified());
@@ -72,7 +72,7 @@ private slots:
         innerTabs(w)->setCurrentIndex(0);
 
         // Quitting removes the preview file written in this run.
-        w.EnregistrerEtatInterface();
+        w.saveInterfaceState();
         QVERIFY(!QFile::exists(dir + "/tmp.htm"));
     }
 
@@ -87,7 +87,7 @@ private slots:
             MainWindow w(page);
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
-            Editor *e = w.editeurCourant();
+            Editor *e = w.currentEditor();
             e->setCursorPosition(0, 0);
             QTest::keyClicks(e, "<?php echo 'x'; ?>");
 
@@ -102,7 +102,7 @@ private slots:
             pid = w.preview()->phpServer()->processId();
             QVERIFY(QFileInfo::exists(QString("/proc/%1").arg(pid)));
             innerTabs(w)->setCurrentIndex(0);
-            w.EnregistrerEtatInterface();
+            w.saveInterfaceState();
             QVERIFY(!QFile::exists(dir + "/tmp.php"));
         }
         // No server outlives the window.
@@ -114,10 +114,10 @@ private slots:
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.NouveauDocument("Sans Titre.htm", "<p>a</p>", "");
+        w.newDocumentFromModel("Sans Titre.htm", "<p>a</p>", "");
         innerTabs(w)->setCurrentIndex(1);
         QTRY_VERIFY(w.preview()->panel()->isVisible());
-        w.Fermer1Click();
+        w.closeCurrentDocument();
         QVERIFY(w.preview()->panel());
         innerTabs(w)->setCurrentIndex(1);
         QTRY_VERIFY(w.preview()->panel()->isVisible());
