@@ -185,7 +185,7 @@ private slots:
         QFETCH(int, occurrence);
         QFETCH(QString, expected);
         Highlighters highlighters;
-        QVERIFY(ChargerCouleurs(highlighters).isEmpty());
+        QVERIFY(loadColours(highlighters).isEmpty());
         Editor editor;
         editor.setLexer(highlighters.lexerForKind(kind));
         editor.loadText(text, TextFormat{});
@@ -206,7 +206,7 @@ private slots:
     void editsOpenAndCloseAComment()
     {
         Highlighters highlighters;
-        QVERIFY(ChargerCouleurs(highlighters).isEmpty());
+        QVERIFY(loadColours(highlighters).isEmpty());
         QsciLexer *lexer = highlighters.lexerForKind("Jsp");
         Editor editor;
         editor.setLexer(lexer);
@@ -244,7 +244,7 @@ private slots:
     void editsOpenAStyleElement()
     {
         Highlighters highlighters;
-        QVERIFY(ChargerCouleurs(highlighters).isEmpty());
+        QVERIFY(loadColours(highlighters).isEmpty());
         QsciLexer *lexer = highlighters.lexerForKind("Html");
         Editor editor;
         editor.setLexer(lexer);
