@@ -77,6 +77,14 @@ QList<QJsonObject> locations(const QJsonValue &result)
     return out;
 }
 
+// The layout the server formats to: the editor's own indentation.
+QJsonObject formattingOptions(const Editor *editor)
+{
+    return QJsonObject{{QStringLiteral("tabSize"), editor->tabWidth()},
+                       {QStringLiteral("insertSpaces"), !editor->indentationsUseTabs()},
+                       {QStringLiteral("insertFinalNewline"), true}};
+}
+
 } // namespace
 
 LanguageFeature::~LanguageFeature()
@@ -745,17 +753,19 @@ void LanguageFeature::formatDocument()
     Editor *editor = m_documents->currentEditor();
     if (!editor)
         return;
-    const int tab = editor->tabWidth();
-    requestAtCaret(QStringLiteral("textDocument/formatting"),
-                   {{QStringLiteral("options"), QJsonObject{{QStringLiteral("tabSize"), tab},
-                                                            {QStringLiteral("insertSpaces"), !editor->indentationsUseTabs()},
-                                                            {QStringLiteral("insertFinalNewline"), true}}}},
-                   [this](int number, const QJsonValue &result) {
+    requestAtCaret(QStringLiteral("textDocument/formatting"), {{QStringLiteral("options"), formattingOptions(editor)}},
+                   applyFormatting());
+}
+
+// Formatting replies are applied as one undo step to the document asked about.
+std::function<void(int, const QJsonValue &)> LanguageFeature::applyFormatting()
+{
+    return [this](int number, const QJsonValue &result) {
         if (Editor *e = m_documents->editor(number)) {
             applyTextEdits(e, result.toArray());
             emit editsApplied(number);
         }
-    });
+    };
 }
 
 void LanguageFeature::formatSelection()
@@ -773,15 +783,8 @@ void LanguageFeature::formatSelection()
                             {QStringLiteral("end"), toJson(protocolPosition(editor, to))}};
     requestAtCaret(QStringLiteral("textDocument/rangeFormatting"),
                    {{QStringLiteral("range"), range},
-                    {QStringLiteral("options"), QJsonObject{{QStringLiteral("tabSize"), editor->tabWidth()},
-                                                            {QStringLiteral("insertSpaces"), !editor->indentationsUseTabs()},
-                                                            {QStringLiteral("insertFinalNewline"), true}}}},
-                   [this](int number, const QJsonValue &result) {
-        if (Editor *e = m_documents->editor(number)) {
-            applyTextEdits(e, result.toArray());
-            emit editsApplied(number);
-        }
-    });
+                    {QStringLiteral("options"), formattingOptions(editor)}},
+                   applyFormatting());
 }
 
 void LanguageFeature::installServers()

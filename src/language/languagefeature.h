@@ -99,6 +99,7 @@ private:
     void markEditor(Editor *editor, const QList<Mark> &marks);
     void onDwell(int number, Editor *editor, int position);
     void requestAtCaret(const QString &method, QJsonObject extra, std::function<void(int, const QJsonValue &)> done);
+    std::function<void(int, const QJsonValue &)> applyFormatting();
     void applyWorkspaceEdit(const QJsonObject &edit);
     bool goTo(const QString &uri, const QJsonObject &position);
     void jumpTo(const Problem &problem);
